@@ -1,0 +1,91 @@
+#include "foundation/Json.h"
+
+#include <gtest/gtest.h>
+
+TEST(Json, HandlesShareOneNodeAndCloneCopiesDeeply) {
+    Json profile = Json::Object({{"id", 7}, {"items", Json::Array({1, 2})}});
+    Json alias = profile;
+    alias.Set("name", "Ann");
+    EXPECT_EQ(profile["name"].AsString(), "Ann");
+
+    Json copy = profile.Clone();
+    copy["items"].Add(3);
+    copy.Set("id", 8);
+    EXPECT_EQ(profile["items"].Size(), 2u);
+    EXPECT_EQ(profile["id"].AsInt(), 7);
+    EXPECT_TRUE(profile.Clone().Equals(profile));
+}
+
+TEST(Json, ObjectsKeepInsertionOrderAndReplaceInPlace) {
+    Json o = Json::Object();
+    o.Set("b", 1).Set("a", 2).Set("b", 3);
+    EXPECT_EQ(o.ToString(), R"({"b":3,"a":2})");
+    EXPECT_TRUE(o.Remove("b"));
+    EXPECT_EQ(o.ToString(), R"({"a":2})");
+}
+
+TEST(Json, MissingKeysAndIndexesThrowAndFindReturnsAbsent) {
+    Json o = Json::Parse(R"({"a":[1]})");
+    EXPECT_THROW(o["b"], JsonError);
+    EXPECT_THROW(o["a"][1], JsonError);
+    EXPECT_FALSE(o.Has("b"));
+    EXPECT_TRUE(o.Find("b").IsAbsent());
+    EXPECT_FALSE(Json(5).Has("a"));
+}
+
+TEST(Json, SixtyFourBitIntegersSurviveARoundTrip) {
+    Json v = Json::Parse("[9007199254740993,-9223372036854775808,18446744073709551615]");
+    EXPECT_EQ(v[0].AsInt64(), 9007199254740993LL);
+    EXPECT_EQ(v[1].AsInt64(), INT64_MIN);
+    EXPECT_TRUE(v[2].IsNumber());
+    EXPECT_EQ(v[0].ToString(), "9007199254740993");
+    EXPECT_THROW(v[0].AsInt(), JsonError);
+}
+
+TEST(Json, ScalarConversions) {
+    struct Case {
+        const char* text;
+        int asInt;
+        bool asBool;
+        const char* asString;
+    };
+    const Case cases[] = {
+        {"5", 5, true, "5"},       {"\"12\"", 12, true, "12"}, {"true", 1, true, "true"},
+        {"0", 0, false, "0"},      {"2.0", 2, true, "2"},      {"\"0\"", 0, false, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Json v = Json::Parse(c.text);
+        EXPECT_EQ(v.AsInt(), c.asInt);
+        EXPECT_EQ(v.AsBool(), c.asBool);
+        EXPECT_EQ(v.AsString(), c.asString);
+    }
+    EXPECT_THROW(Json("abc").AsInt(), JsonError);
+    EXPECT_THROW(Json::Array().AsString(), JsonError);
+    EXPECT_THROW(Json().AsInt(), JsonError);
+}
+
+TEST(Json, WritesTheWireEscapes) {
+    Json s(std::string("a\tb\nc\rd\be\ff\x01g\"h\\i/j\xC3\xA9"));
+    EXPECT_EQ(s.ToString(), "\"a\\tb\\nc\\rd\\be\\ff\\u0001g\\\"h\\\\i/j\xC3\xA9\"");
+    EXPECT_EQ(Json::Array({true, false, nullptr, -12, "x"}).ToString(),
+              R"([true,false,null,-12,"x"])");
+    EXPECT_EQ(Json().ToString(), "null");
+}
+
+TEST(Json, BadTextGivesAParseErrorNeverACrash) {
+    const char* bad[] = {"", "   ", "{", "[1,]", "{\"a\" 1}", "nul", "[1] x", "\"\xFF\"", "01"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(Json::Parse(text), JsonParseError);
+        EXPECT_TRUE(Json::TryParse(text).IsAbsent());
+    }
+}
+
+TEST(Json, DepthAndSizeLimitsAreEnforced) {
+    std::string deep(200, '[');
+    deep += std::string(200, ']');
+    EXPECT_THROW(Json::Parse(deep), JsonParseError);
+    EXPECT_NO_THROW(Json::Parse(deep, {.MaxDepth = 256}));
+    EXPECT_THROW(Json::Parse("[1,2,3]", {.MaxDepth = 8, .MaxSize = 4}), JsonParseError);
+}
