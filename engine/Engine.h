@@ -1,0 +1,113 @@
+#pragma once
+// The engine instance: frame loop, clock, scenes, resources, storage, device and app state.
+// One Engine exists at a time (tests make their own); it is the root of the service registry.
+//
+// Engine::Step(dt), in order:
+//   1. clock advance (game time scaled by timeScale, real time unscaled)
+//   2. FramePhase::Input hooks (pointer events, back key)
+//   3. Start for components that have not started
+//   4. fixed steps (FixedUpdate) for the accumulated game time
+//   5. Update
+//   6. FramePhase::AfterUpdate hooks (tweens)
+//   7. end-of-frame destruction of everything Destroy queued
+//   8. scene load progress
+//   9. FramePhase::Render hooks (drawing, when a window or offscreen renderer exists)
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+class SceneManager;
+class Resources;
+class Preferences;
+class ProtectedStore;
+class Device;
+class ServiceRegistry;
+class GameObject;
+
+enum class FramePhase { Input, AfterUpdate, EndOfFrame, Render };
+
+class Time {
+public:
+    float deltaTime = 0;          // scaled
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    double time = 0;              // scaled game time since start
+    double unscaledTime = 0;
+    double realtimeSinceStartup = 0;
+    float fixedDeltaTime = 0.02f;
+    long frameCount = 0;
+
+    // Wall clock: in manual mode the start time plus the real time stepped so far.
+    std::chrono::system_clock::time_point Now() const;
+    void SetWallClockStart(std::chrono::system_clock::time_point start) { _wallStart = start; }
+    bool manual = true;
+
+private:
+    std::chrono::system_clock::time_point _wallStart = std::chrono::system_clock::now();
+};
+
+struct EngineOptions {
+    std::string dataDir;      // persistent data; empty: $RUVEVE_DATA_DIR or XDG data home
+    std::string cacheDir;     // temporary cache; empty: $RUVEVE_CACHE_DIR or XDG cache home
+    std::string resourcesDir; // package data; empty: $RUVEVE_RESOURCES_DIR or <source>/resources
+    bool manualClock = true;  // tests step time themselves
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();  // destroys every object (OnDisable/OnDestroy run) and the registry
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();  // throws std::logic_error when none exists
+    static bool HasCurrent();
+
+    void Step(float dt);
+    // Steps `frames` frames of dt each.
+    void Run(int frames, float dt = 1.0f / 60);
+
+    Time& time() { return *_time; }
+    SceneManager& scenes() { return *_scenes; }
+    Resources& resources() { return *_resources; }
+    Preferences& preferences() { return *_preferences; }
+    ProtectedStore& protectedStore() { return *_protected; }
+    Device& device() { return *_device; }
+    ServiceRegistry& registry() { return *_registry; }
+
+    // Application state, broadcast to every awake component.
+    void SetFocus(bool hasFocus);
+    void SetPause(bool paused);
+    bool HasFocus() const { return _hasFocus; }
+    void Quit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+
+    using FrameHook = std::function<void(float dt)>;
+    int AddFrameHook(FramePhase phase, FrameHook hook);
+    void RemoveFrameHook(int id);
+
+    bool IsMainThread() const { return std::this_thread::get_id() == _mainThread; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    std::unique_ptr<Time> _time;
+    std::unique_ptr<SceneManager> _scenes;
+    std::unique_ptr<Resources> _resources;
+    std::unique_ptr<Preferences> _preferences;
+    std::unique_ptr<ProtectedStore> _protected;
+    std::unique_ptr<Device> _device;
+    std::unique_ptr<ServiceRegistry> _registry;
+    bool _hasFocus = true;
+    bool _quitRequested = false;
+    std::thread::id _mainThread;
+    friend class GameObject;
+    friend class SceneManager;
+};
+
+}  // namespace engine
