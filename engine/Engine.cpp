@@ -206,6 +206,10 @@ void Engine::Step(float dt) {
     runHooks(FramePhase::Render);
 }
 
+std::size_t Engine::RoutineCount() const {
+    return _impl->routines.Count();
+}
+
 void Engine::Run(int frames, float dt) {
     for (int i = 0; i < frames; ++i)
         Step(dt);

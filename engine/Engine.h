@@ -109,6 +109,8 @@ public:
     void ReportException(const std::string& where, std::exception_ptr error);
 
     const EngineOptions& options() const { return _options; }
+    // Routines started and not yet finished or stopped.
+    std::size_t RoutineCount() const;
 
     // Engine internals (frame state, destroy queue, routines); opaque outside engine/.
     struct Impl;

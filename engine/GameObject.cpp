@@ -489,6 +489,15 @@ std::vector<std::shared_ptr<Component>> Lifecycle::Collect(Engine& engine) {
     return list;
 }
 
+bool Lifecycle::Doomed(const Component& c) {
+    if (c._destroyed || c._destroying || c._destroyQueued)
+        return true;
+    for (const GameObject* o = c._gameObject; o; o = o->_parent)
+        if (o->_destroyQueued || o->_destroyed)
+            return true;
+    return false;
+}
+
 bool Lifecycle::Updatable(const Component& c) {
     if (c._destroyed || c._destroying || c._destroyQueued || !c._enabledCalled || !c._enabled)
         return false;

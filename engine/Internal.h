@@ -96,6 +96,8 @@ public:
     // Active components of every scene in hierarchy order.
     static std::vector<std::shared_ptr<Component>> Collect(Engine& engine);
     static bool Updatable(const Component& component);
+    // Destroyed, or queued for destruction with its object or an ancestor.
+    static bool Doomed(const Component& component);
     static void SetSceneOfTree(GameObject& object, Scene* scene);
     static void Detach(GameObject& object);  // from parent or scene roots, without callbacks
     static std::vector<std::shared_ptr<GameObject>>& Roots(Scene& scene);

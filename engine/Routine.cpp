@@ -132,7 +132,7 @@ void RoutineScheduler::Tick() {
         if (!entry->handle || entry->stopped)
             continue;
         auto owner = entry->owner.lock();
-        if (!owner || owner->IsDestroyed() || !owner->gameObject() ||
+        if (!owner || Lifecycle::Doomed(*owner) || !owner->gameObject() ||
             !owner->gameObject()->activeInHierarchy()) {
             Finish(entry);
             continue;
