@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 
@@ -66,8 +67,8 @@ const std::string& Device::deviceUniqueIdentifier() const {
     std::random_device random;
     static const char* HEX = "0123456789abcdef";
     std::string id;
-    for (int i = 0; i < 8; ++i) {
-        auto word = random();
+    for (int i = 0; i < 4; ++i) {  // 4 x 32 random bits = 16 bytes = 32 hex digits
+        std::uint32_t word = random();
         for (int j = 0; j < 4; ++j) {
             unsigned byte = (word >> (j * 8)) & 0xff;
             id += HEX[byte >> 4];

@@ -54,7 +54,7 @@ public:
         }
         auto loaded = load();
         if (loaded)
-            _cache[path] = CacheEntry{typeid(T), loaded};
+            _cache.insert_or_assign(path, CacheEntry{typeid(T), loaded});
         return loaded;
     }
     bool IsCached(const std::string& path) const { return _cache.count(path) != 0; }
