@@ -280,12 +280,19 @@ void Component::StopAllCoroutines() {
 // ---- lifecycle passes ----------------------------------------------------------------------
 
 bool Lifecycle::InBuild(const GameObject& object) {
-    if (object._scene && object._scene->_building)
-        return true;
-    for (const GameObject* o = &object; o; o = o->_parent)
+    const GameObject* root = &object;
+    for (const GameObject* o = &object; o; o = o->_parent) {
         if (o->_inBuild)
             return true;
-    return false;
+        root = o;
+    }
+    if (root->_eager)
+        return false;
+    return object._scene && object._scene->_building;
+}
+
+void Lifecycle::SetEager(GameObject& root) {
+    root._eager = true;
 }
 
 void Lifecycle::SetInBuild(GameObject& object, bool inBuild) {

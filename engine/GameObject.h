@@ -138,6 +138,7 @@ private:
     bool _destroyQueued = false;
     bool _destroying = false;
     bool _inBuild = false;  // a template builder is filling this subtree; Awake waits
+    bool _eager = false;    // a service root: wakes at once even while its scene is built
 };
 
 template <class T>

@@ -78,6 +78,7 @@ public:
     // True while a template builder or scene builder is filling the object's tree.
     static bool InBuild(const GameObject& object);
     static void SetInBuild(GameObject& object, bool inBuild);
+    static void SetEager(GameObject& root);
     // Awake (once) and OnEnable (when enabled and active) for one component.
     static void AwakeAndEnable(Component& component);
     // After object became active in the hierarchy (or a build finished): Awake/OnEnable in

@@ -53,5 +53,11 @@ std::string ServiceObjectName(const char* mangledTypeName) {
     return "[" + name + "]";
 }
 
+GameObject* CreateServiceObject(std::string name) {
+    GameObject* object = GameObject::Create(std::move(name));
+    Lifecycle::SetEager(*object);
+    return object;
+}
+
 }  // namespace detail
 }  // namespace engine

@@ -37,6 +37,9 @@ Component* FindService(std::type_index type);
 bool RegisterService(std::type_index type, Component* instance);
 void UnregisterService(std::type_index type, Component* instance);
 std::string ServiceObjectName(const char* mangledTypeName);
+// A root in the active scene that wakes its components at once, even while a scene or template
+// builder runs, so that the service registers before the lookup returns.
+GameObject* CreateServiceObject(std::string name);
 }  // namespace detail
 
 template <class T>
@@ -74,7 +77,8 @@ public:
     static T* Get() {
         if (auto* found = detail::FindService(typeid(T)))
             return static_cast<T*>(found);
-        GameObject* object = GameObject::Create(detail::ServiceObjectName(typeid(T).name()));
+        GameObject* object =
+            detail::CreateServiceObject(detail::ServiceObjectName(typeid(T).name()));
         return object->AddComponent<T>();  // Awake registers it and runs the creation hook
     }
     template <class T>

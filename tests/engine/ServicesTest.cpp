@@ -127,3 +127,24 @@ TEST_F(ServicesTest, RegistryIsPerEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServicesTest, LookupInsideASceneBuilderRegistersAtOnce) {
+    Counter* first = nullptr;
+    Counter* second = nullptr;
+    SceneLocal* local = nullptr;
+    eng().scenes().Register("Splash", [&](Scene&) {
+        first = Services::Get<Counter>();
+        second = Services::Get<Counter>();
+        local = Services::Get<SceneLocal>();
+    });
+    eng().scenes().LoadSceneAsync("Splash");
+    Step();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(FindObjectsOfType<Counter>().size(), 1u);
+    EXPECT_EQ(local->gameObject()->scene()->name(), "Splash");
+    EXPECT_EQ(Take(), (Log{"Counter:create", "SceneLocal:create"}));
+}
+
+}  // namespace
