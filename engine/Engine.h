@@ -76,6 +76,7 @@ public:
     static Engine& Current();  // throws std::logic_error when none exists
     static bool HasCurrent();
 
+    // Runs one frame; throws std::logic_error when called from inside a frame.
     void Step(float dt);
     // Steps `frames` frames of dt each.
     void Run(int frames, float dt = 1.0f / 60);

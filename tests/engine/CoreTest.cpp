@@ -7,6 +7,8 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 
+#include <thread>
+
 using namespace engine;
 using enginetest::EngineTest;
 using enginetest::Log;
@@ -321,6 +323,31 @@ TEST(EngineCurrent, OneEngineAtATime) {
     }
     EXPECT_FALSE(Engine::HasCurrent());
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeTest, StepInsideAFrameIsRefused) {
+    auto* r = GameObject::Create("o")->AddComponent<Recorder>(&log, "o");
+    r->onUpdate = [&] { eng().Step(0.1f); };
+    Step();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Update: Engine::Step called from inside a frame");
+    errors.clear();
+    EXPECT_EQ(eng().time().frameCount, 1);
+}
+
+TEST(MainThreadCheck, TreeCallsFromAnotherThreadAssertInDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEBUG_DEATH(
+        {
+            auto dir = enginetest::MakeTempDir();
+            Engine e(enginetest::OptionsFor(dir));
+            std::thread([] { GameObject::Create("from a pool thread"); }).join();
+        },
+        "IsMainThread");
 }
 
 }  // namespace
