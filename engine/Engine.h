@@ -69,7 +69,9 @@ struct EngineOptions {
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
-    ~Engine();  // destroys every object (OnDisable/OnDestroy run) and the registry
+    // Destroys every object (OnDisable/OnDestroy run): the loaded scenes first, then the kept
+    // objects newest first; then saves changed preferences and drops the registry.
+    ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 

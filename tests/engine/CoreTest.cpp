@@ -209,14 +209,16 @@ TEST_F(DestroyTest, DestroyDuringDestroyIsHandledInTheSameFlush) {
 }
 
 TEST_F(DestroyTest, EngineTeardownDestroysEverything) {
-    GameObject* kept = GameObject::Create("kept");
-    kept->AddComponent<Recorder>(&log, "kept");
-    DontDestroyOnLoad(kept);
+    for (const char* name : {"older", "newer"}) {
+        GameObject* kept = GameObject::Create(name);
+        kept->AddComponent<Recorder>(&log, name);
+        DontDestroyOnLoad(kept);
+    }
     GameObject::Create("plain")->AddComponent<Recorder>(&log, "plain");
     Take();
     engine_.reset();
-    EXPECT_EQ(Take(),
-              (Log{"plain:OnDisable", "plain:OnDestroy", "kept:OnDisable", "kept:OnDestroy"}));
+    EXPECT_EQ(Take(), (Log{"plain:OnDisable", "plain:OnDestroy", "newer:OnDisable",
+                           "newer:OnDestroy", "older:OnDisable", "older:OnDestroy"}));
 }
 
 class TreeTest : public EngineTest {};
