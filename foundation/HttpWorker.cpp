@@ -311,7 +311,7 @@ void HttpWorker::Run() {
         int waitMs =
             static_cast<int>(std::clamp<long long>(wait.count(), 0, CHECK_INTERVAL.count()));
         if (loop.Running.empty())
-            waitMs = static_cast<int>(CHECK_INTERVAL.count());
+            waitMs = 60000;  // idle: only a command's wake-up matters
         curl_multi_poll(loop.Multi, nullptr, 0, waitMs, nullptr);
     }
 }
