@@ -24,9 +24,11 @@ void CommandController::AddCallback(int id, const std::string& request, Callback
     if (id <= 0 || !callback)
         return;
     std::lock_guard lock(_lock);
-    if (_callbackMap.count(id))
+    auto found = _callbackMap.find(id);
+    if (found != _callbackMap.end() && found->second.serial > _linkMark)
         return;
     Pending& pending = _callbackMap[id];
+    pending = Pending{};
     pending.callback = std::move(callback);
     pending.param = std::move(param);
     pending.name = request;
@@ -36,12 +38,14 @@ void CommandController::AddCallback(int id, const std::string& request, Callback
     _timer->Start();
 }
 
-void CommandController::InvokeCallback(int id, Json data) {
+void CommandController::InvokeCallback(int id, Json data, std::uint64_t serial) {
     Pending pending;
     {
         std::lock_guard lock(_lock);
         auto found = _callbackMap.find(id);
         if (found == _callbackMap.end())
+            return;
+        if (serial != 0 && found->second.serial != serial)
             return;
         // Taken out before the call, so a time-out racing with this reply cannot run it again.
         pending = std::move(found->second);
@@ -66,6 +70,25 @@ void CommandController::ClearRequests() {
     std::lock_guard lock(_lock);
     _callbackMap.clear();
     _timer->Stop();
+}
+
+std::uint64_t CommandController::PendingSerial(int id) const {
+    std::lock_guard lock(_lock);
+    auto found = _callbackMap.find(id);
+    return found == _callbackMap.end() ? 0 : found->second.serial;
+}
+
+std::uint64_t CommandController::EndLink() {
+    std::lock_guard lock(_lock);
+    _linkMark = _nextSerial - 1;
+    return _linkMark;
+}
+
+void CommandController::ClearRequestsUpTo(std::uint64_t mark) {
+    std::lock_guard lock(_lock);
+    for (auto it = _callbackMap.begin(); it != _callbackMap.end();)
+        it = it->second.serial <= mark ? _callbackMap.erase(it) : std::next(it);
+    StopTimerIfIdle();
 }
 
 std::string CommandController::GetRequestName(int id) const {

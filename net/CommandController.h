@@ -38,13 +38,22 @@ public:
     CommandController& operator=(const CommandController&) = delete;
 
     // Requests.
-    // Registers nothing when id <= 0, the callback is empty or the id is already pending.
+    // Registers nothing when id <= 0, the callback is empty or the id is already pending (a
+    // request left from an earlier link gives its id up instead).
     void AddCallback(int id, const std::string& request, Callback callback, Json param,
                      bool isSync);
     // Completes a pending request with a reply's data; an id that is not pending is ignored.
-    void InvokeCallback(int id, Json data);
+    // With a serial (from PendingSerial when the reply arrived), only that very registration is
+    // completed, not a later request that took the same id meanwhile.
+    void InvokeCallback(int id, Json data, std::uint64_t serial = 0);
     void RemoveRequest(int id);
     void ClearRequests();
+    // The registration serial of a pending id, 0 when not pending.
+    std::uint64_t PendingSerial(int id) const;
+    // Marks the end of a link: requests registered so far belong to it. Returns the mark for
+    // ClearRequestsUpTo, which forgets exactly those and keeps later ones.
+    std::uint64_t EndLink();
+    void ClearRequestsUpTo(std::uint64_t mark);
     std::string GetRequestName(int id) const;  // of |id|; "unknown" when not pending
     bool IsSyncRequest(int id) const;
     bool IsPending(int id) const;
@@ -96,6 +105,7 @@ private:
     std::unordered_map<int, Pending> _callbackMap;
     std::map<std::string, HandlerList> _commandMap;
     std::uint64_t _nextSerial = 1;
+    std::uint64_t _linkMark = 0;  // requests with a serial up to this belong to ended links
     int _nextRegistration = 1;
     std::unique_ptr<engine::Timer> _timer;
 };
