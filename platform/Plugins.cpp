@@ -80,8 +80,9 @@ void Plugins::OnServiceCreate() {
 }
 
 void Plugins::OnServiceDestroy() {
-    if (auto* bridge = engine::Services::Find<native::NativeBridge>())
-        bridge->Unlisten(DATA_OBJECT);
+    if (engine::Engine::HasCurrent())
+        if (auto* bridge = engine::Services::Find<native::NativeBridge>())
+            bridge->Unlisten(DATA_OBJECT);
     _plugins.reset();
 }
 
