@@ -353,3 +353,25 @@ TEST(MainThreadCheck, TreeCallsFromAnotherThreadAssertInDebugBuilds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DestroyTest, ChildMovedAwayDuringDestructionLeavesTheTreeToo) {
+    GameObject* doomed = GameObject::Create("doomed");
+    GameObject* child = GameObject::Create("child", doomed);
+    GameObject* elsewhere = GameObject::Create("elsewhere");
+    doomed->AddComponent<Recorder>(&log, "doomed");
+    Weak<GameObject> weakChild(child);
+    // The child's OnDisable moves it away; it was part of the dying subtree and dies anyway,
+    // without staying behind as a dead child of its new parent.
+    struct Mover : Component {
+        GameObject* to = nullptr;
+        void OnDisable() override { gameObject()->SetParent(to); }
+    };
+    child->AddComponent<Mover>()->to = elsewhere;
+    DestroyImmediate(doomed);
+    EXPECT_EQ(elsewhere->ChildCount(), 0u);
+    EXPECT_FALSE(weakChild.Alive());
+}
+
+}  // namespace
