@@ -51,7 +51,8 @@ bool ParseDouble(std::string_view text, double& out) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty()) return false;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
+    // from_chars takes "nan" and "inf", which no JSON number text can be.
+    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
 }
 
 void AppendDouble(std::string& out, double value) {

@@ -61,6 +61,8 @@ TEST(Json, ScalarConversions) {
         EXPECT_EQ(v.AsString(), c.asString);
     }
     EXPECT_THROW(Json("abc").AsInt(), JsonError);
+    EXPECT_THROW(Json("nan").AsDouble(), JsonError);
+    EXPECT_THROW(Json("inf").AsInt64(), JsonError);
     EXPECT_THROW(Json::Array().AsString(), JsonError);
     EXPECT_THROW(Json().AsInt(), JsonError);
 }

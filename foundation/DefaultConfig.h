@@ -1,0 +1,182 @@
+#pragma once
+// Generic base defaults of the configuration, all behind virtual properties so that `Config`
+// can put the product's values in their place. Only `Config` is ever instantiated.
+//
+// A property `X` is read with `X()`; a settable one is written with `SetX(value)`. Members that
+// the connections' timers read from pool threads (the time-outs and `IsOverlay`) are atomics;
+// everything else is written on the main thread only.
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/ServerData.h"
+
+class DefaultConfig {
+public:
+    DefaultConfig();
+    virtual ~DefaultConfig() = default;
+    DefaultConfig(const DefaultConfig&) = delete;
+    DefaultConfig& operator=(const DefaultConfig&) = delete;
+
+    // Virtual properties in their slot order.
+    virtual std::vector<std::string> PluginsList() const { return _pluginsList; }
+    virtual std::string RewardAdMobUnit() const { return _rewardAdMobUnit; }
+    virtual std::string RewardVendraAdsUnit() const;  // fixed
+    virtual std::string VendraAdsId() const { return _vendraAdsId; }
+    virtual std::string RewardHuaweiAdsUnit() const { return _rewardHuaweiAdsUnit; }
+    virtual std::vector<std::string> Languages() const { return _languages; }
+    virtual std::string MenuScene() const { return _menuScene; }
+    virtual std::string SplashScene() const { return _splashScene; }
+    virtual std::string GameScene() const { return _gameScene; }
+    virtual bool IsShowRawPackage() const { return _isShowRawPackage; }
+    virtual void SetIsShowRawPackage(bool value) { _isShowRawPackage = value; }
+    virtual bool IsShowRawData() const { return _isShowRawData; }
+    virtual void SetIsShowRawData(bool value) { _isShowRawData = value; }
+    virtual std::string GameName() const { return _gameName; }
+    virtual std::string AvatarsUrl() const { return _avatarsUrl; }
+    virtual void SetAvatarsUrl(std::string value) { _avatarsUrl = std::move(value); }
+    virtual std::string StaticUrl() const { return _staticUrl; }
+    virtual void SetStaticUrl(std::string value) { _staticUrl = std::move(value); }
+    virtual std::string NewsUrl() const { return _newsUrl; }
+    virtual std::string RulesUrl() const { return _rulesUrl; }
+    virtual std::string TosUrl() const { return _tosUrl; }
+    virtual std::string ShareName() const { return _shareName; }
+    virtual std::string ShareUrl() const { return _shareUrl; }
+    virtual std::string GoogleClientId() const { return _googleClientId; }
+    virtual std::string iOSGoogleClientId() const { return _iOSGoogleClientId; }
+    virtual std::string AppleSignInClient() const { return _appleSignInClient; }
+    virtual std::string AppleSignInCallback() const { return _appleSignInCallback; }
+    virtual std::string AppleSignInScope() const { return _appleSignInScope; }
+    virtual std::string UserFlagMask() const { return _userFlagMask; }
+    virtual std::string SupportMail() const { return _supportMail; }
+    virtual std::string CommonAtlas() const { return _commonAtlas; }
+    virtual std::string AssetsAtlas() const { return _assetsAtlas; }
+    virtual std::string RuntimeAtlas() const { return _runtimeAtlas; }
+    virtual float ReferenceScreenWidth() const { return _referenceScreenWidth; }
+    virtual float ReferenceScreenHeight() const { return _referenceScreenHeight; }
+    virtual std::string Debugger() const { return _debugger; }
+    virtual std::string PasswordPopup() const { return _passwordPopup; }
+    virtual std::string ProfilePopup() const { return _profilePopup; }
+    virtual std::string CaptchaPopup() const { return _captchaPopup; }
+    virtual std::string SignInPopup() const { return _signInPopup; }
+    virtual std::string ImageSelectPopup() const { return _imageSelectPopup; }
+    virtual bool IsOverlay() const { return _isOverlay.load(); }
+    virtual void SetIsOverlay(bool value) { _isOverlay.store(value); }
+    virtual std::string Platform() const;  // fixed
+    virtual int PlatformType() const;      // fixed
+    virtual float ScreenRatio() const;     // computed on every read
+    virtual int LoaderTimeout() const { return _loaderTimeout; }
+    virtual int PingTimeout() const { return _pingTimeout.load(); }
+    virtual void SetPingTimeout(int value) { _pingTimeout.store(value); }
+    virtual int ConnectionTimeout() const { return _connectionTimeout.load(); }
+    virtual void SetConnectionTimeout(int value) { _connectionTimeout.store(value); }
+    virtual int BackgroundLifetime() const { return _backgroundLifetime.load(); }
+    virtual void SetBackgroundLifetime(int value) { _backgroundLifetime.store(value); }
+    virtual double ReconnectInterval() const { return _reconnectInterval.load(); }
+    virtual void SetReconnectInterval(double value) { _reconnectInterval.store(value); }
+    virtual int Protocol() const { return _protocol; }
+    virtual float SmallAvatar() const { return _smallAvatar; }
+    virtual float BigAvatar() const { return _bigAvatar; }
+    virtual int ChatImagePreview() const { return _chatImagePreview; }
+    virtual float ChatImageSize() const { return _chatImageSize; }
+    virtual std::string AssetsFolder() const { return _assetsFolder; }
+    virtual void SetAssetsFolder(std::string value) { _assetsFolder = std::move(value); }
+    virtual std::string DataFolder() const { return _dataFolder; }
+    virtual void SetDataFolder(std::string value) { _dataFolder = std::move(value); }
+    // The server records are values: a read gives a copy, a change needs the setter.
+    virtual ServerData UserServer() const { return _userServer; }
+    virtual void SetUserServer(ServerData value) { _userServer = std::move(value); }
+    virtual ServerData GameServer() const { return _gameServer; }
+    virtual void SetGameServer(ServerData value) { _gameServer = std::move(value); }
+    virtual float LoaderDelay() const { return _loaderDelay; }  // seconds
+    virtual int RPCTimeout() const { return _rpcTimeout.load(); }
+    virtual void SetRPCTimeout(int value) { _rpcTimeout.store(value); }
+    virtual int HttpTimeout() const { return _httpTimeout.load(); }
+    virtual void SetHttpTimeout(int value) { _httpTimeout.store(value); }
+    virtual std::string GameConfig() const { return _gameConfig; }
+    virtual void SetGameConfig(std::string value) { _gameConfig = std::move(value); }
+    virtual std::string WebPurchasesUrl() const { return _webPurchasesUrl; }
+    virtual void SetWebPurchasesUrl(std::string value) { _webPurchasesUrl = std::move(value); }
+    virtual std::string AchievementsUrl() const { return _achievementsUrl; }
+    virtual std::string AchievementsFile() const { return _achievementsFile; }
+    virtual void SetAchievementsLifetime(int value) { _achievementsLifetime = value; }  // minutes
+    virtual int AchievementsLifetime() const { return _achievementsLifetime; }
+    virtual std::string ProtocolsInfoPath() const { return _protocolsInfoPath; }
+    virtual std::string ProtocolsInfoFile() const { return _protocolsInfoFile; }
+    virtual std::string AppMarketUrl() const { return _appMarketUrl; }
+
+    // Sources of `ScreenRatio` (screen height in pixels / the navigator's canvas height / the
+    // hardware plug-in's screen scale). The navigator and the hardware plug-in replace them
+    // when they exist; until then the screen is taken to be the reference canvas and the scale
+    // is 1, which is what the hardware plug-in reports on this platform.
+    std::function<float()> ScreenPixelHeight;
+    std::function<float()> NavigatorScreenHeight;
+    std::function<float()> HardwareScreenScale;
+
+private:
+    std::vector<std::string> _pluginsList;
+    std::string _rewardAdMobUnit;
+    std::string _vendraAdsId;
+    std::string _rewardHuaweiAdsUnit;
+    std::vector<std::string> _languages;
+    std::string _menuScene;
+    std::string _splashScene;
+    std::string _gameScene;
+    bool _isShowRawPackage = false;
+    bool _isShowRawData = false;
+    std::string _gameName;
+    std::string _avatarsUrl;
+    std::string _staticUrl;
+    std::string _newsUrl;
+    std::string _rulesUrl;
+    std::string _tosUrl;
+    std::string _shareName;
+    std::string _shareUrl;
+    std::string _googleClientId;
+    std::string _iOSGoogleClientId;
+    std::string _appleSignInClient;
+    std::string _appleSignInCallback;
+    std::string _appleSignInScope;
+    std::string _userFlagMask;
+    std::string _supportMail;
+    std::string _commonAtlas;
+    std::string _assetsAtlas;
+    std::string _runtimeAtlas;
+    float _referenceScreenWidth = 0;
+    float _referenceScreenHeight = 0;
+    std::string _debugger;
+    std::string _passwordPopup;
+    std::string _profilePopup;
+    std::string _captchaPopup;
+    std::string _signInPopup;
+    std::string _imageSelectPopup;
+    std::atomic<bool> _isOverlay{false};
+    int _loaderTimeout = 0;
+    std::atomic<int> _pingTimeout{0};
+    std::atomic<int> _connectionTimeout{0};
+    std::atomic<int> _backgroundLifetime{0};
+    std::atomic<double> _reconnectInterval{0};
+    int _protocol = 0;
+    float _smallAvatar = 0;
+    float _bigAvatar = 0;
+    int _chatImagePreview = 0;
+    float _chatImageSize = 0;
+    std::string _assetsFolder;
+    std::string _dataFolder;
+    ServerData _userServer;
+    ServerData _gameServer;
+    float _loaderDelay = 0;
+    std::atomic<int> _rpcTimeout{0};
+    std::atomic<int> _httpTimeout{0};
+    std::string _gameConfig;
+    std::string _webPurchasesUrl;
+    std::string _achievementsUrl;
+    std::string _achievementsFile;
+    int _achievementsLifetime = 0;
+    std::string _protocolsInfoPath;
+    std::string _protocolsInfoFile;
+    std::string _appMarketUrl;
+};

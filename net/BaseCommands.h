@@ -1,0 +1,102 @@
+#pragma once
+
+// Command codes of the lobby connection "user", with the hello and login codes that the table
+// servers share. A code may carry two names when it is both a request and a push: replies are
+// matched by request id and pushes by code, so the two never meet. Codes are case-sensitive.
+
+class BaseCommands {
+public:
+    BaseCommands() = delete;
+
+    static constexpr const char* PING = "";
+    static constexpr const char* IDENTIFY = "ID2";
+    static constexpr const char* AUTHORIZE = "A";
+    static constexpr const char* REGISTER_USER_GOOGLE = "RG";
+    static constexpr const char* REGISTER_USER_APPLE = "RA";
+    static constexpr const char* REGISTER_USER_HUAWEI = "RH";
+    static constexpr const char* REJOIN = "R";
+    static constexpr const char* BETS = "B";
+    static constexpr const char* EXIT_SERVER = "E";
+    static constexpr const char* KICK_SERVER = "K";
+    static constexpr const char* CONTACT_REQUEST = "CR";
+    static constexpr const char* FIND = "F";
+    static constexpr const char* CONTACT_DELETE = "CD";
+    static constexpr const char* CONTACT_UPDATE = "CU";
+    static constexpr const char* CONTACT_ADDED = "CA";
+    static constexpr const char* CONTACT_BAN = "CB";
+    static constexpr const char* CONTACTS_LIST = "CL";
+    static constexpr const char* CONTACTS_LIST_BANNED = "CLB";
+    static constexpr const char* NEW_MESSAGE = "CM";
+    static constexpr const char* MESSAGE_DELETE = "CMD";
+    static constexpr const char* GET_CHAT = "CC";
+    static constexpr const char* EXIT_CHAT = "CE";
+    static constexpr const char* GET_LEADERS = "LU";
+    static constexpr const char* GET_LEADERS_TOP = "Lp";
+    static constexpr const char* GET_LEADERS_BOTTOM = "LP";
+    static constexpr const char* GET_LEADERS_POINTS = "LUp";
+    static constexpr const char* GET_LEADERS_POINTS_TOP = "Lpp";
+    static constexpr const char* GET_LEADERS_POINTS_BOTTOM = "LPp";
+    static constexpr const char* SET_AVATAR = "Av";
+    static constexpr const char* SET_AVATAR_PAYED = "AvP";
+    static constexpr const char* SET_NAME = "N";
+    static constexpr const char* SET_NAME_PAYED = "NP";
+    static constexpr const char* LOOKUP_START = "L";
+    static constexpr const char* LOOKUP_OFF = "LO";
+    static constexpr const char* OBSERVE_GAME = "O";
+    static constexpr const char* JOIN_GAME = "J";
+    static constexpr const char* CREATE_GAME = "C";
+    static constexpr const char* GAME_INFO_LIST = "G";
+    static constexpr const char* GAME_DELETE = "GD";
+    static constexpr const char* USER_INFO = "I";
+    static constexpr const char* UPDATE_RID = "Ur";
+    static constexpr const char* UPDATE_ASSETS = "AU";
+    static constexpr const char* UPDATE_NEW_MESSAGES = "Un";
+    static constexpr const char* GET_ASSETS = "Ass";
+    static constexpr const char* BUY_PRODUCT = "B";
+    static constexpr const char* SELECT_ASSET = "AS";
+    static constexpr const char* SILENT_ASSET_UPDATE = "A";
+    static constexpr const char* CONTACTS_LIST_EXIT = "CLE";
+    static constexpr const char* PURCHASE_APPLE = "PA";
+    static constexpr const char* PURCHASE_GOOGLE = "PG";
+    static constexpr const char* PURCHASE_HUAWEI = "PH";
+    static constexpr const char* PURCHASE_HUAWEI_PAYLOAD = "PHP";
+    static constexpr const char* APPLE_CONSUME = "ATC";
+    static constexpr const char* TOKEN_APPLE = "TA";
+    static constexpr const char* TOKEN_GOOGLE = "TG";
+    static constexpr const char* TOKEN_HUAWEI = "TH";
+    static constexpr const char* CHANGE_FLAG = "f";
+    static constexpr const char* UPDATE_FLAG = "Uf";
+    static constexpr const char* NEWS_READ = "NR";
+    static constexpr const char* UPDATE_NEWS = "Unr";
+    static constexpr const char* GAME_PLAYER_DELETE = "PD";
+    static constexpr const char* GAME_PLAYER_ADD = "P";
+    static constexpr const char* ASSET_SELECTED = "AS";
+    static constexpr const char* ASSET_DESELECTED = "AD";
+    static constexpr const char* CHANGE_LANGUAGE = "LC";
+    static constexpr const char* ASSETS_SELECTED_LIST = "ASL";
+    static constexpr const char* BUY_MULTI = "BM";
+    static constexpr const char* INVITE_TO_GAME = "IG";
+    static constexpr const char* SERVER_ALERT = "AL";
+    static constexpr const char* ADS_VIEW_VALIDATE = "ADS";
+    static constexpr const char* ADS_VIEW_FAIL = "ADFS";
+    static constexpr const char* COMPLAINT = "Com";
+    static constexpr const char* FORCE_UPDATE = "FU";
+    static constexpr const char* ASSET_GIFT = "AG";
+    static constexpr const char* GIFT_PRODUCT = "GP";
+    static constexpr const char* GIFT_PRODUCT_MULTI = "GPM";
+    static constexpr const char* CONTACT_SEND_ASSET = "CSA";
+    static constexpr const char* USER_DELETE = "UD";
+    static constexpr const char* USER_DELETE_CANCEL = "UDC";
+    static constexpr const char* CONTACT_SEND_IMAGE = "CMI";
+    static constexpr const char* CONTACT_GET_IMAGE = "CGI";
+    static constexpr const char* CONTACT_IMAGE_PRICE = "CGP";
+    static constexpr const char* END_OBSERVE = "EO";
+    static constexpr const char* ADS_ORDER = "AO";
+    static constexpr const char* CONFIG = "CFG";
+    static constexpr const char* SET_ACHIEVE = "Ac";
+    static constexpr const char* PLAYER_LOG = "PL";
+    static constexpr const char* LEADERBOARD_LIST = "Ll";
+    static constexpr const char* LEADERBOARD_NEXT = "Ld";
+    static constexpr const char* LEADERBOARD_PREVIOUS = "Lu";
+    static constexpr const char* LEADERBOARD_RANK = "Lr";
+};
