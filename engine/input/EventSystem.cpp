@@ -102,6 +102,7 @@ void EventSystem::Process(const PointerInput& input) {
             d.pressPosition = input.position;
             d.pressTime = now;
             d.eligibleForClick = true;
+            d.useDragThreshold = true;
             d.dragging = false;
             d.delta = {};
             GameObject* press = FindHandler<IPointerDownHandler>(hit);
