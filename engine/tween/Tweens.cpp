@@ -245,34 +245,6 @@ void SetAnchored(Transform& tr, const Vector3& v) {
 
 }  // namespace
 
-Vector3 WorldPosition(const Transform& t) {
-    if (auto* rt = dynamic_cast<const RectTransform*>(&t))
-        rt->Sync();
-    GameObject* parent = t.gameObject() ? t.gameObject()->parent() : nullptr;
-    if (!parent)
-        return t.localPosition;
-    Affine2 m = LocalToWorld(*parent);
-    Vector2 p = m.Apply({t.localPosition.x, t.localPosition.y});
-    float z = t.localPosition.z;
-    for (GameObject* o = parent; o; o = o->parent())
-        z += o->transform().localPosition.z;
-    return {p.x, p.y, z};
-}
-
-void SetWorldPosition(Transform& t, Vector3 world) {
-    GameObject* parent = t.gameObject() ? t.gameObject()->parent() : nullptr;
-    if (!parent) {
-        t.localPosition = world;
-        return;
-    }
-    Affine2 inv = LocalToWorld(*parent).Inverse();
-    Vector2 p = inv.Apply({world.x, world.y});
-    float z = world.z;
-    for (GameObject* o = parent; o; o = o->parent())
-        z -= o->transform().localPosition.z;
-    t.localPosition = {p.x, p.y, z};
-}
-
 Tween::Ptr Tweens::Move(Transform& t, Vector3 world, float duration) {
     return Register(
         OnObject<Vector3>(

@@ -13,6 +13,7 @@
 #include "engine/Transform.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -88,9 +89,5 @@ public:
     static int Kill(const void* target, bool complete = false);
     static bool IsTweening(const void* target);
 };
-
-// World position and rotation of an object computed through UI rectangles too.
-Vector3 WorldPosition(const Transform& t);
-void SetWorldPosition(Transform& t, Vector3 world);
 
 }  // namespace engine

@@ -30,6 +30,10 @@ struct Affine2 {
 // Local-to-world map of an object's transform through its parents.
 Affine2 LocalToWorld(const GameObject& object);
 
+// World position of any transform, through UI rectangles kept up to date, and its inverse.
+Vector3 WorldPosition(const Transform& t);
+void SetWorldPosition(Transform& t, Vector3 world);
+
 class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
