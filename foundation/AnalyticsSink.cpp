@@ -11,11 +11,13 @@ void FileAnalyticsSink::Write(const std::string& kind, Json record) {
     auto now = engine::Engine::HasCurrent() ? engine::Engine::Current().time().Now()
                                             : std::chrono::system_clock::now();
     Json line = Json::Object({{"time", Logger::FormatTime(now)}, {"kind", kind}});
-    for (const auto& [key, value] : record.Members()) line.Set(key, value);
+    for (const auto& [key, value] : record.Members())
+        line.Set(key, value);
     std::lock_guard guard(_lock);
     if (!_out.is_open()) {
         _out.open(_path, std::ios::app);
-        if (!_out) return;
+        if (!_out)
+            return;
     }
     _out << line.ToString() << '\n';
     _out.flush();
@@ -45,5 +47,9 @@ void FileAnalyticsSink::SetUserId(const std::string& id) {
     Write("user", Json::Object({{"id", id}}));
 }
 
-void FileAnalyticsSink::PauseSession() { Write("pause", Json::Object()); }
-void FileAnalyticsSink::ResumeSession() { Write("resume", Json::Object()); }
+void FileAnalyticsSink::PauseSession() {
+    Write("pause", Json::Object());
+}
+void FileAnalyticsSink::ResumeSession() {
+    Write("resume", Json::Object());
+}
