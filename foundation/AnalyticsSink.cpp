@@ -1,6 +1,7 @@
 #include "foundation/AnalyticsSink.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "engine/Engine.h"
 #include "foundation/Logger.h"
@@ -15,6 +16,8 @@ void FileAnalyticsSink::Write(const std::string& kind, Json record) {
         line.Set(key, value);
     std::lock_guard guard(_lock);
     if (!_out.is_open()) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), ec);
         _out.open(_path, std::ios::app);
         if (!_out)
             return;
