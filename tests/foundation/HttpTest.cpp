@@ -8,7 +8,9 @@
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "foundation/AnalyticsSink.h"
 #include "foundation/Config.h"
+#include "foundation/Stats.h"
 #include "foundation/Utils.h"
 #include "tests/support/HttpTestServer.h"
 
@@ -288,15 +290,39 @@ TEST_F(HttpTest, CertificatesAreChecked) {
     EXPECT_TRUE(wrongName.Requests().empty());
 }
 
-TEST_F(HttpTest, CallbackFailuresAreDroppedAndLaterDeliveriesStillRun) {
+// Keeps the error reports that reach the analytics sink.
+class ErrorSink : public AnalyticsSink {
+public:
+    explicit ErrorSink(std::vector<std::string>* errors) : _errors(errors) {}
+    void Event(const std::string&, const Json&) override {}
+    void Error(const std::string& description, const std::string&,
+               const std::string& message) override {
+        _errors->push_back(description + ": " + message);
+    }
+    void Revenue(const AnalyticsRevenue&) override {}
+    void SetUserId(const std::string&) override {}
+    void PauseSession() override {}
+    void ResumeSession() override {}
+
+private:
+    std::vector<std::string>* _errors;
+};
+
+TEST_F(HttpTest, CallbackFailuresAreReportedAndLaterDeliveriesStillRun) {
+    std::vector<std::string> errors;
+    engine::Services::Get<Stats>()->SetSink(std::make_unique<ErrorSink>(&errors));
     HttpTestServer server;
     server.Route("/ok", "ok");
     Outcome second;
     http->Download(server.Url("/ok"), [](const HttpResponse&) { throw std::runtime_error("bad"); });
-    http->Download("ftp://127.0.0.1/", nullptr, [](HttpState) { throw 42; });
+    http->Download("ftp://127.0.0.1/", nullptr,
+                   [](HttpState) { throw std::runtime_error("worse"); });
+    ASSERT_TRUE(server.WaitForRequests(1));
     http->Download(server.Url("/ok"), Success(second), Failure(second));
-    ASSERT_TRUE(StepUntil([&] { return second.Count() > 0; }));
+    ASSERT_TRUE(StepUntil([&] { return second.Count() > 0 && errors.size() >= 2; }));
     EXPECT_EQ(second.Responses.size(), 1u);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Http callback crash"), std::string::npos);
 }
 
 TEST_F(HttpTest, WithoutSyncCallbacksRunOnTheTransferThread) {
