@@ -12,7 +12,9 @@
 
 #include "engine/Engine.h"
 #include "engine/Services.h"
+#include "foundation/AnalyticsSink.h"
 #include "foundation/Config.h"
+#include "foundation/Stats.h"
 #include "native/NativeBridge.h"
 #include "platform/Plugins.h"
 #include "tests/support/FakeNativeHost.h"
@@ -32,6 +34,29 @@ protected:
         std::function<void()> onClose;
     };
 
+    // Records what reaches analytics.
+    class Sink : public AnalyticsSink {
+    public:
+        explicit Sink(PluginFixture& owner) : _owner(owner) {}
+        void Event(const std::string& name, const Json& parameters) override {
+            std::string text = parameters["Category"].AsString() + "/" + name;
+            if (parameters.Has("Param"))
+                text += "/" + parameters["Param"].AsString();
+            _owner.events.push_back(text);
+        }
+        void Error(const std::string& description, const std::string& type,
+                   const std::string& message) override {
+            _owner.reports.push_back({description, type + ": " + message});
+        }
+        void Revenue(const AnalyticsRevenue&) override {}
+        void SetUserId(const std::string&) override {}
+        void PauseSession() override {}
+        void ResumeSession() override {}
+
+    private:
+        PluginFixture& _owner;
+    };
+
     PluginFixture() {
         static int counter = 0;
         _dir = std::filesystem::temp_directory_path() /
@@ -44,14 +69,8 @@ protected:
         bridge = engine::Services::Get<native::NativeBridge>();
         bridge->SetHost(host);
         plugins = engine::Services::Get<Plugins>();
+        engine::Services::Get<Stats>()->SetSink(std::make_unique<Sink>(*this));
         auto& hooks = plugins->Hooks();
-        hooks.logException = [this](const std::string& description, const std::exception& error) {
-            reports.push_back({description, error.what()});
-        };
-        hooks.logEvent = [this](const std::string& category, const std::string& action,
-                                const std::string& label, std::int64_t) {
-            events.push_back(category + "/" + action + "/" + label);
-        };
         hooks.localize = [](const std::string& key) { return "<" + key + ">{0}"; };
         hooks.error = [this](const std::string& text, std::function<void()> onClose) {
             errors.push_back({text, std::move(onClose)});
