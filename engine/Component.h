@@ -8,10 +8,13 @@
 //   OnDisable  when it becomes inactive or disabled, and before OnDestroy
 //   OnDestroy  when the tree destroys it (end of the frame in which Destroy was called)
 //   OnApplicationFocus / OnApplicationPause  broadcast to every awake component
+// A component's routines (StartCoroutine) stop when it is destroyed or its object deactivated;
+// disabling the component alone does not stop them.
 
 #include <memory>
 #include <string>
 
+#include "engine/Routine.h"
 #include "engine/Weak.h"
 
 namespace engine {
@@ -33,7 +36,8 @@ public:
 
     std::shared_ptr<Component> SharedFromBase() { return shared_from_this(); }
     // A weak handle to this component as its own type, for callbacks that may outlive it:
-    //   _exec->RunAfterDelay(1, [weak = WeakThis<MyScreen>()] { if (auto self = weak.Lock()) ... });
+    //   _exec->RunAfterDelay(1, [weak = WeakThis<MyScreen>()] { if (auto self = weak.Lock()) ...
+    //   });
     template <class T = Component>
     Weak<T> WeakThis() {
         return Weak<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
@@ -44,6 +48,14 @@ public:
     T* GetComponent() const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Starts a routine owned by this component and runs it up to its first wait; returns its id
+    // (ids start at 1 and are never reused). Throws std::logic_error when the object is
+    // inactive or destroyed, or the routine is empty.
+    int StartCoroutine(Routine routine);
+    // Stops one of this component's routines; unknown or finished ids are ignored.
+    void StopCoroutine(int id);
+    void StopAllCoroutines();
 
 protected:
     virtual void Awake() {}
@@ -59,11 +71,14 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Lifecycle;
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool _destroyQueued = false;  // Destroy was called; no further Start/Update
+    bool _destroying = false;     // OnDisable/OnDestroy are running
 };
 
 }  // namespace engine

@@ -7,13 +7,17 @@
 //   2. FramePhase::Input hooks (pointer events, back key)
 //   3. Start for components that have not started
 //   4. fixed steps (FixedUpdate) for the accumulated game time
-//   5. Update
+//   5. Update, then the routines (StartCoroutine) whose wait is over
 //   6. FramePhase::AfterUpdate hooks (tweens)
-//   7. end-of-frame destruction of everything Destroy queued
-//   8. scene load progress
-//   9. FramePhase::Render hooks (drawing, when a window or offscreen renderer exists)
+//   7. FramePhase::EndOfFrame hooks (main-thread queues)
+//   8. end-of-frame destruction of everything Destroy queued
+//   9. scene load progress (loads requested in an earlier frame or between frames complete here)
+//  10. FramePhase::Render hooks (drawing, when a window or offscreen renderer exists)
+// Exceptions thrown by component callbacks, routines and hooks are caught one by one and passed
+// to the exception handler (default: printed to stderr); the frame goes on.
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,10 +37,10 @@ enum class FramePhase { Input, AfterUpdate, EndOfFrame, Render };
 
 class Time {
 public:
-    float deltaTime = 0;          // scaled
+    float deltaTime = 0;  // scaled
     float unscaledDeltaTime = 0;
     float timeScale = 1;
-    double time = 0;              // scaled game time since start
+    double time = 0;  // scaled game time since start
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
     float fixedDeltaTime = 0.02f;
@@ -48,14 +52,18 @@ public:
     bool manual = true;
 
 private:
+    friend class Engine;
     std::chrono::system_clock::time_point _wallStart = std::chrono::system_clock::now();
+    std::chrono::steady_clock::time_point _realStart = std::chrono::steady_clock::now();
+    double _fixedAccumulator = 0;
 };
 
 struct EngineOptions {
-    std::string dataDir;      // persistent data; empty: $RUVEVE_DATA_DIR or XDG data home
-    std::string cacheDir;     // temporary cache; empty: $RUVEVE_CACHE_DIR or XDG cache home
-    std::string resourcesDir; // package data; empty: $RUVEVE_RESOURCES_DIR or <source>/resources
-    bool manualClock = true;  // tests step time themselves
+    std::string dataDir;       // persistent data; empty: $RUVEVE_DATA_DIR or XDG data home
+    std::string cacheDir;      // temporary cache; empty: $RUVEVE_CACHE_DIR or XDG cache home
+    std::string resourcesDir;  // package data; empty: $RUVEVE_RESOURCES_DIR or <source>/resources
+    bool manualClock = true;   // tests step time themselves
+    std::string appVersion = "1.0.0";
 };
 
 class Engine {
@@ -81,9 +89,11 @@ public:
     ServiceRegistry& registry() { return *_registry; }
 
     // Application state, broadcast to every awake component.
+    // Broadcast only when the state changes.
     void SetFocus(bool hasFocus);
     void SetPause(bool paused);
     bool HasFocus() const { return _hasFocus; }
+    bool IsPaused() const { return _paused; }
     void Quit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
 
@@ -93,8 +103,21 @@ public:
 
     bool IsMainThread() const { return std::this_thread::get_id() == _mainThread; }
 
-private:
+    // Receives exceptions of callbacks the engine dispatches; `where` names the callback.
+    using ExceptionHandler = std::function<void(const std::string& where, std::exception_ptr)>;
+    void SetExceptionHandler(ExceptionHandler handler);
+    void ReportException(const std::string& where, std::exception_ptr error);
+
+    const EngineOptions& options() const { return _options; }
+    // Routines started and not yet finished or stopped.
+    std::size_t RoutineCount() const;
+
+    // Engine internals (frame state, destroy queue, routines); opaque outside engine/.
     struct Impl;
+    Impl& impl() { return *_impl; }
+
+private:
+    EngineOptions _options;
     std::unique_ptr<Impl> _impl;
     std::unique_ptr<Time> _time;
     std::unique_ptr<SceneManager> _scenes;
@@ -104,6 +127,7 @@ private:
     std::unique_ptr<Device> _device;
     std::unique_ptr<ServiceRegistry> _registry;
     bool _hasFocus = true;
+    bool _paused = false;
     bool _quitRequested = false;
     std::thread::id _mainThread;
     friend class GameObject;

@@ -21,6 +21,7 @@ class Scene;
 class GameObject : public Destroyable, public std::enable_shared_from_this<GameObject> {
 public:
     // Creates an object in the active scene (or under parent). Prefer these over constructors.
+    // While a scene builder runs, parentless objects go to the scene being built.
     static GameObject* Create(std::string name, GameObject* parent = nullptr);
 
     ~GameObject() override;
@@ -54,7 +55,9 @@ public:
     // Transform: plain by default; the UI swaps in a RectTransform (see engine/ui).
     Transform& transform() const { return *_transform; }
     template <class T>
-    T* TransformAs() const { return dynamic_cast<T*>(_transform.get()); }
+    T* TransformAs() const {
+        return dynamic_cast<T*>(_transform.get());
+    }
     void SetTransform(std::unique_ptr<Transform> transform);
 
     // Components.
@@ -68,14 +71,16 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed())
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) found.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed())
+                found.push_back(t);
         return found;
     }
     // Depth-first in hierarchy order, this object first.
@@ -83,7 +88,8 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         T* found = nullptr;
         VisitTree(includeInactive, [&](const GameObject& o) {
-            if (!found) found = o.GetComponent<T>();
+            if (!found)
+                found = o.GetComponent<T>();
             return found == nullptr;
         });
         return found;
@@ -92,7 +98,8 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
         VisitTree(includeInactive, [&](const GameObject& o) {
-            for (T* t : o.GetComponents<T>()) found.push_back(t);
+            for (T* t : o.GetComponents<T>())
+                found.push_back(t);
             return true;
         });
         return found;
@@ -100,7 +107,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const GameObject* o = this; o; o = o->_parent)
-            if (T* t = o->GetComponent<T>()) return t;
+            if (T* t = o->GetComponent<T>())
+                return t;
         return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& Components() const { return _components; }
@@ -115,6 +123,8 @@ public:
 private:
     friend class Engine;
     friend class Scene;
+    friend class SceneManager;
+    friend class Lifecycle;
     explicit GameObject(std::string name);
     void Attach(std::shared_ptr<Component> component);
 
@@ -126,6 +136,9 @@ private:
     std::vector<std::shared_ptr<Component>> _components;
     std::unique_ptr<Transform> _transform;
     bool _destroyQueued = false;
+    bool _destroying = false;
+    bool _inBuild = false;  // a template builder is filling this subtree; Awake waits
+    bool _eager = false;    // a service root: wakes at once even while its scene is built
 };
 
 template <class T>
@@ -144,7 +157,30 @@ void Destroy(Component* component);
 // Immediate destruction, for teardown and tests only.
 void DestroyImmediate(GameObject* object);
 
-// Keeps an object (a root) alive across single scene loads.
+// Keeps an object alive across single scene loads: its root moves to the scene that is never
+// unloaded ("DontDestroyOnLoad").
 void DontDestroyOnLoad(GameObject* object);
+
+namespace detail {
+// Roots of every loaded scene (load order), then those kept across loads.
+std::vector<GameObject*> AllRootObjects();
+}  // namespace detail
+
+// Scene-wide lookups in hierarchy order over every loaded scene and the kept objects.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (GameObject* root : detail::AllRootObjects())
+        if (T* t = root->GetComponentInChildren<T>(includeInactive))
+            return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> found;
+    for (GameObject* root : detail::AllRootObjects())
+        for (T* t : root->GetComponentsInChildren<T>(includeInactive))
+            found.push_back(t);
+    return found;
+}
 
 }  // namespace engine

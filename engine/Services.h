@@ -9,6 +9,7 @@
 // scene loads; otherwise it dies with the scene it was created in. Destruction runs the
 // destruction hook and unregisters, so the next lookup creates it again.
 
+#include <map>
 #include <string>
 #include <typeindex>
 
@@ -17,7 +18,17 @@
 
 namespace engine {
 
-class ServiceRegistry;
+// Registered instances by type; one per Engine (Engine::registry()).
+class ServiceRegistry {
+public:
+    Component* Find(std::type_index type) const;
+    bool Register(std::type_index type, Component* instance);
+    void Unregister(std::type_index type, Component* instance);
+    std::size_t Count() const { return _services.size(); }
+
+private:
+    std::map<std::type_index, Component*> _services;
+};
 
 // Registry access for the templates below; implemented in Services.cpp over Engine::Current().
 namespace detail {
@@ -26,6 +37,9 @@ Component* FindService(std::type_index type);
 bool RegisterService(std::type_index type, Component* instance);
 void UnregisterService(std::type_index type, Component* instance);
 std::string ServiceObjectName(const char* mangledTypeName);
+// A root in the active scene that wakes its components at once, even while a scene or template
+// builder runs, so that the service registers before the lookup returns.
+GameObject* CreateServiceObject(std::string name);
 }  // namespace detail
 
 template <class T>
@@ -40,13 +54,15 @@ protected:
     void Awake() final {
         if (!detail::RegisterService(typeid(T), this)) {
             _duplicate = true;
+            SetEnabled(false);  // no OnEnable, no Update for the doomed copy
             Destroy(gameObject());
             return;
         }
         OnServiceCreate();
     }
     void OnDestroy() final {
-        if (_duplicate) return;
+        if (_duplicate)
+            return;
         OnServiceDestroy();
         detail::UnregisterService(typeid(T), this);
     }
@@ -59,8 +75,10 @@ class Services {
 public:
     template <class T>
     static T* Get() {
-        if (auto* found = detail::FindService(typeid(T))) return static_cast<T*>(found);
-        GameObject* object = GameObject::Create(detail::ServiceObjectName(typeid(T).name()));
+        if (auto* found = detail::FindService(typeid(T)))
+            return static_cast<T*>(found);
+        GameObject* object =
+            detail::CreateServiceObject(detail::ServiceObjectName(typeid(T).name()));
         return object->AddComponent<T>();  // Awake registers it and runs the creation hook
     }
     template <class T>

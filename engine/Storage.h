@@ -1,6 +1,10 @@
 #pragma once
 // Preferences (string, float, int) in one file written atomically: temporary file, flush, rename.
 // The protected store keeps secrets in a file readable by the owner alone (mode 0600).
+// Both files hold one JSON object; a file that cannot be read as one is set aside as
+// "<file>.broken" and the store starts empty, so the next save cannot overwrite what was there.
+
+#include <sys/types.h>
 
 #include <map>
 #include <optional>
@@ -9,34 +13,49 @@
 
 namespace engine {
 
+namespace detail {
+// Writes content to "<file>.tmp" (created with mode), flushes it to disk and renames it over
+// file, then flushes the folder: a crash at any point leaves either the old or the new file.
+// Creates missing folders. Throws std::runtime_error on failure (the old file stays).
+void WriteFileAtomically(const std::string& file, const std::string& content, mode_t mode);
+// The whole file, or null when it does not exist or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& file);
+}  // namespace detail
+
 class Preferences {
 public:
     explicit Preferences(std::string file);  // loads the file if it exists; a broken file is empty
 
+    // Getters return the fallback when the key is missing or holds another kind of value.
     bool HasKey(const std::string& key) const;
     std::string GetString(const std::string& key, const std::string& fallback = "") const;
     float GetFloat(const std::string& key, float fallback = 0) const;
     int GetInt(const std::string& key, int fallback = 0) const;
     void SetString(const std::string& key, const std::string& value);
-    void SetFloat(const std::string& key, float value);
+    void SetFloat(const std::string& key, float value);  // NaN and infinities: invalid_argument
     void SetInt(const std::string& key, int value);
     void DeleteKey(const std::string& key);
     void DeleteAll();
     void Save();  // atomic write; throws std::runtime_error when the folder is not writable
+    void SaveIfChanged();  // Save when something changed since the last load or save
 
     const std::string& file() const { return _file; }
 
 private:
     std::string _file;
     std::map<std::string, std::variant<std::string, float, int>> _values;
+    bool _dirty = false;
 };
 
 class ProtectedStore {
 public:
     explicit ProtectedStore(std::string file);
     std::optional<std::string> Get(const std::string& key) const;
-    void Set(const std::string& key, const std::string& value);  // saved at once
+    // Saved at once; when the save fails the store keeps its earlier value and the error
+    // (std::runtime_error) reaches the caller.
+    void Set(const std::string& key, const std::string& value);
     void Delete(const std::string& key);
+    const std::string& file() const { return _file; }
 
 private:
     void Save();

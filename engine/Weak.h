@@ -29,13 +29,15 @@ public:
     Weak(const Weak<U>& other) : _ptr(other.Lock()) {}
     // From a raw pointer to an object that derives from enable_shared_from_this.
     explicit Weak(T* raw) {
-        if (raw) _ptr = std::static_pointer_cast<T>(raw->SharedFromBase());
+        if (raw)
+            _ptr = std::static_pointer_cast<T>(raw->SharedFromBase());
     }
 
     // Null when the object is gone or destroyed.
     std::shared_ptr<T> Lock() const {
         auto strong = _ptr.lock();
-        if (strong && strong->IsDestroyed()) return nullptr;
+        if (strong && strong->IsDestroyed())
+            return nullptr;
         return strong;
     }
     T* Get() const { return Lock().get(); }

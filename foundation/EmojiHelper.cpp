@@ -1,0 +1,236 @@
+#include "foundation/EmojiHelper.h"
+
+#include <unicode/uniset.h>
+#include <unicode/usetiter.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <unordered_map>
+
+// Sections: the sequence trie from ICU's data, matching, names, the lookup table.
+
+std::map<std::string, std::string, std::less<>> EmojiHelper::_lookup;
+bool EmojiHelper::_updated = false;
+std::shared_ptr<const EmojiHelper::SpriteSet> EmojiHelper::_defaultSet;
+
+namespace {
+
+constexpr UChar32 PRESENTATION_SELECTOR = 0xFE0F;
+constexpr UChar32 ZERO_WIDTH_JOINER = 0x200D;
+
+// A trie of code-point sequences with the presentation selectors left out, so that a sequence
+// matches with or without them.
+class SequenceTrie {
+public:
+    SequenceTrie() {
+        _terminal.push_back(false);
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeSet set(icu::UnicodeString(u"[:RGI_Emoji:]"), status);
+        if (U_FAILURE(status))
+            return;  // no emoji data: nothing matches
+        icu::UnicodeSetIterator it(set);
+        while (it.next()) {
+            if (it.isString()) {
+                const icu::UnicodeString& s = it.getString();
+                std::vector<UChar32> sequence;
+                for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1))
+                    sequence.push_back(s.char32At(i));
+                Add(sequence);
+            } else {
+                Add({it.getCodepoint()});
+            }
+        }
+    }
+
+    static const SequenceTrie& Instance() {
+        static const SequenceTrie trie;  // immutable once built
+        return trie;
+    }
+
+    int Child(int node, UChar32 c) const {
+        auto it = _children.find(Key(node, c));
+        return it == _children.end() ? -1 : it->second;
+    }
+    bool Terminal(int node) const { return _terminal[static_cast<std::size_t>(node)]; }
+
+private:
+    static std::uint64_t Key(int node, UChar32 c) {
+        return (static_cast<std::uint64_t>(node) << 21) | static_cast<std::uint32_t>(c);
+    }
+    void Add(const std::vector<UChar32>& sequence) {
+        int node = 0;
+        for (UChar32 c : sequence) {
+            if (c == PRESENTATION_SELECTOR)
+                continue;
+            auto [it, added] =
+                _children.try_emplace(Key(node, c), static_cast<int>(_terminal.size()));
+            if (added)
+                _terminal.push_back(false);
+            node = it->second;
+        }
+        if (node != 0)
+            _terminal[static_cast<std::size_t>(node)] = true;
+    }
+
+    std::unordered_map<std::uint64_t, int> _children;
+    std::vector<bool> _terminal;
+};
+
+// Decodes the code point at offset; malformed bytes read as U+FFFD and advance by one.
+UChar32 Next(std::string_view text, std::size_t& offset) {
+    int32_t i = static_cast<int32_t>(offset);
+    UChar32 c;
+    U8_NEXT(text.data(), i, static_cast<int32_t>(text.size()), c);
+    offset = static_cast<std::size_t>(i);
+    return c < 0 ? 0xFFFD : c;
+}
+
+// The name of a matched sequence: its code points in lower-case hex, joiners and selectors
+// left out, joined by "-".
+std::string SequenceName(std::string_view sequence) {
+    std::string name;
+    for (std::size_t offset = 0; offset < sequence.size();) {
+        UChar32 c = Next(sequence, offset);
+        if (c == ZERO_WIDTH_JOINER || c == PRESENTATION_SELECTOR)
+            continue;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(c));
+        if (!name.empty())
+            name += "-";
+        name += hex;
+    }
+    return name;
+}
+
+}  // namespace
+
+// ---- matching
+
+std::vector<EmojiHelper::Match> EmojiHelper::FindSequences(std::string_view text) {
+    const SequenceTrie& trie = SequenceTrie::Instance();
+    std::vector<Match> matches;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        // Walk as far as the trie allows and keep the longest whole sequence seen.
+        std::size_t offset = start;
+        std::size_t matchEnd = 0;
+        int node = 0;
+        while (offset < text.size()) {
+            std::size_t before = offset;
+            UChar32 c = Next(text, offset);
+            if (c == PRESENTATION_SELECTOR && node != 0) {
+                if (matchEnd == before)
+                    matchEnd = offset;  // a selector right after a match is part of it
+                continue;
+            }
+            node = trie.Child(node, c);
+            if (node < 0)
+                break;
+            if (trie.Terminal(node))
+                matchEnd = offset;
+        }
+        if (matchEnd > start) {
+            std::string_view sequence = text.substr(start, matchEnd - start);
+            matches.push_back(
+                {start, sequence.size(), BuildNameInEmojiFormat(SequenceName(sequence))});
+            start = matchEnd;
+        } else {
+            Next(text, start);
+        }
+    }
+    return matches;
+}
+
+std::string EmojiHelper::ParseEmojiSequence(const std::string& text) {
+    if (text.empty())
+        return text;
+    UpdateLookupTable(false);
+    auto matches = FindSequences(text);
+    if (matches.empty())
+        return text;
+    std::string result;
+    std::size_t copied = 0;
+    for (const auto& match : matches) {
+        auto it = _lookup.find(match.Name);
+        if (it == _lookup.end())
+            continue;  // no sprite draws it: the emoji stays
+        result.append(text, copied, match.Offset - copied);
+        std::string tag = SPRITE_MASK;
+        tag.replace(tag.find("{0}"), 3, it->second);
+        result += tag;
+        copied = match.Offset + match.Length;
+    }
+    result.append(text, copied, std::string::npos);
+    return result;
+}
+
+// ---- names
+
+std::string EmojiHelper::BuildNameInEmojiFormat(std::string_view name) {
+    auto slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    auto dot = name.find_last_of('.');
+    if (dot != std::string_view::npos)
+        name = name.substr(0, dot);
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    if (lower.find('-') == std::string::npos)
+        return lower;
+    std::string joined;
+    std::size_t begin = 0;
+    while (begin <= lower.size()) {
+        std::size_t end = lower.find('-', begin);
+        if (end == std::string::npos)
+            end = lower.size();
+        std::string part = lower.substr(begin, end - begin);
+        if (!part.empty()) {
+            if (part.size() < 8)
+                part.insert(0, 8 - part.size(), '0');
+            joined += part;
+        }
+        begin = end + 1;
+    }
+    return joined;
+}
+
+// ---- the lookup table
+
+bool EmojiHelper::UpdateLookupTable(bool isForseUpdate) {
+    if (_updated && !isForseUpdate)
+        return true;
+    _updated = true;
+    // Depth first in fallback order: a set's fallbacks are visited right after it.
+    std::vector<std::shared_ptr<const SpriteSet>> sets{_defaultSet};
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        auto set = sets[i];
+        if (!set)
+            continue;
+        for (const auto& sprite : set->Sprites) {
+            if (sprite.empty())
+                continue;
+            _lookup.try_emplace(BuildNameInEmojiFormat(sprite), sprite);  // the first sprite wins
+        }
+        std::size_t insertAt = i + 1;
+        for (const auto& fallback : set->Fallbacks) {
+            if (!fallback || std::find(sets.begin(), sets.end(), fallback) != sets.end())
+                continue;
+            sets.insert(sets.begin() + static_cast<std::ptrdiff_t>(insertAt++), fallback);
+        }
+    }
+    return true;
+}
+
+void EmojiHelper::ClearCache() {
+    _lookup.clear();
+    _updated = false;
+}
+
+void EmojiHelper::SetDefaultSpriteSet(std::shared_ptr<const SpriteSet> set) {
+    _defaultSet = std::move(set);
+    ClearCache();
+}

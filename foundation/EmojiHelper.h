@@ -1,0 +1,59 @@
+#pragma once
+// Replaces emoji in player names, chat and dialog texts with the rich-text renderer's inline sprite
+// tags, so that emoji the UI font cannot draw show as pictures.
+//
+// Sequences are matched whole (keycaps, modifiers, flags, tag flags, joiner sequences) against the
+// recommended emoji sequences of the Unicode data that ICU carries; presentation selectors
+// (U+FE0F) are optional wherever they stand. A match becomes a tag only when a sprite of the
+// renderer's sprite sets carries its normalised name; everything else stays as it is.
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class EmojiHelper {
+public:
+    static constexpr const char* SPRITE_MASK = "<sprite name=\"{0}\">";
+    static constexpr const char* DRAW_SELECTOR = "fe0f";
+    static constexpr const char* NULL_SPACE = "200d";
+
+    // A sprite set of the renderer: its sprite names and the sets it falls back to.
+    struct SpriteSet {
+        std::vector<std::string> Sprites;
+        std::vector<std::shared_ptr<const SpriteSet>> Fallbacks;
+    };
+
+    // One emoji sequence found in a text (byte offsets into the UTF-8 text).
+    struct Match {
+        std::size_t Offset = 0;
+        std::size_t Length = 0;
+        std::string Name;  // normalised name, the key of the lookup table
+    };
+
+    EmojiHelper() = delete;
+
+    // The text with every emoji that has a sprite replaced by its tag.
+    static std::string ParseEmojiSequence(const std::string& text);
+    // Builds the lookup table when it is not built yet, or again (adding) when forced.
+    static bool UpdateLookupTable(bool isForseUpdate);
+    // The name without folder and extension, lower-cased; names with "-" become their parts, each
+    // padded to eight digits, joined ("1F468-1F469" gives "0001f4680001f469").
+    static std::string BuildNameInEmojiFormat(std::string_view name);
+    // Forgets the lookup table; the next use builds it again.
+    static void ClearCache();
+
+    // The renderer's default sprite set, where the lookup table starts; set by the UI at start-up.
+    static void SetDefaultSpriteSet(std::shared_ptr<const SpriteSet> set);
+
+    // Every whole emoji sequence in text, in order, without overlaps.
+    static std::vector<Match> FindSequences(std::string_view text);
+
+private:
+    // Class-level state, as the renderer's sprite sets are: normalised name -> sprite name.
+    static std::map<std::string, std::string, std::less<>> _lookup;
+    static bool _updated;
+    static std::shared_ptr<const SpriteSet> _defaultSet;
+};

@@ -1,0 +1,41 @@
+#include "foundation/Localization.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "foundation/Settings.h"
+#include "foundation/Stats.h"
+
+void Localization::OnServiceCreate() {
+    engine::DontDestroyOnLoad(gameObject());
+    if (auto text = engine::Engine::Current().resources().LoadText(RESOURCE))
+        _table = StringTable::Parse(*text);
+    _language = Settings::Load(LANGUAGE_KEY, std::string());
+}
+
+void Localization::SetLanguage(const std::string& language) {
+    if (language.empty() || language == _language) return;
+    _language = language;
+    Settings::Save(LANGUAGE_KEY, language);
+    BroadcastLocalize();
+}
+
+std::optional<std::string> Localization::TryGet(const std::string& key) const {
+    if (_language.empty()) return key;
+    return _table.Find(key, _language);
+}
+
+std::string Localization::Get(const std::string& key) const {
+    if (auto text = TryGet(key)) return *text;
+    return key;
+}
+
+std::string Localization::GetPlural(long long count, const std::string& key) const {
+    for (const std::string& form : StringTable::PluralKeys(count, key))
+        if (auto text = _table.Find(form, _language)) return *text;
+    return Get(key);
+}
+
+void Localization::BroadcastLocalize() {
+    // Filled in below once the engine offers a walk over every loaded object.
+}

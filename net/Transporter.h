@@ -1,0 +1,92 @@
+#pragma once
+// Moves the bytes of one server connection: optional TLS over the connected socket, one write in
+// flight at a time, and reads cut into lines at LF. Every operation on the socket runs on the
+// socket's executor (the connection's strand); the line handler and the disconnect handler run
+// there too, so lines are handed over strictly in order and never concurrently.
+//
+// Sections: settings, the transporter.
+
+#include <asio/ip/tcp.hpp>
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+enum class TransportState { READ = 0, CLOSED = 1 };
+
+struct TransportSettings {
+    static constexpr std::size_t DEFAULT_MAX_LINE_LENGTH = 1024 * 1024;
+
+    // A line (LF excluded) longer than this drops the connection.
+    std::size_t MaxLineLength = DEFAULT_MAX_LINE_LENGTH;
+    // Lowest TLS version offered: "1.2" or "1.3"; anything older is raised to "1.2".
+    std::string MinTlsVersion = "1.2";
+    // Password of the client certificate file.
+    std::string Pkcs12Password;
+    // Folder of the certificate files (the persistent-data folder).
+    std::string CertificateFolder;
+    // Where the reasons for dropped links and refused handshakes go; may be empty.
+    std::function<void(const std::string&)> Log;
+};
+
+class Transporter : public std::enable_shared_from_this<Transporter> {
+public:
+    using Socket = asio::ip::tcp::socket;
+    using MessageProcessor = std::function<void(std::string_view line)>;
+    // Empty text on success, otherwise why the start failed.
+    using StartCallback = std::function<void(const std::string& error)>;
+
+    static constexpr std::size_t READ_CHUNK = 512;
+
+    // `socket` is connected and owned by the connection; the transporter never closes it.
+    Transporter(std::string name, std::shared_ptr<Socket> socket, MessageProcessor messageProcessor,
+                std::function<void()> disconnectCallback, bool isUseSSL,
+                TransportSettings settings = {});
+    ~Transporter();
+    Transporter(const Transporter&) = delete;
+    Transporter& operator=(const Transporter&) = delete;
+
+    // Runs the TLS handshake when asked for, then issues the first read. `started` runs on the
+    // socket's executor before any line is handed over.
+    void Start(StartCallback started);
+    // Queues one whole line for writing; does nothing once closed.
+    void Send(std::string bytes);
+    // Stops reading and writing for good. The socket stays open; its owner closes it.
+    void Close();
+
+    TransportState State() const { return _state.load(); }
+    const std::string& Name() const { return _connectionName; }
+
+private:
+    struct Tls;
+
+    void BeginTls(StartCallback started);
+    void ReadNext();
+    void OnRead(const std::error_code& ec, std::size_t count);
+    void ProcessBytes(const char* data, std::size_t count);
+    void WriteNext();
+    void ReportDisconnect(const std::string& reason);
+    void Log(const std::string& text) const;
+
+    std::string _connectionName;
+    std::shared_ptr<Socket> _socket;
+    MessageProcessor _messageProcessor;
+    std::function<void()> _onDisconnect;
+    bool _isUseSSL;
+    TransportSettings _settings;
+
+    std::atomic<TransportState> _state{TransportState::CLOSED};
+    std::atomic<bool> _closed{false};
+    std::atomic<bool> _disconnectReported{false};
+    std::unique_ptr<Tls> _tls;
+
+    // Touched on the socket's executor only.
+    std::string _allData;      // bytes not yet cut into lines
+    std::size_t _scanned = 0;  // bytes of _allData already searched for LF
+    char _receiveBuffer[READ_CHUNK];
+    std::deque<std::string> _writeQueue;
+    bool _writing = false;
+};

@@ -1,0 +1,216 @@
+#include "foundation/Utils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "foundation/Config.h"
+#include "foundation/OrderedDictionaryExtensions.h"
+
+namespace {
+
+using namespace std::chrono;
+
+TEST(UtilsTest, FormatNumber) {
+    struct Case {
+        std::int64_t value;
+        const char* expected;
+    } cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1K"},
+        {1001, "1K"},
+        {1150, "1.15K"},  // 1.15 is not exact in binary: the cut must not give 1.14
+        {1234, "1.23K"},
+        {1999, "1.99K"},
+        {12345, "12.3K"},
+        {10050, "10K"},
+        {999999, "999K"},
+        {1000000, "1M"},
+        {1500000, "1.5M"},
+        {99999999, "99.9M"},
+        {999999999, "999M"},  // never rounded up to 1000M
+        {1234567890123, "1.23T"},
+        {5000000000000000, "5000T"},
+        {-2500, "-2.5K"},
+        {-999, "-999"},
+        {INT64_MIN, "-9223372T"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::FormatNumber(c.value), c.expected) << c.value;
+}
+
+TEST(UtilsTest, FormatWithSpaces) {
+    struct Case {
+        std::int64_t value;
+        const char* expected;
+    } cases[] = {{0, "0"},
+                 {7, "7"},
+                 {999, "999"},
+                 {1000, "1 000"},
+                 {100000, "100 000"},
+                 {1234567, "1 234 567"},
+                 {-1234, "-1 234"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::FormatWithSpaces(c.value), c.expected) << c.value;
+}
+
+TEST(UtilsTest, ConvertToStringBytes) {
+    struct Case {
+        std::int64_t data;
+        int digits;
+        const char* expected;
+    } cases[] = {
+        {0, 2, "0 B"},          {500, 2, "500 B"},      {1536, 2, "1.5 kB"},
+        {1536, 1, "1.5 kB"},    {1536, 0, "2 kB"},      {1300, 2, "1.27 kB"},
+        {1572864, 2, "1.5 MB"}, {5LL << 30, 2, "5 GB"}, {-1536, 2, "-1.5 kB"},
+        {INT64_MAX, 2, "8 EB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::ConvertToStringBytes(c.data, c.digits), c.expected) << c.data;
+}
+
+TEST(UtilsTest, InvariantCultureString) {
+    struct Case {
+        float value;
+        const char* expected;
+    } cases[] = {
+        {0.0f, "0"},     {0.25f, "0.25"},          {1.5f, "1.5"},
+        {0.1f, "0.1"},   {100.0f, "100"},          {1234567.0f, "1234567"},
+        {1e7f, "1E+07"}, {0.0001f, "0.0001"},      {0.00001f, "1E-05"},
+        {-2.5f, "-2.5"}, {1.0f / 3, "0.33333334"}, {3.5e-12f, "3.5E-12"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::InvariantCultureString(c.value), c.expected);
+}
+
+TEST(UtilsTest, UnixTimesAreExactSeconds) {
+    Utils::DateTime noon = local_days{2024y / March / 5} + 12h;
+    EXPECT_EQ(Utils::DateTimeToUnixTime(noon), 1709640000.0);
+    // Two instants 30 s apart are 30 s apart, not 0 or 128.
+    EXPECT_EQ(Utils::DateTimeToUnixTime(noon + 30s) - Utils::DateTimeToUnixTime(noon), 30.0);
+    EXPECT_EQ(Utils::DateTimeToUnixTime(noon + 999ms), 1709640000.0);  // whole seconds, cut
+    EXPECT_EQ(Utils::DateTimeToUnixTime(local_days{1970y / 1 / 1}), 0.0);
+
+    EXPECT_EQ(Utils::UnixTimeToDateTime(1709640000.0), noon);
+    EXPECT_EQ(Utils::UnixTimeToDateTime(Utils::DateTimeToUnixTime(noon + 7s)), noon + 7s);
+}
+
+TEST(UtilsTest, CreateMD5HashesUtf8Bytes) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", "D41D8CD98F00B204E9800998ECF8427E"},
+        {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+        {"https://img.example/a.png", "B3A5B855E27E7B3859663F3E7C9D8CED"},
+        {"é", "66DDCD97CFDEABB2F6FB8A999B4BC76F"},
+        {"Привет", "8A669E9418750C81AB90AE159A8EC410"},  // distinct names for distinct texts
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::CreateMD5(c.text), c.expected) << c.text;
+}
+
+TEST(UtilsTest, IsBitSetUsesThePositionModulo32) {
+    EXPECT_TRUE(Utils::IsBitSet(5, 0));
+    EXPECT_FALSE(Utils::IsBitSet(5, 1));
+    EXPECT_TRUE(Utils::IsBitSet(5, 2));
+    EXPECT_TRUE(Utils::IsBitSet(1LL << 31, 31));
+    EXPECT_TRUE(Utils::IsBitSet(1, 32));
+    EXPECT_FALSE(Utils::IsBitSet(1LL << 40, 40));
+}
+
+TEST(UtilsTest, JsonRecordSearch) {
+    Json records = Json::Parse(R"([{"id":5,"n":"a"},{"id":9000000000,"n":"b"},{"id":5,"n":"c"}])");
+    EXPECT_EQ(Utils::FindItem(records, "id", 5), 0);
+    EXPECT_EQ(Utils::FindItem(records, "id", 9000000000LL), 1);
+    EXPECT_EQ(Utils::FindItem(records, "id", 6), -1);
+    EXPECT_EQ(Utils::FindItemByKey(records, "n", "c"), 2);
+    EXPECT_EQ(Utils::FindItemByKey(records, "id", "5"), 0);  // a number read as text
+    EXPECT_EQ(Utils::FindItemByKey(records, "n", "z"), -1);
+    EXPECT_THROW(Utils::FindItem(records, "missing", 1), JsonError);
+
+    Json values = Json::Parse(R"([3, 7, "11", 9000000000])");
+    EXPECT_EQ(Utils::IndexOf(values, 7), 1);
+    EXPECT_EQ(Utils::IndexOf(values, 11), 2);
+    EXPECT_EQ(Utils::IndexOf(Json::Parse("[1,2]"), 5), -1);
+    EXPECT_TRUE(Utils::Contains(values, std::int64_t{9000000000}));
+    EXPECT_TRUE(Utils::Contains(values, "7"));
+    EXPECT_FALSE(Utils::Contains(values, "8"));
+    EXPECT_TRUE(Utils::Contains(Json::Parse("[1,2]"), 2));
+
+    EXPECT_EQ(Utils::GetFirstKey(Json::Parse(R"({"b":1,"a":2})")), "b");
+    EXPECT_EQ(Utils::GetFirstKey(Json::Object()), std::nullopt);
+}
+
+TEST(UtilsTest, SortListByKeepsTheOrderOfEqualKeys) {
+    auto sorted = [](const char* text, bool ascending) {
+        Json records = Json::Parse(text);
+        Utils::SortListBy(records, "k", ascending);
+        std::string tags;
+        for (const auto& record : records.Elements())
+            tags += record["t"].AsString();
+        return tags;
+    };
+    const char* records = R"([{"k":3,"t":"a"},{"k":1,"t":"b"},{"k":3,"t":"c"},{"k":2,"t":"d"}])";
+    EXPECT_EQ(sorted(records, true), "bdac");
+    EXPECT_EQ(sorted(records, false), "acdb");
+    EXPECT_EQ(sorted("[]", true), "");
+    EXPECT_EQ(sorted(R"([{"k":1,"t":"x"}])", true), "x");
+}
+
+TEST(UtilsTest, DictionaryKeyMoves) {
+    std::map<int, std::string> times{{1, "one"}, {2, "two"}};
+    Utils::ChangeKey(times, 1, 2);
+    EXPECT_EQ(times, (std::map<int, std::string>{{2, "one"}}));
+    EXPECT_THROW(Utils::ChangeKey(times, 7, 8), std::out_of_range);
+    EXPECT_EQ(Utils::GetFirstValue(times), "one");
+    EXPECT_EQ(Utils::GetFirstValue(std::map<int, std::string>{}), "");
+
+    OrderedDictionary<int, std::string> hand;
+    hand.Set(10, "a");
+    hand.Set(11, "b");
+    hand.Set(12, "c");
+    OrderedDictionaryExtensions::ChangeKey(hand, 10, 20);  // new key: to the end
+    OrderedDictionaryExtensions::ChangeKey(hand, 12, 11);  // existing key keeps its place
+    OrderedDictionaryExtensions::ChangeKey(hand, 99, 30);  // missing: a default value
+    std::vector<std::pair<int, std::string>> entries(hand.begin(), hand.end());
+    EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{11, "c"}, {20, "a"}, {30, ""}}));
+}
+
+TEST(UtilsTest, Files) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("ruveve-utils-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const std::string path = folder.string();
+
+    EXPECT_FALSE(Utils::ExistsFile("a.dat", path));
+    EXPECT_EQ(Utils::LoadFile("a.dat", path), std::nullopt);
+    Utils::SaveFile({1, 2, 3, 4, 5}, "a.dat", path);
+    Utils::SaveFile({9, 8}, "a.dat", path);  // replaces, no tail of the longer file is left
+    EXPECT_TRUE(Utils::ExistsFile("a.dat", path));
+    EXPECT_EQ(Utils::LoadFile("a.dat", path), (std::vector<std::uint8_t>{9, 8}));
+    Utils::SaveFile({}, "empty.dat", path);
+    EXPECT_EQ(Utils::LoadFile("empty.dat", path), std::vector<std::uint8_t>{});
+    Utils::DeleteFile("a.dat", path);
+    Utils::DeleteFile("a.dat", path);  // already gone: nothing
+    EXPECT_FALSE(Utils::ExistsFile("a.dat", path));
+    EXPECT_THROW(Utils::SaveFile({1}, "a.dat", (folder / "no" / "such").string()),
+                 std::runtime_error);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(UtilsTest, AddressesFromTheConfiguration) {
+    Config config;
+    config.SetStaticUrl("https://static.test");
+    Utils::SetConfigSource([&]() -> Config& { return config; });
+    EXPECT_EQ(Utils::GetUserInfoUrl(42, false), "https://static.test/info/42.json");
+    EXPECT_EQ(Utils::GetUserInfoUrl(9000000000LL, true), "https://static.test/iex/9000000000.json");
+    Utils::SetConfigSource(nullptr);
+    EXPECT_EQ(Utils::MakeStoreLink("com.a.b"),
+              "https://play.google.com/store/apps/details?id=com.a.b");
+}
+
+}  // namespace

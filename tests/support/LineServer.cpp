@@ -1,0 +1,424 @@
+#include "tests/support/LineServer.h"
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+#include <atomic>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "tests/support/TestCertificates.h"
+
+// Sections: sessions, the server's state, accepting, line handling, public operations.
+
+namespace {
+using asio::ip::tcp;
+const std::string HOST = "127.0.0.1";
+}  // namespace
+
+struct LineServer::Impl {
+    struct Session : std::enable_shared_from_this<Session> {
+        Session(Impl& owner, int id, tcp::socket s)
+            : impl(owner), number(id), socket(std::move(s)) {}
+
+        Impl& impl;
+        int number;
+        tcp::socket socket;
+        std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
+        std::string pending;
+        char chunk[4096];
+        std::deque<std::string> out;
+        bool writing = false;
+        bool open = true;
+
+        void Start() {
+            if (!impl.sslContext) {
+                Read();
+                return;
+            }
+            tls = std::make_unique<asio::ssl::stream<tcp::socket&>>(socket, *impl.sslContext);
+            tls->async_handshake(asio::ssl::stream_base::server,
+                                 [self = shared_from_this()](const std::error_code& ec) {
+                                     if (ec) {
+                                         self->impl.handshakeFailures++;
+                                         self->Close();
+                                         return;
+                                     }
+                                     self->Read();
+                                 });
+        }
+
+        void Read() {
+            auto handler = [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
+                if (ec || !self->open) {
+                    self->Close();
+                    return;
+                }
+                self->pending.append(self->chunk, n);
+                std::size_t start = 0;
+                for (std::size_t lf; (lf = self->pending.find('\n', start)) != std::string::npos;
+                     start = lf + 1) {
+                    self->impl.OnLine(*self, self->pending.substr(start, lf - start));
+                    if (!self->open)
+                        return;
+                }
+                self->pending.erase(0, start);
+                self->Read();
+            };
+            if (tls)
+                tls->async_read_some(asio::buffer(chunk), std::move(handler));
+            else
+                socket.async_read_some(asio::buffer(chunk), std::move(handler));
+        }
+
+        void Write(std::string bytes) {
+            if (!open)
+                return;
+            out.push_back(std::move(bytes));
+            if (!writing)
+                WriteNext();
+        }
+
+        void WriteNext() {
+            if (out.empty() || !open) {
+                writing = false;
+                return;
+            }
+            writing = true;
+            auto handler = [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+                self->out.pop_front();
+                if (ec) {
+                    self->Close();
+                    return;
+                }
+                self->WriteNext();
+            };
+            if (tls)
+                asio::async_write(*tls, asio::buffer(out.front()), std::move(handler));
+            else
+                asio::async_write(socket, asio::buffer(out.front()), std::move(handler));
+        }
+
+        void Close() {
+            if (!open)
+                return;
+            open = false;
+            std::error_code ec;
+            socket.shutdown(tcp::socket::shutdown_both, ec);
+            socket.close(ec);
+            impl.openSessions--;
+        }
+    };
+
+    Options options;
+    asio::io_context io;
+    std::unique_ptr<asio::ssl::context> sslContext;
+    tcp::acceptor acceptor{io};
+    int port = 0;
+    std::thread thread;
+
+    // Io thread only.
+    std::vector<std::shared_ptr<Session>> sessions;
+    int nextSession = 1;
+
+    // Any thread.
+    mutable std::mutex mutex;
+    std::map<std::string, Responder> scripts;
+    std::vector<Line> lines;
+    std::vector<Request> requests;
+    std::atomic<bool> refuse{false};
+    std::atomic<int> accepted{0};
+    std::atomic<int> openSessions{0};
+    std::atomic<int> handshakeFailures{0};
+
+    void MakeTls() {
+        if (!options.Tls)
+            return;
+        if (!options.Certificates)
+            throw std::logic_error("LineServer: TLS needs certificates");
+        sslContext = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+        const auto& server = options.Certificates->Server();
+        sslContext->use_certificate(asio::buffer(server.CertPem), asio::ssl::context::pem);
+        sslContext->use_private_key(asio::buffer(server.KeyPem), asio::ssl::context::pem);
+        if (options.RequireClientCertificate) {
+            sslContext->add_certificate_authority(
+                asio::buffer(options.Certificates->Client().CertPem));
+            sslContext->set_verify_mode(asio::ssl::verify_peer |
+                                        asio::ssl::verify_fail_if_no_peer_cert);
+        }
+    }
+
+    void Listen(int atPort) {
+        tcp::endpoint endpoint(asio::ip::make_address(HOST), static_cast<unsigned short>(atPort));
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(tcp::acceptor::reuse_address(true));
+        acceptor.bind(endpoint);
+        acceptor.listen();
+        port = acceptor.local_endpoint().port();
+        Accept();
+    }
+
+    void Accept() {
+        acceptor.async_accept([this](const std::error_code& ec, tcp::socket socket) {
+            if (ec)
+                return;  // closed by Stop
+            accepted++;
+            if (refuse) {
+                std::error_code ignored;
+                socket.close(ignored);
+            } else {
+                auto session = std::make_shared<Session>(*this, nextSession++, std::move(socket));
+                openSessions++;
+                sessions.push_back(session);
+                session->Start();
+            }
+            Accept();
+        });
+    }
+
+    void OnLine(Session& session, std::string text) {
+        Responder responder;
+        Request request;
+        {
+            std::lock_guard lock(mutex);
+            lines.push_back({text, session.number});
+            std::string head = text.substr(0, text.find('\t'));
+            std::size_t point = head.find('.');
+            if (point == std::string::npos)
+                return;  // a one-way command: recorded only
+            request.Code = head.substr(0, point);
+            try {
+                request.Id = std::stoi(head.substr(point + 1));
+            } catch (const std::exception&) {
+                request.Id = 0;
+            }
+            request.Session = session.number;
+            for (std::size_t start = text.find('\t'); start != std::string::npos;) {
+                std::size_t next = text.find('\t', start + 1);
+                request.Fields.push_back(text.substr(
+                    start + 1, next == std::string::npos ? std::string::npos : next - start - 1));
+                start = next;
+            }
+            requests.push_back(request);
+            auto found = scripts.find(request.Code);
+            if (found != scripts.end())
+                responder = found->second;
+        }
+        if (!responder)
+            return;
+        for (auto& line : responder(request))
+            session.Write(line + "\n");
+    }
+
+    std::shared_ptr<Session> Pick(int number) {
+        for (auto it = sessions.rbegin(); it != sessions.rend(); ++it)
+            if ((*it)->open && (number == 0 || (*it)->number == number))
+                return *it;
+        return nullptr;
+    }
+
+    // Runs `work` on the io thread and waits for it.
+    void OnIo(std::function<void()> work) {
+        if (std::this_thread::get_id() == thread.get_id()) {
+            work();
+            return;
+        }
+        std::promise<void> done;
+        asio::post(io, [&] {
+            work();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+};
+
+LineServer::LineServer() : LineServer(Options{}) {}
+
+LineServer::LineServer(Options options) : _impl(std::make_unique<Impl>()) {
+    _impl->options = options;
+    _impl->MakeTls();
+    _impl->Listen(options.Port);
+    _impl->scripts[""] = [](const Request& request) {
+        return std::vector<std::string>{ReplyLine(request, {})};
+    };
+    _impl->thread = std::thread([impl = _impl.get()] { impl->io.run(); });
+}
+
+LineServer::~LineServer() {
+    Stop();
+    _impl->io.stop();
+    _impl->thread.join();
+}
+
+const std::string& LineServer::Host() const {
+    return HOST;
+}
+int LineServer::Port() const {
+    return _impl->port;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scripting
+
+void LineServer::Reply(const std::string& code, std::vector<std::string> fields) {
+    Respond(code, [fields](const Request& request) {
+        return std::vector<std::string>{ReplyLine(request, fields)};
+    });
+}
+
+void LineServer::ReplyError(const std::string& code, const std::string& error,
+                            std::vector<std::string> fields) {
+    Respond(code, [error, fields](const Request& request) {
+        return std::vector<std::string>{ErrorLine(request, error, fields)};
+    });
+}
+
+void LineServer::Silence(const std::string& code) {
+    Respond(code, [](const Request&) { return std::vector<std::string>{}; });
+}
+
+void LineServer::Respond(const std::string& code, Responder responder) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->scripts[code] = std::move(responder);
+}
+
+std::string LineServer::ReplyLine(const Request& request, const std::vector<std::string>& fields) {
+    std::string line = std::to_string(request.Id);
+    for (auto& field : fields)
+        line += "\t" + field;
+    return line;
+}
+
+std::string LineServer::ErrorLine(const Request& request, const std::string& error,
+                                  const std::vector<std::string>& fields) {
+    std::string line = "-" + std::to_string(request.Id) + "\t" + error;
+    for (auto& field : fields)
+        line += "\t" + field;
+    return line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending and dropping
+
+void LineServer::Push(const std::string& code, std::vector<std::string> fields, int session) {
+    std::string line = code;
+    for (auto& field : fields)
+        line += "\t" + field;
+    SendRaw(line + "\n", session);
+}
+
+void LineServer::SendRaw(std::string bytes, int session) {
+    _impl->OnIo([&] {
+        if (auto target = _impl->Pick(session))
+            target->Write(std::move(bytes));
+    });
+}
+
+void LineServer::Drop() {
+    _impl->OnIo([&] {
+        for (auto& session : _impl->sessions)
+            session->Close();
+        _impl->sessions.clear();
+    });
+}
+
+void LineServer::SetRefuse(bool refuse) {
+    _impl->refuse = refuse;
+}
+
+void LineServer::Stop() {
+    _impl->OnIo([&] {
+        std::error_code ec;
+        _impl->acceptor.close(ec);
+        for (auto& session : _impl->sessions)
+            session->Close();
+        _impl->sessions.clear();
+    });
+}
+
+void LineServer::Resume() {
+    _impl->OnIo([&] {
+        if (!_impl->acceptor.is_open())
+            _impl->Listen(_impl->port);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Observing
+
+std::vector<LineServer::Line> LineServer::Lines() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->lines;
+}
+
+std::vector<std::string> LineServer::LineTexts() const {
+    std::lock_guard lock(_impl->mutex);
+    std::vector<std::string> texts;
+    for (auto& line : _impl->lines)
+        texts.push_back(line.Text);
+    return texts;
+}
+
+std::vector<LineServer::Request> LineServer::Requests() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->requests;
+}
+
+int LineServer::Accepted() const {
+    return _impl->accepted;
+}
+int LineServer::OpenSessions() const {
+    return _impl->openSessions;
+}
+
+bool LineServer::WaitFor(const std::function<bool()>& condition,
+                         std::chrono::milliseconds limit) const {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool LineServer::WaitForLines(std::size_t count, std::chrono::milliseconds limit) const {
+    return WaitFor([&] { return Lines().size() >= count; }, limit);
+}
+
+bool LineServer::WaitForLine(const std::string& text, std::chrono::milliseconds limit) const {
+    return WaitFor(
+        [&] {
+            for (auto& line : Lines())
+                if (line.Text == text)
+                    return true;
+            return false;
+        },
+        limit);
+}
+
+bool LineServer::WaitForAccepted(int count, std::chrono::milliseconds limit) const {
+    return WaitFor([&] { return Accepted() >= count; }, limit);
+}
+
+std::optional<LineServer::Request> LineServer::WaitForRequest(
+    const std::string& code, std::size_t skip, std::chrono::milliseconds limit) const {
+    std::optional<Request> result;
+    WaitFor(
+        [&] {
+            std::size_t seen = 0;
+            for (auto& request : Requests()) {
+                if (request.Code != code)
+                    continue;
+                if (seen++ == skip) {
+                    result = request;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limit);
+    return result;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// A scripted line-protocol server on 127.0.0.1 for tests: it accepts connections (plain or TLS),
+// records every line it receives, answers requests by script, sends pushes and raw bytes, drops
+// connections, and refuses connects. It runs on its own thread; every call is thread-safe.
+//
+//   LineServer server;                        // listens on 127.0.0.1, port chosen by the system
+//   server.Reply("CR", {"true"});             // "CR.17<TAB>..." is answered "17<TAB>true"
+//   server.ReplyError("J", "GN", {"\"x\""});  // answered "-17<TAB>GN<TAB>\"x\""
+//   server.Silence("A");                      // never answered
+//   server.Push("I", {"{\"id\":1}"});         // "I<TAB>{...}" to the newest session
+//   server.WaitForLine("E");                  // waits (up to 10 s) until the line came in
+//
+// Reply fields are raw texts put on the wire as they are (normally JSON texts). Pings (a request
+// with the empty code) are answered with a reply without fields unless Silence("") was called.
+// Requests with a code that has no script get no answer.
+//
+// Sections: options and records, scripting, sending and dropping, observing.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TestCertificates;
+
+class LineServer {
+public:
+    struct Options {
+        // TLS with the server certificate of `Certificates`; the client must present the client
+        // certificate of the same set when RequireClientCertificate is set.
+        bool Tls = false;
+        const TestCertificates* Certificates = nullptr;
+        bool RequireClientCertificate = true;
+        // 0: the system chooses.
+        int Port = 0;
+    };
+
+    struct Request {
+        std::string Code;  // before the point; empty for a ping
+        int Id = 0;
+        std::vector<std::string> Fields;  // raw fields after the head
+        int Session = 0;                  // 1 for the first accepted connection
+    };
+
+    struct Line {
+        std::string Text;  // LF excluded
+        int Session = 0;
+    };
+
+    // What a responder sends back: nothing (silence) or whole lines without their LF.
+    using Responder = std::function<std::vector<std::string>(const Request&)>;
+
+    LineServer();
+    explicit LineServer(Options options);
+    ~LineServer();
+    LineServer(const LineServer&) = delete;
+    LineServer& operator=(const LineServer&) = delete;
+
+    const std::string& Host() const;
+    int Port() const;
+
+    // ---- Scripting: a later script for the same code replaces the earlier one.
+    void Reply(const std::string& code, std::vector<std::string> fields = {});
+    void ReplyError(const std::string& code, const std::string& error,
+                    std::vector<std::string> fields = {});
+    void Silence(const std::string& code);
+    void Respond(const std::string& code, Responder responder);
+    // Helpers for responders: a reply line and an error reply line to `request`.
+    static std::string ReplyLine(const Request& request, const std::vector<std::string>& fields);
+    static std::string ErrorLine(const Request& request, const std::string& error,
+                                 const std::vector<std::string>& fields = {});
+
+    // ---- Sending and dropping. Session 0 means the newest open session.
+    void Push(const std::string& code, std::vector<std::string> fields = {}, int session = 0);
+    // Exact bytes in one write (nothing appended).
+    void SendRaw(std::string bytes, int session = 0);
+    // Closes every open session.
+    void Drop();
+    // While set, every new connection is accepted and closed at once.
+    void SetRefuse(bool refuse);
+    // Closes the listening socket (later connects find a closed port) and every session.
+    void Stop();
+    // Listens again on the same port.
+    void Resume();
+
+    // ---- Observing.
+    std::vector<Line> Lines() const;
+    std::vector<std::string> LineTexts() const;  // all sessions, in arrival order
+    std::vector<Request> Requests() const;
+    int Accepted() const;  // connections accepted so far (refused ones included)
+    int OpenSessions() const;
+    // Polls `condition` until true or `limit` passes; returns the last result.
+    bool WaitFor(const std::function<bool()>& condition,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool WaitForLines(std::size_t count,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool WaitForLine(const std::string& text,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool WaitForAccepted(int count,
+                         std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // The first request with `code` after the first `skip` of them, waiting for it.
+    std::optional<Request> WaitForRequest(
+        const std::string& code, std::size_t skip = 0,
+        std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+};
