@@ -37,7 +37,7 @@ void Assets::ShowAsset() {
     auto controller = _controller.Lock();
     if (item.Transition != _previousTransition || !controller) {
         if (auto old = _asset.Lock())
-            engine::DestroyImmediate(old.get());
+            engine::Destroy(old.get());
         const char* path = item.Transition == AssetTransition::GIFT          ? TEMPLATE_GIFT
                            : item.Transition == AssetTransition::ACHIEVEMENT ? TEMPLATE_ACHIEVEMENT
                                                                              : TEMPLATE_ASSET;
