@@ -1,0 +1,125 @@
+#include "tests/support/UiHarness.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "foundation/AnalyticsSink.h"
+#include "foundation/Stats.h"
+
+namespace uitest {
+
+namespace {
+
+std::filesystem::path MakeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ruveve-ui-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+class HarnessAnalytics : public AnalyticsSink {
+public:
+    explicit HarnessAnalytics(std::vector<Report>& reports) : _reports(reports) {}
+    void Event(const std::string& name, const Json& parameters) override {
+        _reports.push_back({"event", name, parameters.ToString()});
+    }
+    void Error(const std::string& description, const std::string&,
+               const std::string& message) override {
+        _reports.push_back({"error", description, message});
+    }
+    void Revenue(const AnalyticsRevenue&) override {}
+    void SetUserId(const std::string&) override {}
+    void PauseSession() override {}
+    void ResumeSession() override {}
+
+private:
+    std::vector<Report>& _reports;
+};
+
+}  // namespace
+
+UiHarness::UiHarness() : _dir(MakeTempDir()) {
+    std::filesystem::create_directories(ResourcesDir());
+    engine::EngineOptions options;
+    options.dataDir = (_dir / "data").string();
+    options.cacheDir = (_dir / "cache").string();
+    options.resourcesDir = ResourcesDir().string();
+    options.manualClock = true;
+    _engine = std::make_unique<engine::Engine>(options);
+    _engine->SetExceptionHandler([this](const std::string& where, std::exception_ptr error) {
+        std::string text = where;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            text += ": " + std::string(e.what());
+        } catch (...) {
+        }
+        engineErrors.push_back(text);
+    });
+    engine::Services::Get<Stats>()->SetSink(std::make_unique<HarnessAnalytics>(reports));
+}
+
+UiHarness::~UiHarness() {
+    _engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(_dir, ec);
+}
+
+void UiHarness::WriteResource(const std::string& path, const std::string& content) {
+    auto file = ResourcesDir() / path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+void UiHarness::WriteResource(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    auto file = ResourcesDir() / path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+void UiHarness::Step(int frames, float dt) {
+    _engine->Run(frames, dt);
+}
+
+void UiHarness::StepSeconds(float seconds, float dt) {
+    double end = _engine->time().time + seconds - 1e-6;
+    while (_engine->time().time < end)
+        _engine->Step(dt);
+}
+
+engine::GameObject* UiHarness::Find(std::string_view name) const {
+    engine::GameObject* found = nullptr;
+    for (engine::GameObject* root : engine::detail::AllRootObjects()) {
+        root->VisitTree(true, [&](const engine::GameObject& object) {
+            if (object.name() == name)
+                found = const_cast<engine::GameObject*>(&object);
+            return found == nullptr;
+        });
+        if (found)
+            break;
+    }
+    return found;
+}
+
+void UiHarness::LoadScene(const std::string& name) {
+    _engine->scenes().LoadSceneAsync(name);
+    for (int i = 0; i < 10 && _engine->scenes().ActiveSceneName() != name; ++i)
+        Step();
+    if (_engine->scenes().ActiveSceneName() != name)
+        throw std::runtime_error("scene did not load: " + name);
+}
+
+std::vector<Report> UiHarness::ErrorReports() const {
+    std::vector<Report> found;
+    for (const Report& r : reports)
+        if (r.kind == "error")
+            found.push_back(r);
+    return found;
+}
+
+}  // namespace uitest

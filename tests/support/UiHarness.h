@@ -1,0 +1,75 @@
+#pragma once
+// A small harness for UI tests: an Engine on a fresh temporary folder (data, cache, resources)
+// with the manual clock, frame stepping, lookups by object name, and a record of what the
+// engine's dispatcher caught and what was reported to analytics.
+//
+//   uitest::UiHarness ui;
+//   ui.LoadScene("Menu");
+//   ui.StepSeconds(0.3f);
+//   auto* games = ui.Find("Games");
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "foundation/Json.h"
+
+namespace uitest {
+
+struct Report {
+    std::string kind;  // "event" or "error"
+    std::string name;  // event name, or the error's description
+    std::string message;
+};
+
+class UiHarness {
+public:
+    UiHarness();
+    ~UiHarness();
+    UiHarness(const UiHarness&) = delete;
+    UiHarness& operator=(const UiHarness&) = delete;
+
+    engine::Engine& Engine() { return *_engine; }
+    const std::filesystem::path& Dir() const { return _dir; }
+    std::filesystem::path ResourcesDir() const { return _dir / "resources"; }
+    // Writes a file under the resources folder (folders are made as needed).
+    void WriteResource(const std::string& path, const std::string& content);
+    void WriteResource(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+    // Frames of dt each; StepSeconds steps until at least seconds of game time have passed.
+    void Step(int frames = 1, float dt = FRAME);
+    void StepSeconds(float seconds, float dt = FRAME);
+    static constexpr float FRAME = 1.0f / 60;
+
+    // The first object of that name in every loaded scene and the kept objects, inactive ones
+    // included, in hierarchy order; null when none.
+    engine::GameObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindComponent(std::string_view name) const {
+        auto* object = Find(name);
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+
+    // Loads a registered scene and steps until it is the active one.
+    void LoadScene(const std::string& name);
+
+    // What the engine's dispatcher caught, "<where>: <message>".
+    std::vector<std::string> engineErrors;
+    // What reached analytics since the harness started.
+    std::vector<Report> reports;
+    std::vector<Report> ErrorReports() const;
+
+    // Free log for test components (the test screens write here).
+    std::vector<std::string> log;
+    std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
+
+private:
+    std::filesystem::path _dir;
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+}  // namespace uitest
