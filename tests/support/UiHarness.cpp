@@ -6,8 +6,13 @@
 
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/AnalyticsSink.h"
 #include "foundation/Stats.h"
+#include "ui/Navigator.h"
+#include "ui/ScreensManager.h"
+#include "ui/ScreensNames.h"
 
 namespace uitest {
 
@@ -37,6 +42,16 @@ public:
 
 private:
     std::vector<Report>& _reports;
+};
+
+// Opens the first menu screen when the test menu starts, as the menu's controller does.
+class MenuStarter : public engine::Component {
+protected:
+    void Start() override {
+        auto* navigator = engine::Services::Get<Navigator>();
+        if (!navigator->ApplyScreens())
+            navigator->Screen(ScreensNames::MAIN, Json(), ScreenTransition::DEFAULT, true);
+    }
 };
 
 }  // namespace
@@ -112,6 +127,31 @@ void UiHarness::LoadScene(const std::string& name) {
         Step();
     if (_engine->scenes().ActiveSceneName() != name)
         throw std::runtime_error("scene did not load: " + name);
+}
+
+void UiHarness::RegisterMenuScene(bool autoStart) {
+    _engine->scenes().Register("Menu", [this, autoStart](engine::Scene&) {
+        engine::GameObject* canvas = engine::CreateCanvas("Canvas");
+        for (const char* name :
+             {ScreensNames::MAIN, ScreensNames::GAMES_LIST, ScreensNames::CHAT}) {
+            engine::GameObject* screen = engine::CreateUIObject(name, canvas);
+            screen->SetActive(false);
+            screen->AddComponent<TestScreenView>(name);
+            screen->AddComponent<TestScreenController>(&log, name);
+        }
+        canvas->AddComponent<ScreensManager>();
+        if (autoStart)
+            canvas->AddComponent<MenuStarter>();
+    });
+}
+
+void UiHarness::RegisterEmptyScene(const std::string& name) {
+    _engine->scenes().Register(
+        name, [name](engine::Scene&) { engine::GameObject::Create(name + "Root"); });
+}
+
+void UiHarness::PressBack() {
+    engine::Services::Get<engine::Input>()->QueueBack();
 }
 
 std::vector<Report> UiHarness::ErrorReports() const {

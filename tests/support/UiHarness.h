@@ -4,9 +4,14 @@
 // engine's dispatcher caught and what was reported to analytics.
 //
 //   uitest::UiHarness ui;
-//   ui.LoadScene("Menu");
-//   ui.StepSeconds(0.3f);
+//   ui.RegisterMenuScene();          // "Menu" with the test screens Main, Games and Chat
+//   ui.LoadScene("Menu");            // opens the stored screen path, else "Main"
+//   ui.StepSeconds(0.3f);            // past the 0.25 s slide
 //   auto* games = ui.Find("Games");
+//
+// The test screens' controllers append "<screen>:<event>" to ui.log: "listen" when their object
+// becomes active, "OnStartShow <data JSON or absent>", "OnShowed", "OnHide", "off" when their
+// object goes inactive.
 
 #include <filesystem>
 #include <memory>
@@ -17,8 +22,46 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "foundation/Json.h"
+#include "ui/ScreenController.h"
+#include "ui/ScreenView.h"
 
 namespace uitest {
+
+// A menu screen's view with a name given at construction.
+class TestScreenView : public ScreenView {
+public:
+    explicit TestScreenView(std::string name) : _name(std::move(name)) {}
+    std::string Name() const override { return _name; }
+
+private:
+    std::string _name;
+};
+
+// A menu screen's controller that logs what it hears.
+class TestScreenController : public ScreenController {
+public:
+    TestScreenController(std::vector<std::string>* log, std::string screen)
+        : _log(log), _screen(std::move(screen)) {}
+    void OnStartShow(Json data) override {
+        Add("OnStartShow " + (data.IsAbsent() ? std::string("absent") : data.ToString()));
+        lastData = data;
+    }
+    void OnShowed() override { Add("OnShowed"); }
+    void OnHide() override { Add("OnHide"); }
+    Json lastData;
+
+protected:
+    void OnEnable() override {
+        ScreenController::OnEnable();
+        Add("listen");
+    }
+    void OnDisable() override { Add("off"); }
+
+private:
+    void Add(const std::string& what) { _log->push_back(_screen + ":" + what); }
+    std::vector<std::string>* _log;
+    std::string _screen;
+};
 
 struct Report {
     std::string kind;  // "event" or "error"
@@ -56,6 +99,14 @@ public:
 
     // Loads a registered scene and steps until it is the active one.
     void LoadScene(const std::string& name);
+    // Registers the test "Menu" scene: a canvas carrying the ScreensManager, the inactive
+    // screens Main, Games and Chat under it and, with autoStart, a starter that opens the stored
+    // screen path (Navigator::ApplyScreens) or else "Main", as the menu's controller does.
+    void RegisterMenuScene(bool autoStart = true);
+    // Registers an empty scene of that name (a stand-in for the splash or table scene).
+    void RegisterEmptyScene(const std::string& name);
+    // The back key goes down in the next frame.
+    void PressBack();
 
     // What the engine's dispatcher caught, "<where>: <message>".
     std::vector<std::string> engineErrors;
