@@ -7,6 +7,7 @@
 #include "engine/ui/ScreenFade.h"
 #include "foundation/Exec.h"
 #include "foundation/Settings.h"
+#include "foundation/Utils.h"
 #include "ui/ScreensManager.h"
 
 // ---- service ----
@@ -36,9 +37,8 @@ void Navigator::OnServiceDestroy() {
     }
 }
 
-void Navigator::SetConfig(std::shared_ptr<Config> config) {
-    if (config)
-        _config = std::move(config);
+const Config& Navigator::GetConfig() const {
+    return Utils::ClientConfig();
 }
 
 // ---- scenes ----

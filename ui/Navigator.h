@@ -86,10 +86,8 @@ public:
     bool IsBlocked() const { return _isBlocked; }
     bool IsSceneLoading() const { return _isSceneLoading; }
 
-    // The configuration the screens read (the reference screen width). Until the client service
-    // hands over its own, a default one.
-    const Config& GetConfig() const { return *_config; }
-    void SetConfig(std::shared_ptr<Config> config);
+    // The client's configuration (the screens read the reference screen width from it).
+    const Config& GetConfig() const;
 
     void OnServiceCreate() override;
     void OnServiceDestroy() override;
@@ -114,7 +112,6 @@ private:
     int _routineId = -1;
     int _routineAdditiveId = -1;
     Exec* _exec = nullptr;
-    std::shared_ptr<Config> _config = std::make_shared<Config>();
     bool _isBlocked = false;
     bool _isSceneLoading = false;
     Json _temporaryData;
