@@ -1,7 +1,11 @@
 #include "ui/BindTextTemplate.h"
 
 #include <regex>
+#include <stdexcept>
 #include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Label.h"
 
 namespace {
 
@@ -60,4 +64,19 @@ std::optional<std::string> BindTextTemplate::Fill(const std::string& original,
     }
     result.append(last, original.cend());
     return result;
+}
+
+void BindTextTemplate::Bind(const DataContext& context) {
+    auto* label = _target.Get();
+    if (!label) {
+        label = GetComponent<engine::Label>();
+        if (!label)
+            throw std::logic_error("BindTextTemplate needs a label on " + gameObject()->name());
+        _target = engine::Weak<engine::Label>(label);
+    }
+    // The label's first text is the template for good.
+    if (!_originalText)
+        _originalText = label->text();
+    if (auto filled = Fill(*_originalText, context))
+        label->SetText(*filled);
 }

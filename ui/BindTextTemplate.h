@@ -11,10 +11,25 @@
 #include <optional>
 #include <string>
 
+#include "engine/Component.h"
+#include "engine/Weak.h"
 #include "ui/DataContext.h"
+#include "ui/IBindable.h"
 
-class BindTextTemplate {
+namespace engine {
+class Label;
+}
+
+class BindTextTemplate : public engine::Component, public IBindable {
 public:
+    void SetKey(std::string) override {}
+    std::string Key() const override { return std::string(); }
+    void Bind(const DataContext& context) override;
+
     // The filled text, or none when the context holds no key of the template.
     static std::optional<std::string> Fill(const std::string& original, const DataContext& context);
+
+private:
+    engine::Weak<engine::Label> _target;
+    std::optional<std::string> _originalText;
 };

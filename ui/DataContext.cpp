@@ -4,12 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-// The engine's sprite and texture types are only needed for their names.
-#if __has_include("engine/image/Sprite.h")
 #include "engine/image/Sprite.h"
 #include "engine/image/Texture.h"
-#define RUVEVE_HAS_SPRITES 1
-#endif
 
 DataValue::DataValue(const char* text) {
     if (text)
@@ -179,17 +175,9 @@ std::string DataValue::ToText() const {
                    Shortest(c.a) + ")";
         }
         case Kind::Sprite:
-#ifdef RUVEVE_HAS_SPRITES
             return AsSprite()->name;
-#else
-            return "sprite";
-#endif
         case Kind::Texture:
-#ifdef RUVEVE_HAS_SPRITES
             return AsTexture()->name;
-#else
-            return "texture";
-#endif
     }
     return "";
 }

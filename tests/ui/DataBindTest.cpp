@@ -3,8 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/Services.h"
+#include "engine/image/Sprite.h"
+#include "engine/image/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RawImage.h"
+#include "foundation/Localization.h"
+#include "foundation/StringTable.h"
 #include "tests/support/UiHarness.h"
+#include "ui/BindColor.h"
+#include "ui/BindImage.h"
+#include "ui/BindText.h"
+#include "ui/BindTextLocale.h"
 #include "ui/BindTextTemplate.h"
+#include "ui/BindVisible.h"
 #include "ui/DataContext.h"
 
 namespace {
@@ -209,6 +223,122 @@ TEST(BindTextTemplateTest, FillsEveryPlaceholderOnceAKeyIsHeld) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(BindTextTemplate::Fill(c.original, context), c.filled) << c.original;
+}
+
+// A view as the templates build it: a root with the context and bound labels and images.
+class BindComponentsTest : public ::testing::Test {
+protected:
+    template <class Bind, class Target>
+    Bind* Add(const std::string& name, const std::string& tag,
+              engine::GameObject* parent = nullptr) {
+        auto* object = engine::CreateUIObject(name, parent ? parent : view);
+        object->AddComponent<Target>();
+        auto* bind = object->AddComponent<Bind>();
+        bind->SetKey(tag);
+        return bind;
+    }
+    template <class T>
+    T* Of(const std::string& name) {
+        return ui.FindComponent<T>(name);
+    }
+    void TearDown() override { EXPECT_TRUE(ui.engineErrors.empty()) << ui.engineErrors.front(); }
+
+    uitest::UiHarness ui;
+    engine::GameObject* view = engine::CreateUIObject("View", engine::CreateCanvas("Canvas"));
+    DataBindContext* context = view->AddComponent<DataBindContext>();
+};
+
+TEST_F(BindComponentsTest, EachComponentShowsItsKindOfValue) {
+    Add<BindText, engine::Label>("Title", "title");
+    Add<BindTextColor, engine::Label>("Count", "count-color");
+    Add<BindImage, engine::Image>("Icon", "icon");
+    Add<BindImageFill, engine::Image>("Timer", "timer");
+    Add<BindImageVisible, engine::Image>("Dot", "dot");
+    Add<BindRawImage, engine::RawImage>("Picture", "picture");
+    auto* shade = engine::CreateUIObject("Shade", view);
+    auto* shadeImage = shade->AddComponent<engine::Image>();
+    auto* colour = engine::CreateUIObject("Tint", view)->AddComponent<BindColor>();
+    colour->Tag = "highlight";
+    colour->Target = engine::Weak<engine::Graphic>(shadeImage);
+    auto* external = engine::CreateUIObject("Flag", view)->AddComponent<BindImageExternal>();
+    external->Tag = "flag";
+    external->Target = engine::Weak<engine::Image>(shadeImage);
+    auto* panel = engine::CreateUIObject("Panel", view);
+    panel->AddComponent<BindVisible>()->Tag = "panel";
+
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = "icon-gems";
+    auto flag = std::make_shared<engine::Sprite>();
+    auto texture = std::make_shared<engine::Texture>(2, 2);
+    engine::Color red{1, 0, 0, 1};
+    (*context)["title"] = "Shop";
+    (*context)["count-color"] = red;
+    (*context)["icon"] = sprite;
+    (*context)["timer"] = 0.25f;
+    (*context)["dot"] = false;
+    (*context)["picture"] = texture;
+    (*context)["highlight"] = engine::Color{0, 1, 0, 1};
+    (*context)["flag"] = flag;
+    (*context)["panel"] = false;
+
+    EXPECT_EQ(Of<engine::Label>("Title")->text(), "Shop");
+    EXPECT_EQ(Of<engine::Label>("Count")->color, red);
+    EXPECT_EQ(Of<engine::Image>("Icon")->sprite, sprite);
+    EXPECT_FLOAT_EQ(Of<engine::Image>("Timer")->fillAmount(), 0.25f);
+    EXPECT_FALSE(Of<engine::Image>("Dot")->enabled());
+    EXPECT_EQ(Of<engine::RawImage>("Picture")->texture, texture);
+    EXPECT_EQ(shadeImage->color, (engine::Color{0, 1, 0, 1}));
+    EXPECT_EQ(shadeImage->sprite, flag);
+    EXPECT_FALSE(panel->activeSelf());
+    // A value of the wrong kind fails to the code that stored it.
+    EXPECT_THROW((*context)["timer"] = 1, BindTypeError);
+    EXPECT_THROW((*context)["title"] = sprite, BindTypeError);
+    EXPECT_EQ(Of<engine::Label>("Title")->text(), "Shop");
+}
+
+TEST_F(BindComponentsTest, AHiddenObjectIsBoundAndShowsTheValueWhenShown) {
+    auto* panel = engine::CreateUIObject("Panel", view);
+    panel->AddComponent<BindVisible>()->Tag = "panel";
+    auto* name = Add<BindText, engine::Label>("Name", "name", panel);
+    (*context)["panel"] = false;
+    (*context)["name"] = "Ann";
+    EXPECT_FALSE(panel->activeSelf());
+    (*context)["panel"] = true;
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(name->GetComponent<engine::Label>()->text(), "Ann");
+}
+
+TEST_F(BindComponentsTest, TheTemplateKeepsItsFirstTextAndFillsOnEveryStore) {
+    auto* object = engine::CreateUIObject("Score", view);
+    auto* label = object->AddComponent<engine::Label>();
+    label->SetText("{{points}} / {{total}}");
+    object->AddComponent<BindTextTemplate>()->SetKey("ignored");
+    EXPECT_EQ(object->GetComponent<BindTextTemplate>()->Key(), "");
+    (*context)["other"] = 1;
+    EXPECT_EQ(label->text(), "{{points}} / {{total}}");
+    (*context)["points"] = 10;
+    EXPECT_EQ(label->text(), "10 / ");
+    (*context)["total"] = 50;
+    EXPECT_EQ(label->text(), "10 / 50");
+}
+
+TEST_F(BindComponentsTest, LocaleTextsComeBackAfterALanguageChange) {
+    auto* strings = engine::Services::Get<Localization>();
+    strings->SetTable(StringTable::Parse("KEY,en,ru\nheaders.title,Title,Заголовок\n"));
+    strings->SetLanguage("en");
+    auto* locale = Add<BindTextLocale, engine::Label>("Header", "headers.title");
+    auto* label = locale->GetComponent<engine::Label>();
+    auto* missing = Add<BindTextLocale, engine::Label>("Missing", "headers.none");
+    locale->gameObject()->SetActive(false);
+    locale->gameObject()->SetActive(true);
+    missing->gameObject()->SetActive(false);
+    missing->gameObject()->SetActive(true);
+    EXPECT_EQ(label->text(), "Title");
+    EXPECT_EQ(missing->GetComponent<engine::Label>()->text(), "headers.none");
+    (*context)["headers.title"] = "Bound";
+    EXPECT_EQ(label->text(), "Bound");
+    strings->SetLanguage("ru");
+    EXPECT_EQ(label->text(), "Заголовок");
 }
 
 }  // namespace
