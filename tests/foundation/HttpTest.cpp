@@ -133,6 +133,16 @@ TEST_F(HttpTest, DownloadDeliversTheResponseOnTheMainThread) {
     EXPECT_EQ(server.Requests()[0].Header("user-agent"), http->UserAgent());
 }
 
+TEST_F(HttpTest, DeliversWhileTheAppHasNoFocus) {
+    HttpTestServer server;
+    server.Route("/ok", "ok");
+    engine::Engine::Current().SetFocus(false);
+    Outcome outcome;
+    http->Download(server.Url("/ok"), Success(outcome), Failure(outcome));
+    ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
+    EXPECT_EQ(outcome.Responses.size(), 1u);
+}
+
 TEST_F(HttpTest, IdsCountUpWhateverTheOutcome) {
     HttpTestServer server;
     server.Route("/ok", "ok");
