@@ -69,13 +69,16 @@ struct EngineOptions {
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
-    ~Engine();  // destroys every object (OnDisable/OnDestroy run) and the registry
+    // Destroys every object (OnDisable/OnDestroy run): the loaded scenes first, then the kept
+    // objects newest first; then saves changed preferences and drops the registry.
+    ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     static Engine& Current();  // throws std::logic_error when none exists
     static bool HasCurrent();
 
+    // Runs one frame; throws std::logic_error when called from inside a frame.
     void Step(float dt);
     // Steps `frames` frames of dt each.
     void Run(int frames, float dt = 1.0f / 60);

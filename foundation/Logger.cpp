@@ -10,7 +10,8 @@ namespace {
 
 // The engine's wall clock when an engine runs (tests step it), the system clock otherwise.
 std::chrono::system_clock::time_point Now() {
-    if (engine::Engine::HasCurrent()) return engine::Engine::Current().time().Now();
+    if (engine::Engine::HasCurrent())
+        return engine::Engine::Current().time().Now();
     return std::chrono::system_clock::now();
 }
 
@@ -46,6 +47,12 @@ std::string Logger::FormatLine(std::chrono::system_clock::time_point when, std::
     return line;
 }
 
-void Logger::Info(std::string_view data) { Write(std::cout, data); }
-void Logger::Warn(std::string_view data) { Write(std::cerr, data); }
-void Logger::Error(std::string_view data) { Write(std::cerr, data); }
+void Logger::Info(std::string_view data) {
+    Write(std::cout, data);
+}
+void Logger::Warn(std::string_view data) {
+    Write(std::cerr, data);
+}
+void Logger::Error(std::string_view data) {
+    Write(std::cerr, data);
+}

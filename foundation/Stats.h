@@ -24,8 +24,8 @@ class Stats : public engine::Service<Stats> {
 public:
     static constexpr const char* MASK = "***";
 
-    void LogEvent(const std::string& category, const std::string& action,
-                  const std::string& label, std::int64_t value);
+    void LogEvent(const std::string& category, const std::string& action, const std::string& label,
+                  std::int64_t value);
     // A null label is no label.
     void LogEvent(const std::string& category, const std::string& action, const char* label,
                   std::int64_t value);
