@@ -17,6 +17,8 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
@@ -433,6 +435,17 @@ bool Utils::IsBitSet(std::int64_t data, int pos) {
 
 float Utils::ScreenRatio() {
     return ClientConfig().ScreenRatio();
+}
+
+// ---- UI
+
+engine::Rect Utils::GetScreenRectFromUiRect(const engine::RectTransform& rect) {
+    // UI world space is screen pixels with y up; the screen rectangle counts y from the top.
+    return rect.ScreenRect();
+}
+
+void Utils::SetAlpha(engine::Graphic& image, float alpha) {
+    image.color.a = alpha;
 }
 
 // ---- server connection

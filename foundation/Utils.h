@@ -5,7 +5,7 @@
 // TLS certificate files and the user-info addresses.
 //
 // Sections: constants, configuration access, JSON records, dictionaries, texts, time, files,
-// device and application, server connection.
+// device and application, UI, server connection.
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +20,12 @@
 #include "foundation/Json.h"
 
 class Config;
+
+namespace engine {
+class Graphic;
+class RectTransform;
+struct Rect;
+}  // namespace engine
 
 class Utils {
 public:
@@ -124,6 +130,12 @@ public:
     // MD5 of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.
     static std::string CreateMD5(std::string_view data);
     static bool IsBitSet(std::int64_t data, int pos);  // bit (pos modulo 32)
+
+    // ---- UI
+    // The screen rectangle (pixels, y from the top) bounding the UI rectangle's world corners.
+    static engine::Rect GetScreenRectFromUiRect(const engine::RectTransform& rect);
+    // Sets the alpha of the image's colour, keeping red, green and blue.
+    static void SetAlpha(engine::Graphic& image, float alpha);
 
     // ---- server connection
     // The hello array of "ID2": game name, protocol, platform type, language, device id, app

@@ -14,6 +14,9 @@
 #include "engine/Resources.h"
 #include "engine/Services.h"
 #include "engine/Storage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
 #include "foundation/OrderedDictionaryExtensions.h"
@@ -384,6 +387,29 @@ TEST_F(UtilsEngineTest, CountDownTexts) {
     // The server's clock runs 10 minutes ahead of the local one: 10 minutes less are left.
     Utils::SetLobbyTimeDiffSource([] { return milliseconds(10min); });
     EXPECT_EQ(Utils::GetCountDown(now + 3600), "50 minutes 0 seconds");
+}
+
+TEST_F(UtilsEngineTest, ScreenRectAndAlphaOfUiObjects) {
+    engine::GameObject* canvas = engine::CreateCanvas("Canvas");
+    engine::GameObject* box = engine::CreateUIObject("Box", canvas);
+    auto& rect = *box->TransformAs<engine::RectTransform>();
+    rect.SetAnchors({0, 1}, {0, 1});  // top-left corner of the screen
+    rect.SetPivot({0, 1});
+    rect.SetSizeDelta({300, 200});
+    rect.SetAnchoredPosition({100, -50});
+    engine::Rect screen = Utils::GetScreenRectFromUiRect(rect);
+    EXPECT_FLOAT_EQ(screen.x, 100);
+    EXPECT_FLOAT_EQ(screen.y, 50);  // from the top of the screen
+    EXPECT_FLOAT_EQ(screen.width, 300);
+    EXPECT_FLOAT_EQ(screen.height, 200);
+
+    auto* image = box->AddComponent<engine::Image>();
+    image->color = {0.2f, 0.4f, 0.6f, 1};
+    Utils::SetAlpha(*image, 0.5f);
+    EXPECT_FLOAT_EQ(image->color.r, 0.2f);
+    EXPECT_FLOAT_EQ(image->color.g, 0.4f);
+    EXPECT_FLOAT_EQ(image->color.b, 0.6f);
+    EXPECT_FLOAT_EQ(image->color.a, 0.5f);
 }
 
 }  // namespace
