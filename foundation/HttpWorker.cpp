@@ -233,7 +233,10 @@ void HttpWorker::Run() {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(r.Body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.Body.data());
+            // Never a null pointer: curl would take that as "read the body through the read callback".
+            static const char EMPTY[] = "";
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                             r.Body.empty() ? EMPTY : reinterpret_cast<const char*>(r.Body.data()));
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->Headers);
         if (curl_multi_add_handle(loop.Multi, easy) != CURLM_OK) {

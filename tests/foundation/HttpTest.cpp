@@ -193,6 +193,19 @@ TEST_F(HttpTest, UploadPostsTheBodyWithHeadersAfterTheUserAgent) {
     EXPECT_EQ(request.Header("Content-Type"), "application/json");
 }
 
+TEST_F(HttpTest, UploadOfAnEmptyBody) {
+    HttpTestServer server;
+    server.Route("/empty-post", "done");
+    Outcome outcome;
+    http->Upload(server.Url("/empty-post"), {}, {}, Success(outcome), Failure(outcome));
+    ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
+    ASSERT_EQ(outcome.Responses.size(), 1u);
+    auto request = server.Requests().at(0);
+    EXPECT_EQ(request.Method, "POST");
+    EXPECT_EQ(request.Header("Content-Length"), "0");
+    EXPECT_EQ(request.Body, "");
+}
+
 TEST_F(HttpTest, StatusAndBodyCases) {
     HttpTestServer server;
     server.Route("/empty", "");
