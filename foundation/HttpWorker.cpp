@@ -233,7 +233,8 @@ void HttpWorker::Run() {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(r.Body.size()));
-            // Never a null pointer: curl would take that as "read the body through the read callback".
+            // Never a null pointer: curl would take that as "read the body through the read
+            // callback".
             static const char EMPTY[] = "";
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
                              r.Body.empty() ? EMPTY : reinterpret_cast<const char*>(r.Body.data()));
