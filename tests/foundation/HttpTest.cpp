@@ -243,15 +243,15 @@ TEST_F(HttpTest, SlowDripNeverTimesOut) {
     HttpTestServer server;
     HttpTestServer::Response drip;
     drip.Mode = HttpTestServer::Behavior::SlowDrip;
-    drip.Body = "abcdefgh";
+    drip.Body = "abcdefghijkl";
     drip.DripInterval = 100ms;  // every byte well inside the time-out, the whole body not
     server.Route("/drip", drip);
-    config.SetHttpTimeout(400);
+    config.SetHttpTimeout(500);  // the whole body takes 1.2 s
     Outcome outcome;
     http->Download(server.Url("/drip"), Success(outcome), Failure(outcome));
     ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
     ASSERT_EQ(outcome.Responses.size(), 1u);
-    EXPECT_EQ(outcome.Responses[0].Text, "abcdefgh");
+    EXPECT_EQ(outcome.Responses[0].Text, "abcdefghijkl");
 }
 
 TEST_F(HttpTest, StopCancelsOnceAndTheSuccessNeverRuns) {
