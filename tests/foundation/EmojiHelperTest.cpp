@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
-
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/image/SpriteAtlas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/foundation/FoundationFixture.h"
 
 namespace {
 
@@ -31,32 +29,20 @@ Atlas MakeAtlas(const std::string& name, const std::vector<std::string>& sprites
 
 // The lookup table is class-level state: every test starts with an engine whose UI has the
 // test's default sprite set, and a cleared table.
-class EmojiHelperTest : public ::testing::Test {
+class EmojiHelperTest : public foundationtest::EngineTest {
 protected:
-    EmojiHelperTest() {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("ruveve-emoji-" + std::to_string(std::random_device{}()));
-        engine::EngineOptions options;
-        options.dataDir = (_folder / "data").string();
-        options.cacheDir = (_folder / "cache").string();
-        options.resourcesDir = (_folder / "resources").string();
-        _engine = std::make_unique<engine::Engine>(options);
+    void SetUp() override {
+        EngineTest::SetUp();
         EmojiHelper::ClearCache();
     }
-    ~EmojiHelperTest() override {
+    void TearDown() override {
         EmojiHelper::ClearCache();
-        _engine.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+        EngineTest::TearDown();
     }
     void Use(Atlas atlas) { engine::Services::Get<engine::UiSystem>()->defaultSpriteSet = atlas; }
     void Use(std::vector<std::string> sprites, std::vector<Atlas> fallbacks = {}) {
         Use(MakeAtlas("Emoji", sprites, std::move(fallbacks)));
     }
-
-private:
-    std::filesystem::path _folder;
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 TEST_F(EmojiHelperTest, NormalisedNames) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 #include <thread>
 
 #include "engine/Device.h"
@@ -12,6 +10,7 @@
 #include "foundation/Config.h"
 #include "foundation/Stats.h"
 #include "foundation/Utils.h"
+#include "tests/foundation/FoundationFixture.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace {
@@ -27,50 +26,42 @@ struct Outcome {
     std::size_t Count() const { return Responses.size() + Failures.size(); }
 };
 
-// An engine with a manual clock on a temporary folder, the configuration the service reads and
-// the service itself. Frames are stepped until a condition holds, bounded by real time.
-class HttpTest : public ::testing::Test {
+// The foundation fixture's engine, the configuration the service reads and the service itself.
+// Frames are stepped until a condition holds, bounded by real time.
+class HttpTest : public foundationtest::EngineTest {
 protected:
-    HttpTest() {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("ruveve-http-" + std::to_string(std::random_device{}()));
-        engine::EngineOptions options;
-        options.dataDir = (_folder / "data").string();
-        options.cacheDir = (_folder / "cache").string();
-        options.resourcesDir = (_folder / "resources").string();
-        _engine = std::make_unique<engine::Engine>(options);
-        _engine->device().model = "M";
-        _engine->device().appVersion = "1.2";
-        _engine->device().operatingSystem = "TestOS 7";
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng().device().model = "M";
+        eng().device().appVersion = "1.2";
+        eng().device().operatingSystem = "TestOS 7";
         config.SetHttpTimeout(30000);
         Utils::SetConfigSource([this]() -> Config& { return config; });
         http = engine::Services::Get<Http>();
     }
-    ~HttpTest() override {
-        _engine.reset();
+    void TearDown() override {
+        EngineTest::TearDown();  // joins the transfer thread
         Utils::SetConfigSource(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
     }
 
     // Callbacks that record into outcome, checking the thread they run on.
     Http::SuccessCallback Success(Outcome& outcome) {
         return [this, &outcome](const HttpResponse& response) {
-            if (!_engine->IsMainThread())
+            if (!engine_->IsMainThread())
                 outcome.OffMainThread = true;
             outcome.Responses.push_back(response);
         };
     }
     Http::FailureCallback Failure(Outcome& outcome) {
         return [this, &outcome](HttpState state) {
-            if (!_engine->IsMainThread())
+            if (!engine_->IsMainThread())
                 outcome.OffMainThread = true;
             outcome.Failures.push_back(state);
         };
     }
     Http::ProgressCallback Progress(Outcome& outcome) {
         return [this, &outcome](const HttpProgress& progress) {
-            if (!_engine->IsMainThread())
+            if (!engine_->IsMainThread())
                 outcome.OffMainThread = true;
             outcome.Progress.push_back(progress);
         };
@@ -81,14 +72,14 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            _engine->Step(1.0f / 60);
+            engine_->Step(1.0f / 60);
             std::this_thread::sleep_for(1ms);  // polling pace, not a wait the test relies on
         }
         return true;
     }
     void StepFrames(int frames) {
         for (int i = 0; i < frames; ++i)
-            _engine->Step(1.0f / 60);
+            engine_->Step(1.0f / 60);
     }
 
     HttpTestServer::Response Stall() {
@@ -99,10 +90,6 @@ protected:
 
     Config config;
     Http* http = nullptr;
-
-private:
-    std::filesystem::path _folder;
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 TEST_F(HttpTest, DownloadDeliversTheResponseOnTheMainThread) {

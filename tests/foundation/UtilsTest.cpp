@@ -20,6 +20,7 @@
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
 #include "foundation/OrderedDictionaryExtensions.h"
+#include "tests/foundation/FoundationFixture.h"
 
 namespace {
 
@@ -231,36 +232,22 @@ namespace {
 
 // An engine on a temporary folder with a manual clock, for the operations that read the device,
 // the preferences, the package resources or the string table.
-class UtilsEngineTest : public ::testing::Test {
+class UtilsEngineTest : public foundationtest::EngineTest {
 protected:
-    UtilsEngineTest() {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("ruveve-utils-engine-" + std::to_string(std::random_device{}()));
-        engine::EngineOptions options;
-        options.dataDir = (_folder / "data").string();
-        options.cacheDir = (_folder / "cache").string();
-        options.resourcesDir = (_folder / "resources").string();
-        std::filesystem::create_directories(options.dataDir);
-        std::filesystem::create_directories(options.resourcesDir);
-        engine = std::make_unique<engine::Engine>(options);
+    void SetUp() override {
+        EngineTest::SetUp();
         Utils::SetConfigSource([this]() -> Config& { return config; });
     }
-    ~UtilsEngineTest() override {
-        engine.reset();
+    void TearDown() override {
+        EngineTest::TearDown();
         Utils::SetConfigSource(nullptr);
         Utils::SetLobbyTimeDiffSource(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
     }
     void WriteResource(const std::string& name, const std::string& text) {
-        std::ofstream(engine->resources().root() + "/" + name, std::ios::binary) << text;
+        std::ofstream(resourcesDir + "/" + name, std::ios::binary) << text;
     }
 
     Config config;
-    std::unique_ptr<engine::Engine> engine;
-
-private:
-    std::filesystem::path _folder;
 };
 
 // Runs with the TZ variable set, restoring it afterwards.
@@ -286,7 +273,7 @@ private:
 
 TEST_F(UtilsEngineTest, LocalNowIsTheEngineClockOnTheLocalCalendar) {
     auto start = sys_days{2025y / June / 1} + 10h + 15min;
-    engine->time().SetWallClockStart(start);
+    eng().time().SetWallClockStart(start);
     const Utils::DateTime utcCalendar = local_days{2025y / June / 1} + 10h + 15min;
     {
         ScopedTimeZone utc("UTC0");
@@ -306,8 +293,8 @@ TEST_F(UtilsEngineTest, DeviceIdIsMadeOnceAndKept) {
     EXPECT_EQ(id.size(), 13u);
     EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), std::string::npos);
     EXPECT_EQ(Utils::GetDeviceId(), id);
-    EXPECT_EQ(engine->preferences().GetString("device"), id);
-    engine->preferences().DeleteKey("device");
+    EXPECT_EQ(eng().preferences().GetString("device"), id);
+    eng().preferences().DeleteKey("device");
     std::string next = Utils::GetDeviceId();
     EXPECT_EQ(next.size(), 13u);
     EXPECT_NE(next, id);
@@ -320,7 +307,7 @@ TEST_F(UtilsEngineTest, DeviceLanguage) {
     } cases[] = {{"ru", "ru"}, {"en", "en"}, {"pt", "pt"}, {"he", "iw"}, {"id", "in"},
                  {"be", "by"}, {"nb", "no"}, {"xx", "en"}, {"", "en"},   {"zh-Hans", "zh-Hans"}};
     for (const auto& c : cases) {
-        engine->device().systemLanguage = c.system;
+        eng().device().systemLanguage = c.system;
         EXPECT_EQ(Utils::DeviceLanguage(), c.expected) << c.system;
     }
 }
@@ -334,9 +321,9 @@ TEST_F(UtilsEngineTest, BuildCode) {
 }
 
 TEST_F(UtilsEngineTest, HandshakeFollowsTheConfigurationAndTheLanguage) {
-    engine->device().appVersion = "1.2";
-    engine->device().model = "Phone X";
-    engine->device().operatingSystem = "TestOS 7";
+    eng().device().appVersion = "1.2";
+    eng().device().model = "Phone X";
+    eng().device().operatingSystem = "TestOS 7";
     engine::Services::Get<Localization>()->SetLanguage("es");
     Json hello = Utils::GetHandshake();
     ASSERT_EQ(hello.Size(), 8u);
@@ -351,8 +338,8 @@ TEST_F(UtilsEngineTest, HandshakeFollowsTheConfigurationAndTheLanguage) {
 TEST_F(UtilsEngineTest, CertificateFilesAreReadFromTheDataFolder) {
     EXPECT_EQ(Utils::GetCertData("lobby.test", "crt"), std::nullopt);
     // "lobby.test.crt" in Base64.
-    std::ofstream(engine->device().persistentDataPath + "/tmp_bG9iYnkudGVzdC5jcnQ=",
-                  std::ios::binary)
+    std::filesystem::create_directories(eng().device().persistentDataPath);
+    std::ofstream(eng().device().persistentDataPath + "/tmp_bG9iYnkudGVzdC5jcnQ=", std::ios::binary)
         << "PEM";
     EXPECT_EQ(Utils::GetCertData("lobby.test", "crt"), (std::vector<std::uint8_t>{'P', 'E', 'M'}));
     EXPECT_EQ(Utils::GetCertData("lobby.test", "pfx"), std::nullopt);
@@ -370,7 +357,7 @@ TEST_F(UtilsEngineTest, CountDownTexts) {
                   "common.seconds-plural-many,seconds\n");
     engine::Services::Get<Localization>()->SetLanguage("en");
     ScopedTimeZone utc("UTC0");
-    engine->time().SetWallClockStart(sys_days{2025y / June / 1});
+    eng().time().SetWallClockStart(sys_days{2025y / June / 1});
     const double now = Utils::DateTimeToUnixTime(Utils::LocalNow());
     struct Case {
         double secondsAhead;
