@@ -208,12 +208,15 @@ std::string EmojiHelper::BuildNameInEmojiFormat(std::string_view name) {
 bool EmojiHelper::UpdateLookupTable(bool isForseUpdate) {
     if (_updated && !isForseUpdate)
         return true;
+    // No UI yet, no sprites: nothing to map, and the next use looks again.
     if (!engine::Engine::HasCurrent())
-        return true;  // no renderer, no sprites: nothing to map
+        return true;
+    auto* ui = engine::Services::Find<engine::UiSystem>();
+    if (!ui)
+        return true;
     _updated = true;
     // Depth first in fallback order: a set's fallbacks are visited right after it.
-    std::vector<std::shared_ptr<engine::SpriteAtlas>> sets{
-        engine::Services::Get<engine::UiSystem>()->defaultSpriteSet};
+    std::vector<std::shared_ptr<engine::SpriteAtlas>> sets{ui->defaultSpriteSet};
     for (std::size_t i = 0; i < sets.size(); ++i) {
         auto set = sets[i];
         if (!set)

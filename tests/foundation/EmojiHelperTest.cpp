@@ -158,6 +158,13 @@ TEST_F(EmojiHelperTest, TableIsBuiltOnceUntilClearedOrForced) {
     EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F601\U0001F602"), "\U0001F601" + Tag("1f602"));
 }
 
+TEST_F(EmojiHelperTest, WithoutAUiTextStaysAndTheTableIsBuiltOnceThereIsOne) {
+    EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F600"), "\U0001F600");
+    EXPECT_EQ(engine::Services::Find<engine::UiSystem>(), nullptr) << "no UI made on the side";
+    Use({"1f600"});
+    EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F600"), Tag("1f600"));
+}
+
 TEST_F(EmojiHelperTest, CheckAndParseEmojiSetsTheLabel) {
     Use({"1f600"});
     auto* object = engine::GameObject::Create("Name");
