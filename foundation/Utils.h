@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/Json.h"
+#include "foundation/UtilsPictures.h"
 
 class Config;
 
@@ -27,7 +28,8 @@ class RectTransform;
 struct Rect;
 }  // namespace engine
 
-class Utils {
+// The picture operations live in UtilsPictures; Utils carries them so callers write Utils::X.
+class Utils : public UtilsPictures {
 public:
     Utils() = delete;
 
