@@ -1,5 +1,7 @@
 #include "foundation/Utils.h"
 
+#include "account/Client.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -55,11 +57,6 @@ std::string Decimal(std::uint64_t whole, std::uint64_t fraction, int digits) {
     return text + "." + tail;
 }
 
-std::function<Config&()>& ConfigSource() {
-    static std::function<Config&()> source;
-    return source;
-}
-
 std::function<std::chrono::milliseconds()>& TimeDiffSource() {
     static std::function<std::chrono::milliseconds()> source;
     return source;
@@ -80,16 +77,7 @@ std::string FormatArgs(std::string mask, const std::vector<std::string>& values)
 
 // ---- configuration access
 
-Config& Utils::ClientConfig() {
-    if (auto& source = ConfigSource())
-        return source();
-    static Config fallback;  // one default configuration until the client service provides its own
-    return fallback;
-}
-
-void Utils::SetConfigSource(std::function<Config&()> source) {
-    ConfigSource() = std::move(source);
-}
+Config& Utils::ClientConfig() { return engine::Services::Get<Client>()->Config(); }
 
 std::chrono::milliseconds Utils::LobbyTimeDiff() {
     if (auto& source = TimeDiffSource())

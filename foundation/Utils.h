@@ -46,11 +46,8 @@ public:
     static constexpr const char* HUAWEI_STORE_MASK = "https://appgallery.huawei.com/app/{0}";
 
     // ---- configuration access
-    // The client service's configuration, which every operation here that needs one reads. The
-    // client service points the source at its own `Config`; without a source one default
-    // `Config` is made on first use.
+    // The client service's configuration, which every operation here that needs one reads.
     static Config& ClientConfig();
-    static void SetConfigSource(std::function<Config&()> source);
     // The lobby connection's clock difference (server minus local) for GetCountDown; the
     // connector points the source at the "user" connection; zero without a source.
     static std::chrono::milliseconds LobbyTimeDiff();

@@ -1,5 +1,7 @@
 #include "foundation/Http.h"
 
+#include "account/Client.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -35,13 +37,12 @@ protected:
         eng().device().model = "M";
         eng().device().appVersion = "1.2";
         eng().device().operatingSystem = "TestOS 7";
-        config.SetHttpTimeout(30000);
-        Utils::SetConfigSource([this]() -> Config& { return config; });
+        config = &engine::Services::Get<Client>()->Config();
+        config->SetHttpTimeout(30000);
         http = engine::Services::Get<Http>();
     }
     void TearDown() override {
         EngineTest::TearDown();  // joins the transfer thread
-        Utils::SetConfigSource(nullptr);
     }
 
     // Callbacks that record into outcome, checking the thread they run on.
@@ -88,7 +89,7 @@ protected:
         return response;
     }
 
-    Config config;
+    Config* config = nullptr;
     Http* http = nullptr;
 };
 
@@ -216,7 +217,7 @@ TEST_F(HttpTest, StatusAndBodyCases) {
 TEST_F(HttpTest, StalledTransferTimesOutWithCanceledOnce) {
     HttpTestServer server;
     server.Route("/stall", Stall());
-    config.SetHttpTimeout(300);
+    config->SetHttpTimeout(300);
     Outcome outcome;
     http->Download(server.Url("/stall"), Success(outcome), Failure(outcome));
     ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
@@ -233,7 +234,7 @@ TEST_F(HttpTest, SlowDripNeverTimesOut) {
     drip.Body = "abcdefghijkl";
     drip.DripInterval = 100ms;  // every byte well inside the time-out, the whole body not
     server.Route("/drip", drip);
-    config.SetHttpTimeout(500);  // the whole body takes 1.2 s
+    config->SetHttpTimeout(500);  // the whole body takes 1.2 s
     Outcome outcome;
     http->Download(server.Url("/drip"), Success(outcome), Failure(outcome));
     ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
@@ -260,7 +261,7 @@ TEST_F(HttpTest, StopCancelsOnceAndTheSuccessNeverRuns) {
 TEST_F(HttpTest, StopOnlyTimerKeepsTheTransferWithoutTimeOut) {
     HttpTestServer server;
     server.Route("/stall", Stall());
-    config.SetHttpTimeout(200);
+    config->SetHttpTimeout(200);
     Outcome kept, timed;
     int keptId = http->Download(server.Url("/stall"), Success(kept), Failure(kept));
     http->Stop(keptId, true);

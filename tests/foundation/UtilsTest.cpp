@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "account/Client.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
 #include "foundation/OrderedDictionaryExtensions.h"
@@ -215,13 +216,7 @@ TEST(UtilsTest, Files) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(UtilsTest, AddressesFromTheConfiguration) {
-    Config config;
-    config.SetStaticUrl("https://static.test");
-    Utils::SetConfigSource([&]() -> Config& { return config; });
-    EXPECT_EQ(Utils::GetUserInfoUrl(42, false), "https://static.test/info/42.json");
-    EXPECT_EQ(Utils::GetUserInfoUrl(9000000000LL, true), "https://static.test/iex/9000000000.json");
-    Utils::SetConfigSource(nullptr);
+TEST(UtilsTest, StoreLink) {
     EXPECT_EQ(Utils::MakeStoreLink("com.a.b"),
               "https://play.google.com/store/apps/details?id=com.a.b");
 }
@@ -236,18 +231,17 @@ class UtilsEngineTest : public foundationtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Utils::SetConfigSource([this]() -> Config& { return config; });
+        config = &engine::Services::Get<Client>()->Config();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        Utils::SetConfigSource(nullptr);
         Utils::SetLobbyTimeDiffSource(nullptr);
     }
     void WriteResource(const std::string& name, const std::string& text) {
         std::ofstream(resourcesDir + "/" + name, std::ios::binary) << text;
     }
 
-    Config config;
+    Config* config = nullptr;
 };
 
 // Runs with the TZ variable set, restoring it afterwards.
@@ -270,6 +264,12 @@ public:
 private:
     std::optional<std::string> _old;
 };
+
+TEST_F(UtilsEngineTest, AddressesFromTheConfiguration) {
+    config->SetStaticUrl("https://static.test");
+    EXPECT_EQ(Utils::GetUserInfoUrl(42, false), "https://static.test/info/42.json");
+    EXPECT_EQ(Utils::GetUserInfoUrl(9000000000LL, true), "https://static.test/iex/9000000000.json");
+}
 
 TEST_F(UtilsEngineTest, LocalNowIsTheEngineClockOnTheLocalCalendar) {
     auto start = sys_days{2025y / June / 1} + 10h + 15min;
