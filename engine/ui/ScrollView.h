@@ -29,7 +29,7 @@ public:
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;          // spring-back smoothing time, seconds
+    float elasticity = 0.1f;  // spring-back smoothing time, seconds
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity share kept after one second
     Event<Vector2> onValueChanged;
@@ -44,7 +44,9 @@ public:
     void StopMovement() { _velocity = {}; }
     bool dragging() const { return _dragging; }
 
-    Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+    Vector2 normalizedPosition() const {
+        return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+    }
     void SetNormalizedPosition(Vector2 p);
     float horizontalNormalizedPosition() const { return NormalizedOn(0); }
     float verticalNormalizedPosition() const { return NormalizedOn(1); }

@@ -24,14 +24,16 @@ std::vector<std::uint8_t> Wav(float seconds, int rate = 8000, int channels = 1) 
     std::uint32_t data = samples * 2 * channels;
     std::vector<std::uint8_t> b;
     auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     auto u16 = [&](std::uint16_t v) {
         b.push_back(static_cast<std::uint8_t>(v));
         b.push_back(static_cast<std::uint8_t>(v >> 8));
     };
     auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(t[i]));
     };
     tag("RIFF");
     u32(36 + data);
@@ -135,7 +137,8 @@ TEST_F(AudioSourceTest, ClipsLoadFromResourcesOnce) {
     auto folder = std::filesystem::path(eng().resources().root()) / "Sounds";
     std::filesystem::create_directories(folder);
     auto wav = Wav(0.25f);
-    std::ofstream(folder / "tap.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), wav.size());
+    std::ofstream(folder / "tap.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), wav.size());
     auto a = engine::LoadAudioClip(eng().resources(), "Sounds/tap");
     ASSERT_TRUE(a);
     EXPECT_NEAR(a->length, 0.25f, 1e-4f);

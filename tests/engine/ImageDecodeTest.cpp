@@ -20,7 +20,8 @@ using engine::Texture;
 std::vector<std::uint8_t> SamplePng(int w, int h) {
     Texture t(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) t.SetPixel(x, y, {x / float(w), y / float(h), 0.5f, 1});
+        for (int x = 0; x < w; ++x)
+            t.SetPixel(x, y, {x / float(w), y / float(h), 0.5f, 1});
     return t.EncodePng();
 }
 
@@ -53,7 +54,8 @@ TEST(ImageDecode, LimitsAreCheckedBeforeDecoding) {
     // Headers that promise huge pictures are refused from the header alone.
     EXPECT_THROW(Texture::Decode(PngHeader(100000, 100000), limits), ImageDecodeError);
     EXPECT_THROW(Texture::Decode(PngHeader(5000, 10), limits), ImageDecodeError);
-    EXPECT_THROW(Texture::Decode(PngHeader(4000, 4000), limits), ImageDecodeError);  // too many pixels
+    EXPECT_THROW(Texture::Decode(PngHeader(4000, 4000), limits),
+                 ImageDecodeError);  // too many pixels
     limits.maxBytes = 10;
     EXPECT_THROW(Texture::Decode(SamplePng(2, 2), limits), ImageDecodeError);
 }
@@ -73,7 +75,8 @@ TEST_F(AtlasTest, LoadsRectanglesAndRejectsOnesOutsideThePicture) {
     auto root = std::filesystem::path(eng().resources().root()) / "Atlases";
     std::filesystem::create_directories(root);
     auto png = SamplePng(64, 32);
-    std::ofstream(root / "Chat.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    std::ofstream(root / "Chat.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), png.size());
     std::ofstream(root / "Chat.json")
         << R"({"sprites":[{"name":"a","x":0,"y":0,"width":32,"height":32},{"name":"b","x":32,"y":0,"width":32,"height":16}]})";
     auto atlas = engine::SpriteAtlas::Load(eng().resources(), "Atlases/Chat");
@@ -86,12 +89,15 @@ TEST_F(AtlasTest, LoadsRectanglesAndRejectsOnesOutsideThePicture) {
     EXPECT_EQ(engine::SpriteAtlas::Load(eng().resources(), "Atlases/None"), nullptr);
 
     auto tex = Texture::Decode(png);
-    EXPECT_THROW(engine::SpriteAtlas::Parse("bad", R"({"sprites":[{"name":"c","x":40,"y":0,"width":32,"height":8}]})", tex),
-                 std::runtime_error);
+    EXPECT_THROW(
+        engine::SpriteAtlas::Parse(
+            "bad", R"({"sprites":[{"name":"c","x":40,"y":0,"width":32,"height":8}]})", tex),
+        std::runtime_error);
     EXPECT_THROW(engine::SpriteAtlas::Parse("bad", "not json", tex), std::runtime_error);
 
     // Fallback sets are searched after the own sprites.
-    auto extra = engine::SpriteAtlas::Parse("extra", R"({"sprites":[{"name":"z","width":1,"height":1}]})", tex);
+    auto extra = engine::SpriteAtlas::Parse(
+        "extra", R"({"sprites":[{"name":"z","width":1,"height":1}]})", tex);
     atlas->fallbacks.push_back(extra);
     EXPECT_TRUE(atlas->GetSprite("z"));
 }

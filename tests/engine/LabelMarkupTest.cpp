@@ -21,11 +21,16 @@ std::string Describe(const std::vector<TextRun>& runs) {
     std::string out;
     for (auto& r : runs) {
         out += r.kind == TextRun::Kind::Sprite ? "[sprite " + r.text + "]" : "[" + r.text + "]";
-        if (r.style.size != 32) out += "s" + std::to_string(static_cast<int>(r.style.size));
-        if (!(r.style.color == Color{1, 1, 1, 1})) out += "c";
-        if (r.style.underline) out += "u";
-        if (r.style.bold) out += "b";
-        if (!r.style.link.empty()) out += "l=" + r.style.link;
+        if (r.style.size != 32)
+            out += "s" + std::to_string(static_cast<int>(r.style.size));
+        if (!(r.style.color == Color{1, 1, 1, 1}))
+            out += "c";
+        if (r.style.underline)
+            out += "u";
+        if (r.style.bold)
+            out += "b";
+        if (!r.style.link.empty())
+            out += "l=" + r.style.link;
     }
     return out;
 }
@@ -49,11 +54,13 @@ TEST(LabelMarkup, TagsBecomeStyledRuns) {
         {"</color>unbalanced", "[unbalanced]"},
         {"<color=nonsense>x", "[<color=nonsense>x]"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Describe(engine::ParseMarkup(c.markup, TextStyle{})), c.runs) << c.markup;
+    for (const Case& c : cases)
+        EXPECT_EQ(Describe(engine::ParseMarkup(c.markup, TextStyle{})), c.runs) << c.markup;
 }
 
 TEST(LabelMarkup, ColoursParseInTheirForms) {
-    auto runs = engine::ParseMarkup("<color=#00ff0080>g</color><color=\"blue\">b</color><#f00>r", TextStyle{});
+    auto runs = engine::ParseMarkup("<color=#00ff0080>g</color><color=\"blue\">b</color><#f00>r",
+                                    TextStyle{});
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].style.color, (Color{0, 1, 0, 128 / 255.0f}));
     EXPECT_EQ(runs[1].style.color, (Color{0, 0, 1, 1}));
@@ -62,8 +69,12 @@ TEST(LabelMarkup, ColoursParseInTheirForms) {
 
 TEST(LabelMarkup, EscapedPlayerTextNeverBecomesMarkup) {
     const std::string hostile[] = {
-        "<sprite name=\"x\">", "<color=red>evil</color>", "<link=\"javascript:x\">click</link>",
-        "&lt;b&gt;", "a<b>c", "<<>>&&;",
+        "<sprite name=\"x\">",
+        "<color=red>evil</color>",
+        "<link=\"javascript:x\">click</link>",
+        "&lt;b&gt;",
+        "a<b>c",
+        "<<>>&&;",
     };
     for (const std::string& text : hostile) {
         auto runs = engine::ParseMarkup(engine::EscapeMarkup(text), TextStyle{});

@@ -40,7 +40,8 @@ TEST(Ease, ValuesAtKnownPoints) {
         {Ease::OutBounce, 1 / 2.75f, 1.0f},
         {Ease::OutBack, 1.0f, 1.0f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(engine::EaseValue(c.ease, c.t), c.expected, 1e-5f) << int(c.ease);
+    for (const Case& c : cases)
+        EXPECT_NEAR(engine::EaseValue(c.ease, c.t), c.expected, 1e-5f) << int(c.ease);
     // Every curve starts at 0 and ends at 1; back overshoots in between.
     for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
         EXPECT_NEAR(engine::EaseValue(static_cast<Ease>(e), 0), 0, 1e-5f) << e;
@@ -129,7 +130,9 @@ TEST_F(TweenTest, KillByTargetWithAndWithoutCompleting) {
     auto& rt = NewRect();
     rt.SetAnchoredPosition({0, 0});
     int completed = 0, killed = 0;
-    auto move = Tweens::AnchorMoveX(rt, 100, 1)->OnComplete([&] { ++completed; })->OnKill([&] { ++killed; });
+    auto move = Tweens::AnchorMoveX(rt, 100, 1)->OnComplete([&] { ++completed; })->OnKill([&] {
+        ++killed;
+    });
     auto scale = Tweens::Scale(rt, 2, 1)->OnComplete([&] { ++completed; });
     auto& other = NewRect();
     auto untouched = Tweens::Scale(other, 2, 1);
@@ -152,9 +155,9 @@ TEST_F(TweenTest, KillByTargetWithAndWithoutCompleting) {
 TEST_F(TweenTest, TweensOfDestroyedTargetsDieSilently) {
     auto* box = Box("box", {960, 540}, {10, 10});
     bool called = false;
-    auto t = Tweens::Fade(*box->GetComponent<engine::Image>(), 0, 1)->OnComplete([&] { called = true; })->OnUpdate([&] {
-        called = true;
-    });
+    auto t = Tweens::Fade(*box->GetComponent<engine::Image>(), 0, 1)
+                 ->OnComplete([&] { called = true; })
+                 ->OnUpdate([&] { called = true; });
     engine::Destroy(box);
     Step(1, 0.1f);  // destroyed at the end of this frame, after the tween pass
     called = false;
@@ -169,7 +172,9 @@ TEST_F(TweenTest, SequencesPlaceTweensAndCallbacksOnATimeline) {
     rt.SetAnchoredPosition({0, 0});
     Log log2;
     auto seq = Tweens::CreateSequence();
-    seq->Append(Tweens::AnchorMoveX(rt, 100, 1)->SetEase(Ease::Linear)->OnComplete([&] { log2.push_back("x"); }))
+    seq->Append(Tweens::AnchorMoveX(rt, 100, 1)->SetEase(Ease::Linear)->OnComplete([&] {
+           log2.push_back("x");
+       }))
         ->Join(Tweens::AnchorMoveY(rt, 50, 0.5f)->SetEase(Ease::Linear))
         ->AppendInterval(0.5f)
         ->AppendCallback([&] { log2.push_back("cb"); })
@@ -216,7 +221,10 @@ TEST_F(TweenTest, RotationTakesTheShortestWay) {
 TEST_F(TweenTest, YoyoLoopsComeBack) {
     auto& rt = NewRect();
     int steps = 0;
-    Tweens::ScaleX(rt, 3, 1)->SetEase(Ease::Linear)->SetLoops(2, engine::LoopType::Yoyo)->OnStepComplete([&] { ++steps; });
+    Tweens::ScaleX(rt, 3, 1)
+        ->SetEase(Ease::Linear)
+        ->SetLoops(2, engine::LoopType::Yoyo)
+        ->OnStepComplete([&] { ++steps; });
     Step(1, 1.5f);
     EXPECT_NEAR(rt.localScale.x, 2, 1e-3f);
     EXPECT_EQ(steps, 1);

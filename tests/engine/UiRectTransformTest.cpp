@@ -49,7 +49,7 @@ TEST_F(RectTransformTest, StretchedChildrenFollowTheirParentsSize) {
     auto& c = Rect(child);
     c.SetAnchors({0, 0}, {1, 0});  // along the bottom edge
     c.SetPivot({0.5f, 0});
-    c.SetSizeDelta({-20, 50});     // 10 in from each side
+    c.SetSizeDelta({-20, 50});  // 10 in from each side
     c.SetAnchoredPosition({0, 5});
     ExpectRect(c.WorldRect(), 960 - 190, 540 - 150 + 5, 380, 50);
 
