@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,33 @@ TEST_F(TweenTest, SequencesPlaceTweensAndCallbacksOnATimeline) {
     EXPECT_EQ(log2, (Log{"early", "x", "cb", "done"}));
     // Tweens inside a sequence are not advanced twice.
     EXPECT_NEAR(rt.localScale.x, 2, 1e-3f);
+}
+
+TEST_F(TweenTest, KillingAnObjectsTweensStopsItsSequenceToo) {
+    auto& rt = NewRect();
+    bool done = false;
+    auto seq = Tweens::CreateSequence();
+    seq->Append(Tweens::Scale(rt, 1.2f, 0.5f)->SetEase(Ease::OutQuart))
+        ->Append(Tweens::Scale(rt, 1.0f, 0.25f)->SetEase(Ease::InQuart))
+        ->OnComplete([&] { done = true; });
+    Step(1, 0.25f);
+    EXPECT_EQ(Tweens::Kill(&rt), 1);
+    Step(4, 0.25f);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(seq->IsActive());
+}
+
+TEST_F(TweenTest, AThrowingCallbackIsReportedAndOtherTweensGoOn) {
+    auto& a = NewRect();
+    auto& b = NewRect();
+    Tweens::Scale(a, 2, 0.1f)->OnComplete([] { throw std::runtime_error("callback failed"); });
+    Tweens::Scale(b, 2, 0.2f)->SetEase(Ease::Linear);
+    Step(1, 0.1f);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("callback failed"), std::string::npos);
+    errors.clear();
+    Step(1, 0.1f);
+    EXPECT_FLOAT_EQ(b.localScale.x, 2);
 }
 
 TEST_F(TweenTest, EndlessIncrementalRotationAddsUp) {
