@@ -98,6 +98,10 @@ void EventSystem::Process(const PointerInput& input) {
 
     switch (input.action) {
         case PointerAction::Down: {
+            Weak<GameObject> hitHandle(hit);
+            CallGuarded("Press listener", [&] { onPress.Invoke(hit); });
+            hit = hitHandle.Get();  // a listener may have destroyed it
+            d.pointerCurrentRaycast = hit;
             UpdateEnterExit(p, hit);
             d.pressPosition = input.position;
             d.pressTime = now;

@@ -16,12 +16,15 @@
 #include "engine/Services.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
+#include "engine/ui/Event.h"
 
 namespace engine {
 
 class EventSystem : public Service<EventSystem> {
 public:
     float dragThreshold = 10;  // pixels
+    // Raised at every press with the object hit (null for none), before the press is routed.
+    Event<GameObject*> onPress;
 
     void OnServiceCreate() override;
 

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -27,9 +28,23 @@ void Input::QueueBack() {
     _backQueued = true;
 }
 
+void Input::QueueText(const std::string& utf8) {
+    _textQueued += utf8;
+}
+
+void Input::QueueBackspace() {
+    _backspaceQueued = true;
+}
+
+void Input::QueueReturn() {
+    _returnQueued = true;
+}
+
 void Input::AdvanceFrame() {
-    _backPressed = _backQueued;
-    _backQueued = false;
+    _backPressed = std::exchange(_backQueued, false);
+    _backspacePressed = std::exchange(_backspaceQueued, false);
+    _returnPressed = std::exchange(_returnQueued, false);
+    _text = std::exchange(_textQueued, {});
 
     // Touches that ended last frame go; the others start the frame stationary.
     std::erase_if(_touches, [](const Touch& t) {
