@@ -212,6 +212,20 @@ TEST_F(TweenTest, KillingAnObjectsTweensStopsItsSequenceToo) {
     EXPECT_FALSE(seq->IsActive());
 }
 
+TEST_F(TweenTest, ASequenceDiesSilentlyWithTheObjectItAnimates) {
+    auto* box = Box("card", {960, 540}, {10, 10});
+    bool done = false;
+    auto seq = Tweens::CreateSequence();
+    seq->Append(Tweens::Scale(Rect(box), 1.2f, 0.5f))->AppendInterval(1)->OnComplete([&] {
+        done = true;
+    });
+    Step(1, 0.25f);
+    engine::DestroyImmediate(box);
+    Step(10, 0.25f);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(seq->IsActive());
+}
+
 TEST_F(TweenTest, AThrowingCallbackIsReportedAndOtherTweensGoOn) {
     auto& a = NewRect();
     auto& b = NewRect();
