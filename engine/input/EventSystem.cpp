@@ -97,6 +97,13 @@ void EventSystem::Process(const PointerInput& input) {
     d.used = false;
 
     switch (input.action) {
+        case PointerAction::Scroll: {
+            d.scrollDelta = input.scrollDelta;
+            if (GameObject* target = FindHandler<IScrollHandler>(hit))
+                Execute<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(d); });
+            d.scrollDelta = {};
+            break;
+        }
         case PointerAction::Down: {
             Weak<GameObject> hitHandle(hit);
             CallGuarded("Press listener", [&] { onPress.Invoke(hit); });

@@ -24,6 +24,10 @@ void Input::QueuePointer(PointerAction action, int pointerId, Vector2 position) 
     _queue.push_back({action, pointerId, position});
 }
 
+void Input::QueueScroll(Vector2 position, Vector2 delta) {
+    _queue.push_back({PointerAction::Scroll, -1, position, delta});
+}
+
 void Input::QueueBack() {
     _backQueued = true;
 }
@@ -76,6 +80,8 @@ void Input::AdvanceFrame() {
                     if (it->phase != TouchPhase::Began)
                         it->phase = TouchPhase::Moved;
                 }
+                break;
+            case PointerAction::Scroll:
                 break;
             case PointerAction::Up:
             case PointerAction::Cancel:

@@ -20,12 +20,13 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class PointerAction { Down, Move, Up, Cancel };
+enum class PointerAction { Down, Move, Up, Cancel, Scroll };
 
 struct PointerInput {
     PointerAction action = PointerAction::Down;
     int pointerId = 0;  // touches 0..; the mouse -1 (it hovers: moves without a press count)
     Vector2 position;
+    Vector2 scrollDelta;  // Scroll only
 };
 
 class Input : public Service<Input> {
@@ -35,6 +36,7 @@ public:
 
     // Queue raw events; they take effect in the next Input phase.
     void QueuePointer(PointerAction action, int pointerId, Vector2 position);
+    void QueueScroll(Vector2 position, Vector2 delta);
     void QueueBack();
     // Typed text (UTF-8) and the editing keys, for text-input elements.
     void QueueText(const std::string& utf8);

@@ -209,6 +209,33 @@ void ScrollView::OnEndDrag(PointerEventData&) {
     _dragging = false;
 }
 
+void ScrollView::OnScroll(PointerEventData& e) {
+    RectTransform* c = content();
+    if (!c)
+        return;
+    UpdateBounds();
+    // Turning the wheel away from the user brings the start of the content back into view.
+    Vector2 delta{e.scrollDelta.x, -e.scrollDelta.y};
+    if (vertical && !horizontal) {
+        if (std::abs(delta.x) > std::abs(delta.y))
+            delta.y = delta.x;
+        delta.x = 0;
+    }
+    if (horizontal && !vertical) {
+        if (std::abs(delta.y) > std::abs(delta.x))
+            delta.x = delta.y;
+        delta.y = 0;
+    }
+    Vector2 current = c->anchoredPosition();
+    Vector2 position{current.x + delta.x * scrollSensitivity,
+                     current.y + delta.y * scrollSensitivity};
+    if (movementType == MovementType::Clamped) {
+        Vector2 o = CalculateOffset({position.x - current.x, position.y - current.y});
+        position = {position.x + o.x, position.y + o.y};
+    }
+    SetContentAnchoredPosition(position);
+}
+
 void ScrollView::OnDisable() {
     _dragging = false;
     _velocity = {};

@@ -22,7 +22,8 @@ class ScrollView : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
@@ -31,6 +32,7 @@ public:
     MovementType movementType = MovementType::Elastic;
     float elasticity = 0.1f;  // spring-back smoothing time, seconds
     bool inertia = true;
+    float scrollSensitivity = 40;     // UI units per wheel step
     float decelerationRate = 0.135f;  // velocity share kept after one second
     Event<Vector2> onValueChanged;
 
@@ -60,6 +62,7 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    void OnScroll(PointerEventData& e) override;
 
 protected:
     void Update() override;

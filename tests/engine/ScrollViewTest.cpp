@@ -120,5 +120,14 @@ TEST_F(ScrollViewTest, DragReleaseKeepsTheFlingVelocity) {
     EXPECT_GT(Offset(), at);  // moves on after the finger left
 }
 
+TEST_F(ScrollViewTest, TheMouseWheelScrollsTheList) {
+    events->Scroll({960, 540}, {0, -3});  // towards the user: further down the list
+    EXPECT_FLOAT_EQ(Offset(), 120);
+    events->Scroll({960, 540}, {0, 1});
+    EXPECT_FLOAT_EQ(Offset(), 80);
+    events->Scroll({100, 100}, {0, -1});  // not over the list
+    EXPECT_FLOAT_EQ(Offset(), 80);
+}
+
 }  // namespace
 }  // namespace enginetest
