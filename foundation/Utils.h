@@ -43,9 +43,10 @@ public:
     // `Config` is made on first use.
     static Config& ClientConfig();
     static void SetConfigSource(std::function<Config&()> source);
-    // The current language of the string table, for the handshake; "en" without a source.
-    static std::string CurrentLanguage();
-    static void SetLanguageSource(std::function<std::string()> source);
+    // The lobby connection's clock difference (server minus local) for GetCountDown; the
+    // connector points the source at the "user" connection; zero without a source.
+    static std::chrono::milliseconds LobbyTimeDiff();
+    static void SetLobbyTimeDiffSource(std::function<std::chrono::milliseconds()> source);
 
     // ---- JSON records (a missing field or a value of another kind throws JsonError)
     static int FindItem(const Json& array, const std::string& key, std::int64_t id);
@@ -85,8 +86,10 @@ public:
     static std::string ConvertToStringBytes(std::int64_t data, int digitsAfterPoint);
     // General format with a point as decimal separator: 0.25 gives "0.25".
     static std::string InvariantCultureString(float value);
-    // Time left until a unix time of the server's clock, as a localized text.
+    // Time left until a unix time of the server's clock, as a localized text; a time already
+    // passed counts as no time left.
     static std::string GetCountDown(double timestamp);
+    static std::string GetCountDown(double timestamp, std::chrono::milliseconds timeDiff);
 
     // ---- time
     // Calendar values of a date and time, without a time zone (the local now, or a unix time
@@ -132,6 +135,7 @@ public:
                                                                 const std::string& ext);
     // "{StaticUrl}/info/{id}.json", or ".../iex/{id}.json" when extended.
     static std::string GetUserInfoUrl(std::int64_t id, bool isExtended);
-    // The achievements catalogue refresh is built with the user data; see account/.
+    // The achievements catalogue refresh (preference ACHIEVEMENTS_TIME_KEY) comes with the user
+    // data that reads the catalogue; it is declared here, where its callers look for it.
     static void UpdateAchievements();
 };

@@ -32,10 +32,18 @@ struct LineServer::Impl {
         std::deque<std::string> out;
         bool writing = false;
         bool open = true;
+        bool ready = false;  // plain, or the TLS handshake is done; writes wait for it
+
+        void Ready() {
+            ready = true;
+            impl.openSessions++;
+            WriteNext();
+            Read();
+        }
 
         void Start() {
             if (!impl.sslContext) {
-                Read();
+                Ready();
                 return;
             }
             tls = std::make_unique<asio::ssl::stream<tcp::socket&>>(socket, *impl.sslContext);
@@ -46,7 +54,7 @@ struct LineServer::Impl {
                                          self->Close();
                                          return;
                                      }
-                                     self->Read();
+                                     self->Ready();
                                  });
         }
 
@@ -77,7 +85,7 @@ struct LineServer::Impl {
             if (!open)
                 return;
             out.push_back(std::move(bytes));
-            if (!writing)
+            if (!writing && ready)
                 WriteNext();
         }
 
@@ -108,7 +116,8 @@ struct LineServer::Impl {
             std::error_code ec;
             socket.shutdown(tcp::socket::shutdown_both, ec);
             socket.close(ec);
-            impl.openSessions--;
+            if (ready)
+                impl.openSessions--;
         }
     };
 
@@ -170,7 +179,6 @@ struct LineServer::Impl {
                 socket.close(ignored);
             } else {
                 auto session = std::make_shared<Session>(*this, nextSession++, std::move(socket));
-                openSessions++;
                 sessions.push_back(session);
                 session->Start();
             }
@@ -401,6 +409,10 @@ bool LineServer::WaitForLine(const std::string& text, std::chrono::milliseconds 
 
 bool LineServer::WaitForAccepted(int count, std::chrono::milliseconds limit) const {
     return WaitFor([&] { return Accepted() >= count; }, limit);
+}
+
+bool LineServer::WaitForSessions(int count, std::chrono::milliseconds limit) const {
+    return WaitFor([&] { return OpenSessions() >= count; }, limit);
 }
 
 std::optional<LineServer::Request> LineServer::WaitForRequest(

@@ -100,6 +100,9 @@ public:
                      std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     bool WaitForAccepted(int count,
                          std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // Waits until `count` sessions are open and ready: send to a session only after that.
+    bool WaitForSessions(int count,
+                         std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     // The first request with `code` after the first `skip` of them, waiting for it.
     std::optional<Request> WaitForRequest(
         const std::string& code, std::size_t skip = 0,
