@@ -127,3 +127,20 @@ TEST_F(RectTransformTest, CanvasScalesWithTheScreenSize) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+
+// A read through the plain transform right after a reparent sees the new parent's anchor
+// reference, not the position the rectangle held under the old parent.
+TEST_F(UiTest, WorldPositionIsFreshRightAfterAReparent) {
+    engine::GameObject* left = Box("Left", {400, 540}, {200, 200});
+    engine::GameObject* right = Box("Right", {1400, 540}, {200, 200});
+    engine::GameObject* item = engine::CreateUIObject("Item", left);
+    Rect(item).SetAnchoredPosition({10, 0});
+    EXPECT_FLOAT_EQ(item->transform().position().x, 410);
+
+    item->SetParent(right, false);
+    EXPECT_FLOAT_EQ(item->transform().position().x, 1410);
+}
+
+}  // namespace enginetest
