@@ -91,8 +91,7 @@ public:
     Device& device() { return *_device; }
     ServiceRegistry& registry() { return *_registry; }
 
-    // Application state, broadcast to every awake component.
-    // Broadcast only when the state changes.
+    // Application state, broadcast to every awake component when it changes.
     void SetFocus(bool hasFocus);
     void SetPause(bool paused);
     bool HasFocus() const { return _hasFocus; }
@@ -111,6 +110,7 @@ public:
     void SetExceptionHandler(ExceptionHandler handler);
     void ReportException(const std::string& where, std::exception_ptr error);
 
+    // The options with the folders resolved (flag, environment or XDG default).
     const EngineOptions& options() const { return _options; }
     // Routines started and not yet finished or stopped.
     std::size_t RoutineCount() const;

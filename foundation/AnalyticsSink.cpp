@@ -9,8 +9,10 @@
 FileAnalyticsSink::FileAnalyticsSink(std::string path) : _path(std::move(path)) {}
 
 void FileAnalyticsSink::Write(const std::string& kind, Json record) {
-    auto now = engine::Engine::HasCurrent() ? engine::Engine::Current().time().Now()
-                                            : std::chrono::system_clock::now();
+    const bool engineClock =
+        engine::Engine::HasCurrent() && engine::Engine::Current().IsMainThread();
+    auto now =
+        engineClock ? engine::Engine::Current().time().Now() : std::chrono::system_clock::now();
     Json line = Json::Object({{"time", Logger::FormatTime(now)}, {"kind", kind}});
     for (const auto& [key, value] : record.Members())
         line.Set(key, value);

@@ -8,9 +8,10 @@
 
 namespace {
 
-// The engine's wall clock when an engine runs (tests step it), the system clock otherwise.
+// The engine's wall clock on the main thread of a running engine (tests step it), the system
+// clock otherwise: other threads must not read the engine's clock.
 std::chrono::system_clock::time_point Now() {
-    if (engine::Engine::HasCurrent())
+    if (engine::Engine::HasCurrent() && engine::Engine::Current().IsMainThread())
         return engine::Engine::Current().time().Now();
     return std::chrono::system_clock::now();
 }

@@ -10,13 +10,13 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "foundation/Config.h"
 #include "foundation/Logger.h"
 #include "foundation/Settings.h"
 
 namespace {
 
 constexpr const char* ANALYTICS_FILE = "analytics.jsonl";
-constexpr const char* TRACKING_ASK = "tracking_ask";
 
 // Key fragments that mark a secret value.
 constexpr std::string_view SECRET_WORDS[] = {"pwd",     "pass",      "cookie", "token",
@@ -125,15 +125,18 @@ void Stats::ResumeSession() {
 }
 
 void Stats::AskTracking() {
-    if (Settings::Load(TRACKING_ASK, false))
+    // The preference's name is a configuration constant; no caller changes it at run time.
+    const std::string key = Config().TrackingAsk;
+    if (Settings::Load(key, false))
         return;
-    Settings::Save(TRACKING_ASK, true);
+    Settings::Save(key, true);
     Logger::Info("Request tracking not required");
 }
 
 void Stats::Report(const std::string& description, std::exception_ptr error) noexcept {
     try {
-        if (engine::Engine::HasCurrent()) {
+        // The service lives on the main thread; other threads write to the error log.
+        if (engine::Engine::HasCurrent() && engine::Engine::Current().IsMainThread()) {
             if (auto* stats = engine::Services::Find<Stats>()) {
                 stats->LogException(description, error);
                 return;

@@ -47,8 +47,9 @@ public:
     void SetSink(std::unique_ptr<AnalyticsSink> sink);
     AnalyticsSink* Sink() const { return _sink.get(); }
 
-    // For dispatchers that catch a handler's failure: reports it through the Stats service when
-    // one exists, else writes it to the error log. Never throws.
+    // For dispatchers that catch a handler's failure: on the main thread it reports through the
+    // Stats service when one exists; otherwise (no service, another thread) it writes the
+    // masked text to the error log. Never throws.
     static void Report(const std::string& description, std::exception_ptr error) noexcept;
 
     static std::string TypeName(const std::type_info& type);

@@ -375,3 +375,29 @@ TEST_F(DestroyTest, ChildMovedAwayDuringDestructionLeavesTheTreeToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeTest, FixedStepsFollowScaledTimeAndCatchUpOnlySoFar) {
+    auto* r = GameObject::Create("o")->AddComponent<Recorder>(&log, "o");
+    (void)r;
+    auto fixedSteps = [&] {
+        auto entries = Take();
+        return std::count(entries.begin(), entries.end(), "o:FixedUpdate");
+    };
+    Time& t = eng().time();
+    t.fixedDeltaTime = 0.125f;
+    Step(1, 0.25f);
+    EXPECT_EQ(fixedSteps(), 2);
+    t.timeScale = 0.5f;
+    Step(1, 0.25f);
+    EXPECT_EQ(fixedSteps(), 1);
+    t.timeScale = 0;
+    Step(1, 0.25f);
+    EXPECT_EQ(fixedSteps(), 0);
+    t.timeScale = 1;
+    Step(1, 60.0f);  // a long stall runs a third of a second of fixed steps, not 480
+    EXPECT_EQ(fixedSteps(), 2);
+}
+
+}  // namespace

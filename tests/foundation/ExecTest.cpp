@@ -29,6 +29,12 @@ engine::Routine Frames(int frames, int* steps) {
     }
 }
 
+// Fails in its second frame.
+engine::Routine FailsLater() {
+    co_await engine::NextFrame{};
+    throw std::runtime_error("routine broke");
+}
+
 class ExecTest : public foundationtest::EngineTest {
 protected:
     void SetUp() override {
@@ -149,6 +155,16 @@ TEST_F(ExecTest, FinishedRoutinesAndRunDelaysFreeTheirSlots) {
     int immediate = 0;
     exec->Run(Frames(0, &immediate));
     EXPECT_EQ(exec->Count(), 0);
+}
+
+TEST_F(ExecTest, AFailedRoutineFreesItsSlotAndTheEngineReportsIt) {
+    exec->Run(FailsLater());
+    EXPECT_EQ(exec->Count(), 1);
+    Step(2);
+    EXPECT_EQ(exec->Count(), 0);
+    ASSERT_EQ(engineErrors.size(), 1u);
+    EXPECT_NE(engineErrors[0].find("routine broke"), std::string::npos);
+    engineErrors.clear();
 }
 
 TEST_F(ExecTest, AStoppedRoutineDoesNotRunOn) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Device.h"
@@ -150,6 +151,16 @@ TEST_F(StatsTest, ReportGoesToTheServiceOrTheErrorLog) {
     EXPECT_NE(err.find("Dispatch crash"), std::string::npos);
     EXPECT_NE(err.find("gone"), std::string::npos);
     EXPECT_EQ(err.find("\"pw\""), std::string::npos);
+}
+
+TEST_F(StatsTest, ReportFromAnotherThreadWritesTheErrorLog) {
+    testing::internal::CaptureStderr();
+    std::thread([] {
+        Stats::Report("Worker crash", std::make_exception_ptr(std::runtime_error("on a worker")));
+    }).join();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Worker crash: std::runtime_error: on a worker"), std::string::npos);
+    EXPECT_TRUE(analytics->Of("error").empty());
 }
 
 class StatsFileSink : public foundationtest::EngineTest {};
