@@ -1,5 +1,6 @@
 #include "ui/Navigator.h"
 
+#include "account/Client.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -7,7 +8,6 @@
 #include "engine/ui/ScreenFade.h"
 #include "foundation/Exec.h"
 #include "foundation/Settings.h"
-#include "foundation/Utils.h"
 #include "ui/ScreensManager.h"
 
 // ---- service ----
@@ -27,6 +27,7 @@ void Navigator::OnServiceCreate() {
             self->OnSceneUnloaded.Invoke(name);
     });
     _exec = engine::Services::Get<Exec>();
+    _client = engine::Services::Get<Client>();
 }
 
 void Navigator::OnServiceDestroy() {
@@ -38,7 +39,7 @@ void Navigator::OnServiceDestroy() {
 }
 
 const Config& Navigator::GetConfig() const {
-    return Utils::ClientConfig();
+    return _client ? _client->Config() : engine::Services::Get<Client>()->Config();
 }
 
 // ---- scenes ----

@@ -29,6 +29,7 @@
 #include "foundation/Json.h"
 #include "ui/IScreen.h"
 
+class Client;
 class Exec;
 class ScreensManager;
 
@@ -86,7 +87,7 @@ public:
     bool IsBlocked() const { return _isBlocked; }
     bool IsSceneLoading() const { return _isSceneLoading; }
 
-    // The client's configuration (the screens read the reference screen width from it).
+    // The client's configuration, Client.Config (the screens read the reference width there).
     const Config& GetConfig() const;
 
     void OnServiceCreate() override;
@@ -112,6 +113,7 @@ private:
     int _routineId = -1;
     int _routineAdditiveId = -1;
     Exec* _exec = nullptr;
+    Client* _client = nullptr;
     bool _isBlocked = false;
     bool _isSceneLoading = false;
     Json _temporaryData;
