@@ -15,6 +15,7 @@
 #include "tests/support/UiHarness.h"
 #include "ui/BindColor.h"
 #include "ui/BindImage.h"
+#include "ui/BindProperty.h"
 #include "ui/BindText.h"
 #include "ui/BindTextLocale.h"
 #include "ui/BindTextTemplate.h"
@@ -339,6 +340,46 @@ TEST_F(BindComponentsTest, LocaleTextsComeBackAfterALanguageChange) {
     EXPECT_EQ(label->text(), "Bound");
     strings->SetLanguage("ru");
     EXPECT_EQ(label->text(), "Заголовок");
+}
+
+TEST_F(BindComponentsTest, BindPropertyCopiesOncePerTrigger) {
+    auto* from = engine::CreateUIObject("From", view)->AddComponent<engine::Label>();
+    auto* to = engine::CreateUIObject("To", view)->AddComponent<engine::Label>();
+    auto* bar = engine::CreateUIObject("Bar", view)->AddComponent<engine::Image>();
+    from->SetText("first");
+    bar->SetFillAmount(0.5f);
+
+    auto* holder = engine::CreateUIObject("Copier", view);
+    holder->SetActive(false);
+    auto* copy = holder->AddComponent<BindProperty>();
+    copy->Source = engine::Weak<engine::Component>(from);
+    copy->Destination = engine::Weak<engine::Component>(to);
+    copy->SourceProperty = "text";
+    copy->DestinationProperty = "text";
+    copy->Update = UpdateMethod::OnActivated;
+    holder->SetActive(true);
+    EXPECT_EQ(to->text(), "first");
+    from->SetText("second");  // not followed
+    EXPECT_EQ(to->text(), "first");
+    holder->SetActive(false);
+    holder->SetActive(true);
+    EXPECT_EQ(to->text(), "second");
+
+    // A number into a text property is written as text; the other way is a type error.
+    copy->Source = engine::Weak<engine::Component>(bar);
+    copy->SourceProperty = "fillAmount";
+    copy->UpdateBind();
+    EXPECT_EQ(to->text(), "0.5");
+    copy->Direction = UpdateDirection::DestinationUpdatesSource;
+    EXPECT_THROW(copy->UpdateBind(), BindTypeError);
+
+    // Unknown or unset names do nothing.
+    copy->Direction = UpdateDirection::SourceUpdatesDestination;
+    copy->SourceProperty = "nothing";
+    copy->UpdateBind();
+    copy->SourceProperty = "";
+    copy->UpdateBind();
+    EXPECT_EQ(to->text(), "0.5");
 }
 
 }  // namespace
