@@ -8,8 +8,6 @@
 #include "engine/Services.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
-#include "foundation/AnalyticsSink.h"
-#include "foundation/Stats.h"
 #include "ui/Navigator.h"
 #include "ui/ScreensManager.h"
 #include "ui/ScreensNames.h"
@@ -24,25 +22,6 @@ std::filesystem::path MakeTempDir() {
         throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
-
-class HarnessAnalytics : public AnalyticsSink {
-public:
-    explicit HarnessAnalytics(std::vector<Report>& reports) : _reports(reports) {}
-    void Event(const std::string& name, const Json& parameters) override {
-        _reports.push_back({"event", name, parameters.ToString()});
-    }
-    void Error(const std::string& description, const std::string&,
-               const std::string& message) override {
-        _reports.push_back({"error", description, message});
-    }
-    void Revenue(const AnalyticsRevenue&) override {}
-    void SetUserId(const std::string&) override {}
-    void PauseSession() override {}
-    void ResumeSession() override {}
-
-private:
-    std::vector<Report>& _reports;
-};
 
 // Opens the first menu screen when the test menu starts, as the menu's controller does.
 class MenuStarter : public engine::Component {
@@ -74,7 +53,7 @@ UiHarness::UiHarness() : _dir(MakeTempDir()) {
         }
         engineErrors.push_back(text);
     });
-    engine::Services::Get<Stats>()->SetSink(std::make_unique<HarnessAnalytics>(reports));
+    analytics = RecordingAnalytics::Install();
 }
 
 UiHarness::~UiHarness() {
@@ -152,14 +131,6 @@ void UiHarness::RegisterEmptyScene(const std::string& name) {
 
 void UiHarness::PressBack() {
     engine::Services::Get<engine::Input>()->QueueBack();
-}
-
-std::vector<Report> UiHarness::ErrorReports() const {
-    std::vector<Report> found;
-    for (const Report& r : reports)
-        if (r.kind == "error")
-            found.push_back(r);
-    return found;
 }
 
 }  // namespace uitest

@@ -22,6 +22,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "foundation/Json.h"
+#include "tests/support/RecordingAnalytics.h"
 #include "ui/ScreenController.h"
 #include "ui/ScreenView.h"
 
@@ -61,12 +62,6 @@ private:
     void Add(const std::string& what) { _log->push_back(_screen + ":" + what); }
     std::vector<std::string>* _log;
     std::string _screen;
-};
-
-struct Report {
-    std::string kind;  // "event" or "error"
-    std::string name;  // event name, or the error's description
-    std::string message;
 };
 
 class UiHarness {
@@ -110,9 +105,9 @@ public:
 
     // What the engine's dispatcher caught, "<where>: <message>".
     std::vector<std::string> engineErrors;
-    // What reached analytics since the harness started.
-    std::vector<Report> reports;
-    std::vector<Report> ErrorReports() const;
+    // What reached analytics since the harness started (installed on the Stats service).
+    RecordingAnalytics* analytics = nullptr;
+    std::vector<RecordingAnalytics::Record> ErrorReports() const { return analytics->Of("error"); }
 
     // Free log for test components (the test screens write here).
     std::vector<std::string> log;

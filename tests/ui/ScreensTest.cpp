@@ -86,7 +86,7 @@ TEST_F(ScreensTest, ScreenDataThatIsNotAnObjectIsReportedAndReadAsAbsent) {
     std::string target = "Chat";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.injected);
-        ui.reports.clear();
+        ui.analytics->records.clear();
         injected = c.injected;
         auto* controller = ui.FindComponent<uitest::TestScreenController>(target);
         controller->lastData = Json(1);
