@@ -206,6 +206,17 @@ TEST_F(NavigatorTest, ALaterSceneChangeWinsOverAnEarlierOneStillCovering) {
     EXPECT_FALSE(nav->IsSceneLoading());
 }
 
+TEST_F(NavigatorTest, ASecondChangeBeforeTheFirstLoadEndedEndsInTheSecondScene) {
+    OpenMenu();
+    nav->Scene("Game", false, false, "", false);
+    nav->Scene("Splash", false, false, "Main", false);
+    ui.Step(4);
+    EXPECT_EQ(nav->CurrentScene(), "Splash");
+    EXPECT_FALSE(nav->IsSceneLoading());
+    EXPECT_FALSE(nav->IsBlocked());
+    EXPECT_EQ(Settings::Load(Navigator::SCREENS_PATH_KEY, ""), "Main");
+}
+
 TEST_F(NavigatorTest, TheBackKeyIsHandledOncePerPressWhateverTheFixedSteps) {
     OpenMenu();
     auto& time = ui.Engine().time();
