@@ -134,13 +134,14 @@ namespace enginetest {
 // reference, not the position the rectangle held under the old parent.
 TEST_F(UiTest, WorldPositionIsFreshRightAfterAReparent) {
     engine::GameObject* left = Box("Left", {400, 540}, {200, 200});
-    engine::GameObject* right = Box("Right", {1400, 540}, {200, 200});
+    engine::GameObject* right = Box("Right", {1400, 540}, {600, 200});
     engine::GameObject* item = engine::CreateUIObject("Item", left);
+    Rect(item).SetAnchors({0, 0.5f}, {0, 0.5f});  // the parent's left edge
     Rect(item).SetAnchoredPosition({10, 0});
-    EXPECT_FLOAT_EQ(item->transform().position().x, 410);
+    EXPECT_FLOAT_EQ(item->transform().position().x, 310);
 
     item->SetParent(right, false);
-    EXPECT_FLOAT_EQ(item->transform().position().x, 1410);
+    EXPECT_FLOAT_EQ(item->transform().position().x, 1110);
 }
 
 }  // namespace enginetest
