@@ -123,6 +123,8 @@ struct LineServer::Impl {
 
     Options options;
     asio::io_context io;
+    // Keeps the io thread alive while nothing listens (after Stop).
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
     std::unique_ptr<asio::ssl::context> sslContext;
     tcp::acceptor acceptor{io};
     int port = 0;
@@ -227,7 +229,7 @@ struct LineServer::Impl {
         return nullptr;
     }
 
-    // Runs `work` on the io thread and waits for it.
+    // Runs `work` on the io thread and waits for it; its failure is raised here.
     void OnIo(std::function<void()> work) {
         if (std::this_thread::get_id() == thread.get_id()) {
             work();
@@ -235,10 +237,14 @@ struct LineServer::Impl {
         }
         std::promise<void> done;
         asio::post(io, [&] {
-            work();
-            done.set_value();
+            try {
+                work();
+                done.set_value();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
         });
-        done.get_future().wait();
+        done.get_future().get();
     }
 };
 
