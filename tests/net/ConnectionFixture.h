@@ -39,12 +39,14 @@ protected:
         return connection;
     }
 
-    // Steps frames (and the executor) until `condition` holds, for up to 10 s of real time.
-    bool Pump(const std::function<bool()>& condition) {
+    // Steps frames (and the executor, unless told not to) until `condition` holds, for up to
+    // 10 s of real time.
+    bool Pump(const std::function<bool()>& condition, bool runExec = true) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (;;) {
             _engine->Step(1.0f / 60);
-            _host.RunExec();
+            if (runExec)
+                _host.RunExec();
             if (condition())
                 return true;
             if (std::chrono::steady_clock::now() > end)
