@@ -324,3 +324,40 @@ TEST_F(TlsConnection, AWrongPinOrAMissingClientCertificateFailsTheConnect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectionFixture, ReconnectsWhoseConnectsNeverEndAreLimitedToThree) {
+    HangingListener hanging;
+    std::vector<std::string> needed;
+    _connection->AddReconnectNeeded([&](const std::string& name) { needed.push_back(name); });
+    _connection->Connect(
+        "127.0.0.1", hanging.Port(), [this] { ++_connected; },
+        [this](State state) { _failures.push_back(state); }, false);
+    for (int i = 0; i < 3; ++i)
+        _connection->Reconnect();
+    Pump([] { return true; });
+    EXPECT_EQ(_states, std::vector<State>(4, State::CONNECTING));
+    EXPECT_TRUE(needed.empty());
+    _connection->Reconnect();
+    ASSERT_TRUE(Pump([&] { return !needed.empty(); }));
+    EXPECT_EQ(needed, std::vector<std::string>{"user"});
+    EXPECT_EQ(_states.size(), 4u);
+    EXPECT_TRUE(_failures.empty());
+}
+
+TEST_F(ConnectionFixture, FocusRegainedWithTheLinkDownReconnectsAtOnce) {
+    LineServer server;
+    int port = server.Port();
+    ConnectTo(server);
+    server.Stop();
+    ASSERT_TRUE(PumpState(State::DISCONNECTED));
+    server.Resume();
+    ASSERT_EQ(server.Port(), port);
+    _engine->SetFocus(false);
+    _engine->SetFocus(true);
+    ASSERT_TRUE(PumpState(State::CONNECTED));
+    EXPECT_EQ(server.Accepted(), 2);
+}
+
+}  // namespace

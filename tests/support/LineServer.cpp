@@ -440,3 +440,28 @@ std::optional<LineServer::Request> LineServer::WaitForRequest(
         limit);
     return result;
 }
+
+// ---------------------------------------------------------------------------------------------
+// HangingListener
+
+struct HangingListener::Impl {
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    tcp::socket filler{io};
+    int port = 0;
+};
+
+HangingListener::HangingListener() : _impl(std::make_unique<Impl>()) {
+    tcp::endpoint endpoint(asio::ip::make_address(HOST), 0);
+    _impl->acceptor.open(endpoint.protocol());
+    _impl->acceptor.bind(endpoint);
+    _impl->acceptor.listen(0);  // room for one connection, taken by the filler below
+    _impl->port = _impl->acceptor.local_endpoint().port();
+    _impl->filler.connect({asio::ip::make_address(HOST), static_cast<unsigned short>(_impl->port)});
+}
+
+HangingListener::~HangingListener() = default;
+
+int HangingListener::Port() const {
+    return _impl->port;
+}
