@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "account/Client.h"
 #include "account/Frontend.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
@@ -102,12 +103,10 @@ protected:
     void SetUp() override {
         dir = MakeTempDir();
         std::filesystem::create_directories(dir / "resources");
-        Utils::SetConfigSource([this]() -> Config& { return *config; });
         StartEngine();
     }
     void TearDown() override {
         engine_.reset();
-        Utils::SetConfigSource(nullptr);
         Utils::SetLobbyTimeDiffSource(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -119,6 +118,7 @@ protected:
         o.cacheDir = (dir / "cache").string();
         o.resourcesDir = (dir / "resources").string();
         engine_ = std::make_unique<engine::Engine>(o);
+        config = &engine::Services::Get<Client>()->Config();
         engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
             std::string text = where;
             try {
@@ -163,7 +163,7 @@ protected:
     std::filesystem::path CacheDir() const { return dir / "cache"; }
 
     std::filesystem::path dir;
-    std::unique_ptr<Config> config = std::make_unique<Config>();
+    Config* config = nullptr;  // the client service's, new with every engine
     std::vector<std::string> engineErrors;
     std::unique_ptr<engine::Engine> engine_;
     RecordingAnalytics* analytics = nullptr;
