@@ -24,6 +24,10 @@ void SendLoad() {
 }  // namespace
 
 void AchievementsRefresh::Update() {
+    Update(Utils::ClientConfig().AchievementsUrl());
+}
+
+void AchievementsRefresh::Update(const std::string& urlMask) {
     const Config& config = Utils::ClientConfig();
     engine::Services::Get<User>();  // exists and listens before the signal can go out
     const std::string folder = engine::Engine::Current().device().temporaryCachePath;
@@ -36,7 +40,7 @@ void AchievementsRefresh::Update() {
     }
     const std::string language = engine::Services::Get<Localization>()->Language();
     engine::Services::Get<Http>()->Download(
-        Frontend::Format(config.AchievementsUrl(), {language}),
+        Frontend::Format(urlMask, {language}),
         [folder, file](const HttpResponse& response) {
             Settings::Save(Utils::ACHIEVEMENTS_TIME_KEY, NowSeconds());
             Utils::SaveFile(response.Data, file, folder);
