@@ -220,9 +220,8 @@ RequestCheck Connector::CheckCaptcha(const std::string& connection, const std::s
             Json params = cached[cached.Size() - 1];
             if (params.IsArray() && !params.Empty())
                 params.RemoveAt(params.Size() - 1);
-            self->IsRequestValidated(cached, callback,
-                                     false);  // opens the popup again  // the caller reports the
-                                              // error it could not retry
+            // The cached error is a captcha again: the popup opens with the first picture.
+            self->IsRequestValidated(cached, callback, false);
         });
         return RequestCheck::CAPTCHA;
     }
