@@ -197,7 +197,7 @@ RequestCheck Connector::CheckCaptcha(const std::string& connection, const std::s
             return RequestCheck::ERROR;
         }
         _captchaCache = data;
-        Json popupData = Json::Object({{"link", data.Size() > 1 ? data[1] : Json()}});
+        Json popupData = Json::Object({{"link", marker > 1 ? data[1] : Json::Null()}});
         auto weak = WeakThis<Connector>();
         engine::Services::Get<Frontend>()->PopupCustom(
             Utils::ClientConfig().CaptchaPopup(), popupData,
