@@ -36,8 +36,7 @@ public:
 
     std::shared_ptr<Component> SharedFromBase() { return shared_from_this(); }
     // A weak handle to this component as its own type, for callbacks that may outlive it:
-    //   _exec->RunAfterDelay(1, [weak = WeakThis<MyScreen>()] { if (auto self = weak.Lock()) ...
-    //   });
+    //   RunLater([weak = WeakThis<MyScreen>()] { if (auto self = weak.Lock()) self->Show(); });
     template <class T = Component>
     Weak<T> WeakThis() {
         return Weak<T>(std::dynamic_pointer_cast<T>(shared_from_this()));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "engine/Storage.h"
 
@@ -105,8 +106,11 @@ bool Device::OpenURL(const std::string& url) {
         std::string program = "xdg-open";
         char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
         if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, WNOHANG);
+            // Reap the opener when it ends so that it leaves no zombie; the frame never waits.
+            std::thread([pid] {
+                int status = 0;
+                ::waitpid(pid, &status, 0);
+            }).detach();
         }
     }
     return true;

@@ -133,6 +133,15 @@ bool Engine::HasCurrent() {
 
 void Engine::Step(float dt) {
     ENGINE_ASSERT_MAIN_THREAD();
+    if (_impl->inStep)
+        throw std::logic_error("Engine::Step called from inside a frame");
+    if (_impl->tearingDown)
+        return;
+    _impl->inStep = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{_impl->inStep};
     if (!(dt >= 0))
         dt = 0;  // negative or NaN steps would run the clock backwards
     Time& t = *_time;

@@ -69,13 +69,16 @@ struct EngineOptions {
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
-    ~Engine();  // destroys every object (OnDisable/OnDestroy run) and the registry
+    // Destroys every object (OnDisable/OnDestroy run): the loaded scenes first, then the kept
+    // objects newest first; then saves changed preferences and drops the registry.
+    ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     static Engine& Current();  // throws std::logic_error when none exists
     static bool HasCurrent();
 
+    // Runs one frame; throws std::logic_error when called from inside a frame.
     void Step(float dt);
     // Steps `frames` frames of dt each.
     void Run(int frames, float dt = 1.0f / 60);
@@ -88,8 +91,7 @@ public:
     Device& device() { return *_device; }
     ServiceRegistry& registry() { return *_registry; }
 
-    // Application state, broadcast to every awake component.
-    // Broadcast only when the state changes.
+    // Application state, broadcast to every awake component when it changes.
     void SetFocus(bool hasFocus);
     void SetPause(bool paused);
     bool HasFocus() const { return _hasFocus; }
@@ -108,6 +110,7 @@ public:
     void SetExceptionHandler(ExceptionHandler handler);
     void ReportException(const std::string& where, std::exception_ptr error);
 
+    // The options with the folders resolved (flag, environment or XDG default).
     const EngineOptions& options() const { return _options; }
     // Routines started and not yet finished or stopped.
     std::size_t RoutineCount() const;

@@ -457,9 +457,13 @@ void Lifecycle::DestroyTree(GameObject& object) {
             if (!child->_destroyed)
                 DestroyTree(*child);
     }
-    Detach(object);
+    // Leave the tree: the root, and any object a callback moved out from under a dying parent.
+    for (auto& o : objects)
+        if (o.get() == &object || !o->_parent || !o->_parent->_destroyed)
+            Detach(*o);
     for (auto& o : objects) {
         o->_scene = nullptr;
+        o->_parent = nullptr;
         o->_children.clear();
     }
 }

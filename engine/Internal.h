@@ -68,6 +68,7 @@ struct Engine::Impl {
     RoutineScheduler routines;
     ExceptionHandler exceptionHandler;
     bool tearingDown = false;
+    bool inStep = false;
 };
 
 // The lifecycle passes. Every user callback runs inside a catch that reports to the engine, and

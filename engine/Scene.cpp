@@ -233,10 +233,12 @@ void SceneManager::DestroyAll() {
             if (!r->IsDestroyed())
                 Lifecycle::DestroyTree(*r);
     }
+    // Kept objects go last and newest first: services made later usually depend on earlier ones,
+    // so an earlier one is still there when a later one's destruction hook reaches for it.
     auto kept = _kept->_roots;
-    for (auto& r : kept)
-        if (!r->IsDestroyed())
-            Lifecycle::DestroyTree(*r);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (!(*it)->IsDestroyed())
+            Lifecycle::DestroyTree(**it);
 }
 
 }  // namespace engine

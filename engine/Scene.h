@@ -38,7 +38,8 @@ class AsyncOperation {
 public:
     float progress = 0;  // 0 .. 1
     bool isDone = false;
-    // Completion callbacks run on the main thread when the load finishes.
+    // Completion callbacks run on the main thread when the operation finishes; one added after
+    // that runs at once.
     void OnCompleted(std::function<void()> callback);
 
 private:

@@ -45,8 +45,9 @@ void WriteFileAtomically(const std::string& file, const std::string& content, mo
         ::unlink(tmp.c_str());
         return error;
     };
-    // The umask or an earlier temp file may have left other bits.
-    if (::fchmod(fd, mode) != 0)
+    // An owner-only file must stay so whatever the umask or an earlier temp file left; other
+    // files keep what the umask gives them.
+    if ((mode & 077) == 0 && ::fchmod(fd, mode) != 0)
         throw fail("cannot set the mode of");
     const char* data = content.data();
     std::size_t left = content.size();

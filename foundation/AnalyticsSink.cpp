@@ -1,6 +1,7 @@
 #include "foundation/AnalyticsSink.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "engine/Engine.h"
 #include "foundation/Logger.h"
@@ -8,14 +9,20 @@
 FileAnalyticsSink::FileAnalyticsSink(std::string path) : _path(std::move(path)) {}
 
 void FileAnalyticsSink::Write(const std::string& kind, Json record) {
-    auto now = engine::Engine::HasCurrent() ? engine::Engine::Current().time().Now()
-                                            : std::chrono::system_clock::now();
+    const bool engineClock =
+        engine::Engine::HasCurrent() && engine::Engine::Current().IsMainThread();
+    auto now =
+        engineClock ? engine::Engine::Current().time().Now() : std::chrono::system_clock::now();
     Json line = Json::Object({{"time", Logger::FormatTime(now)}, {"kind", kind}});
-    for (const auto& [key, value] : record.Members()) line.Set(key, value);
+    for (const auto& [key, value] : record.Members())
+        line.Set(key, value);
     std::lock_guard guard(_lock);
     if (!_out.is_open()) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), ec);
         _out.open(_path, std::ios::app);
-        if (!_out) return;
+        if (!_out)
+            return;
     }
     _out << line.ToString() << '\n';
     _out.flush();
@@ -45,5 +52,9 @@ void FileAnalyticsSink::SetUserId(const std::string& id) {
     Write("user", Json::Object({{"id", id}}));
 }
 
-void FileAnalyticsSink::PauseSession() { Write("pause", Json::Object()); }
-void FileAnalyticsSink::ResumeSession() { Write("resume", Json::Object()); }
+void FileAnalyticsSink::PauseSession() {
+    Write("pause", Json::Object());
+}
+void FileAnalyticsSink::ResumeSession() {
+    Write("resume", Json::Object());
+}

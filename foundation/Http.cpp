@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "foundation/Config.h"
 #include "foundation/HttpWorker.h"
+#include "foundation/Stats.h"
 #include "foundation/Utils.h"
 
 // Sections: helpers, deliveries from the transfer thread, the service.
@@ -34,9 +35,9 @@ std::string LastPathSegment(const std::string& url) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
+// Calls on the transfer thread: a callback's failure is dropped there.
 template <class Callback, class... Args>
 void CallQuietly(const Callback& callback, Args&&... args) {
-    // A callback's failure must not stop the deliveries after it.
     try {
         if (callback)
             callback(std::forward<Args>(args)...);
@@ -74,7 +75,10 @@ void Http::Shared::OnProgress(int id, std::int64_t processed, std::int64_t total
         callback = entry.Progress;
         isSync = entry.IsSync;
     }
-    Deliver(isSync, [callback, record] { CallQuietly(callback, record); });
+    if (isSync)
+        Deliver(true, [callback, record] { callback(record); });
+    else
+        CallQuietly(callback, record);
 }
 
 void Http::Shared::OnComplete(HttpTransferResult result) {
@@ -93,8 +97,10 @@ void Http::Shared::OnComplete(HttpTransferResult result) {
         if (!entry.Failure)
             return;
         HttpState state = outcome == HttpOutcome::Canceled ? HttpState::CANCELED : HttpState::ERROR;
-        Deliver(entry.IsSync,
-                [failure = std::move(entry.Failure), state] { CallQuietly(failure, state); });
+        if (entry.IsSync)
+            Deliver(true, [failure = std::move(entry.Failure), state] { failure(state); });
+        else
+            CallQuietly(entry.Failure, state);
         return;
     }
     if (!entry.Success)
@@ -106,9 +112,7 @@ void Http::Shared::OnComplete(HttpTransferResult result) {
     response->Url = entry.Url;
     response->FileName = LastPathSegment(entry.Url);
     if (entry.IsSync) {
-        Deliver(true, [success = std::move(entry.Success), response] {
-            CallQuietly(success, *response);
-        });
+        Deliver(true, [success = std::move(entry.Success), response] { success(*response); });
         return;
     }
     try {
@@ -167,8 +171,14 @@ void Http::Update() {
         }
         if (actions.empty())
             break;
-        for (auto& action : actions)
-            CallQuietly(action);
+        // One failing callback must not stop the deliveries after it.
+        for (auto& action : actions) {
+            try {
+                action();
+            } catch (...) {
+                Stats::Report("Http callback crash", std::current_exception());
+            }
+        }
     }
 }
 
@@ -229,8 +239,10 @@ int Http::Begin(const std::string& url, bool isPost, std::vector<std::uint8_t> b
             std::lock_guard lock(_shared->TableLock);
             _shared->List.erase(id);
         }
-        if (failure)
-            _shared->Deliver(isSync, [failure] { CallQuietly(failure, HttpState::ERROR); });
+        if (failure && isSync)
+            _shared->Deliver(true, [failure] { failure(HttpState::ERROR); });
+        else if (failure)
+            CallQuietly(failure, HttpState::ERROR);
         return -1;
     }
     return id;

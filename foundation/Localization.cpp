@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "foundation/Settings.h"
 #include "foundation/Stats.h"
 
@@ -14,28 +15,51 @@ void Localization::OnServiceCreate() {
 }
 
 void Localization::SetLanguage(const std::string& language) {
-    if (language.empty() || language == _language) return;
+    if (language.empty() || language == _language)
+        return;
     _language = language;
     Settings::Save(LANGUAGE_KEY, language);
     BroadcastLocalize();
 }
 
 std::optional<std::string> Localization::TryGet(const std::string& key) const {
-    if (_language.empty()) return key;
+    if (_language.empty())
+        return key;
     return _table.Find(key, _language);
 }
 
 std::string Localization::Get(const std::string& key) const {
-    if (auto text = TryGet(key)) return *text;
+    if (auto text = TryGet(key))
+        return *text;
     return key;
 }
 
 std::string Localization::GetPlural(long long count, const std::string& key) const {
     for (const std::string& form : StringTable::PluralKeys(count, key))
-        if (auto text = _table.Find(form, _language)) return *text;
+        if (auto text = _table.Find(form, _language))
+            return *text;
     return Get(key);
 }
 
 void Localization::BroadcastLocalize() {
-    // Filled in below once the engine offers a walk over every loaded object.
+    // Collect first: a component that localises may change the tree.
+    auto& scenes = engine::Engine::Current().scenes();
+    std::vector<engine::Scene*> all = scenes.LoadedScenes();
+    all.push_back(&scenes.DontDestroyOnLoadScene());
+    std::vector<engine::Weak<engine::Component>> targets;
+    for (engine::Scene* scene : all)
+        for (engine::GameObject* root : scene->RootObjects())
+            for (ILocalizable* item : root->GetComponentsInChildren<ILocalizable>())
+                if (auto* component = dynamic_cast<engine::Component*>(item))
+                    targets.emplace_back(component);
+    for (auto& target : targets) {
+        auto alive = target.Lock();
+        if (!alive)
+            continue;
+        try {
+            dynamic_cast<ILocalizable&>(*alive).OnLocalize();
+        } catch (...) {
+            Stats::Report("Localize crash", std::current_exception());
+        }
+    }
 }

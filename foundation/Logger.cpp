@@ -8,9 +8,11 @@
 
 namespace {
 
-// The engine's wall clock when an engine runs (tests step it), the system clock otherwise.
+// The engine's wall clock on the main thread of a running engine (tests step it), the system
+// clock otherwise: other threads must not read the engine's clock.
 std::chrono::system_clock::time_point Now() {
-    if (engine::Engine::HasCurrent()) return engine::Engine::Current().time().Now();
+    if (engine::Engine::HasCurrent() && engine::Engine::Current().IsMainThread())
+        return engine::Engine::Current().time().Now();
     return std::chrono::system_clock::now();
 }
 
@@ -46,6 +48,12 @@ std::string Logger::FormatLine(std::chrono::system_clock::time_point when, std::
     return line;
 }
 
-void Logger::Info(std::string_view data) { Write(std::cout, data); }
-void Logger::Warn(std::string_view data) { Write(std::cerr, data); }
-void Logger::Error(std::string_view data) { Write(std::cerr, data); }
+void Logger::Info(std::string_view data) {
+    Write(std::cout, data);
+}
+void Logger::Warn(std::string_view data) {
+    Write(std::cerr, data);
+}
+void Logger::Error(std::string_view data) {
+    Write(std::cerr, data);
+}

@@ -18,6 +18,7 @@ public:
     static void Error(std::string_view data);
 
     // The line as written, for the given moment (local time).
-    static std::string FormatLine(std::chrono::system_clock::time_point when, std::string_view data);
+    static std::string FormatLine(std::chrono::system_clock::time_point when,
+                                  std::string_view data);
     static std::string FormatTime(std::chrono::system_clock::time_point when);
 };

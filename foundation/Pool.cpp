@@ -6,7 +6,9 @@
 
 // ---- PoolObject ----
 
-Pool* PoolObject::Pool() const { return _pool.Get(); }
+Pool* PoolObject::Pool() const {
+    return _pool.Get();
+}
 
 void PoolObject::SetPool(::Pool* pool) {
     _pool = pool ? engine::Weak<::Pool>(pool) : engine::Weak<::Pool>();
@@ -17,37 +19,43 @@ engine::Transform* PoolObject::Transform() const {
 }
 
 void PoolObject::Recycle() {
-    if (auto pool = _pool.Lock()) pool->Recycle(this, true);
+    if (auto pool = _pool.Lock())
+        pool->Recycle(this, true);
 }
 
 // ---- Pool ----
 
-Pool* Pool::Create(const std::string& prefabPath, bool isDontDestroy,
-                   engine::GameObject* container, std::optional<OverriddenType> type) {
-    if (prefabPath.empty()) return nullptr;
+Pool* Pool::Create(const std::string& prefabPath, bool isDontDestroy, engine::GameObject* container,
+                   std::optional<OverriddenType> type) {
+    if (prefabPath.empty())
+        return nullptr;
     engine::GameObject* object = engine::GameObject::Create("Pool-" + prefabPath);
     Pool* pool = object->AddComponent<Pool>();
     pool->_prefabPath = prefabPath;
-    if (container) pool->_itemsContainer = container->WeakThis();
+    if (container)
+        pool->_itemsContainer = container->WeakThis();
     pool->_overriddenType = type;
     pool->_stack.reserve(POOL_MAX);
-    if (isDontDestroy) engine::DontDestroyOnLoad(object);
+    if (isDontDestroy)
+        engine::DontDestroyOnLoad(object);
     return pool;
 }
 
 Pool::Item Pool::MakeItem(IPoolObject* object) {
     auto* component = dynamic_cast<engine::Component*>(object);
-    return Item{component ? engine::Weak<engine::Component>(component)
-                          : engine::Weak<engine::Component>(),
-                object};
+    return Item{
+        component ? engine::Weak<engine::Component>(component) : engine::Weak<engine::Component>(),
+        object};
 }
 
 bool Pool::LoadTemplate() {
     auto prefab = engine::Engine::Current().resources().LoadTemplate(_prefabPath);
-    if (!prefab) return false;
+    if (!prefab)
+        return false;
     // A template is a builder: its components are known once one instance is built.
     engine::GameObject* instance = engine::Instantiate(prefab);
-    if (!instance) return false;
+    if (!instance)
+        return false;
     if (auto* own = instance->GetComponent<IPoolObject>()) {
         if (!_overriddenType || std::type_index(typeid(*own)) != _overriddenType->type) {
             instance->SetActive(false);
@@ -61,7 +69,8 @@ bool Pool::LoadTemplate() {
     }
     _template = std::move(prefab);
     _cachedScale = instance->transform().localScale;
-    if (!_itemsContainer) _itemsContainer = gameObject()->WeakThis();
+    if (!_itemsContainer)
+        _itemsContainer = gameObject()->WeakThis();
     _firstInstance = instance->WeakThis();
     return true;
 }
@@ -79,7 +88,8 @@ IPoolObject* Pool::Get(bool& isNew) {
     while (!_stack.empty()) {
         Item item = _stack.back();
         _stack.pop_back();
-        if (!item.handle.Alive()) continue;  // destroyed while it lay in the pool
+        if (!item.handle.Alive())
+            continue;  // destroyed while it lay in the pool
         isNew = false;
         ++_counter;
         return item.object;
@@ -87,13 +97,14 @@ IPoolObject* Pool::Get(bool& isNew) {
 
     engine::GameObject* instance = _firstInstance.Get();
     _firstInstance.Reset();
-    if (!instance) instance = engine::Instantiate(_template);
+    if (!instance)
+        instance = engine::Instantiate(_template);
     if (!instance) {
         isNew = true;
         return nullptr;
     }
-    IPoolObject* object = _isAddComponent ? _overriddenType->add(*instance)
-                                          : instance->GetComponent<IPoolObject>();
+    IPoolObject* object =
+        _isAddComponent ? _overriddenType->add(*instance) : instance->GetComponent<IPoolObject>();
     object->SetPool(this);
     instance->SetActive(false);
     instance->SetParent(ItemsContainer(), false);
@@ -104,14 +115,18 @@ IPoolObject* Pool::Get(bool& isNew) {
 }
 
 void Pool::Recycle(IPoolObject* obj, bool isCheckForDoubleRecycle) {
-    if (!obj || obj->Pool() != this) return;
+    if (!obj || obj->Pool() != this)
+        return;
     engine::GameObject* object = obj->SceneObject();
-    if (!object) return;
+    if (!object)
+        return;
     object->SetActive(false);
     engine::GameObject* container = ItemsContainer();
-    if (object->parent() != container) object->SetParent(container, true);
-    if (isCheckForDoubleRecycle &&
-        std::any_of(_stack.begin(), _stack.end(), [&](const Item& i) { return i.object == obj && i.handle.Alive(); }))
+    if (object->parent() != container)
+        object->SetParent(container, true);
+    if (isCheckForDoubleRecycle && std::any_of(_stack.begin(), _stack.end(), [&](const Item& i) {
+            return i.object == obj && i.handle.Alive();
+        }))
         return;
     _stack.push_back(MakeItem(obj));
     --_counter;
@@ -121,7 +136,8 @@ void Pool::Clear() {
     while (!_stack.empty()) {
         Item item = _stack.back();
         _stack.pop_back();
-        if (item.handle.Alive()) engine::Destroy(item.object->SceneObject());
+        if (item.handle.Alive())
+            engine::Destroy(item.object->SceneObject());
     }
     _counter = 0;
 }

@@ -6,7 +6,9 @@
 #include "engine/Storage.h"
 
 namespace {
-engine::Preferences& Store() { return engine::Engine::Current().preferences(); }
+engine::Preferences& Store() {
+    return engine::Engine::Current().preferences();
+}
 }  // namespace
 
 template <>
@@ -34,31 +36,36 @@ void Settings::Save<bool>(const std::string& key, const bool& data) {
 }
 
 void Settings::Save(const std::string& key, const char* data) {
-    if (!data) throw std::invalid_argument("Settings.Save: no value for \"" + key + "\"");
+    if (!data)
+        throw std::invalid_argument("Settings.Save: no value for \"" + key + "\"");
     Save(key, std::string(data));
 }
 
 template <>
 std::string Settings::Load<std::string>(const std::string& key, const std::string& def) {
-    if (!Store().HasKey(key)) return def;
+    if (!Store().HasKey(key))
+        return def;
     return Store().GetString(key, def);
 }
 
 template <>
 float Settings::Load<float>(const std::string& key, const float& def) {
-    if (!Store().HasKey(key)) return def;
+    if (!Store().HasKey(key))
+        return def;
     return Store().GetFloat(key, def);
 }
 
 template <>
 int Settings::Load<int>(const std::string& key, const int& def) {
-    if (!Store().HasKey(key)) return def;
+    if (!Store().HasKey(key))
+        return def;
     return Store().GetInt(key, def);
 }
 
 template <>
 bool Settings::Load<bool>(const std::string& key, const bool& def) {
-    if (!Store().HasKey(key)) return def;
+    if (!Store().HasKey(key))
+        return def;
     return Store().GetInt(key, 0) > 0;
 }
 

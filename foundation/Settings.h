@@ -16,7 +16,7 @@
 
 template <class T>
 concept StoredSetting = std::same_as<T, std::string> || std::same_as<T, float> ||
-                        std::same_as<T, int> || std::same_as<T, bool>;
+    std::same_as<T, int> || std::same_as<T, bool>;
 
 class Settings {
 public:

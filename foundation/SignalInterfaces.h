@@ -65,6 +65,6 @@ public:
 // Every signal interface, in the order above; Signals probes a subscriber against this list.
 template <class... Interfaces>
 struct SignalTypeList {};
-using AllSignals = SignalTypeList<IAuthAction, IUserInfo, IUserAction, IUpdateAchievement,
-                                  IChangeLanguageAction, IProfileAction, IPopupAction,
-                                  IQueueAction, ITimerAction>;
+using AllSignals =
+    SignalTypeList<IAuthAction, IUserInfo, IUserAction, IUpdateAchievement, IChangeLanguageAction,
+                   IProfileAction, IPopupAction, IQueueAction, ITimerAction>;

@@ -10,7 +10,8 @@
 
 std::shared_ptr<const void> SignalsList::LockLive(const Entry& entry) {
     auto strong = entry.owner.lock();
-    if (!strong || (entry.destroyable && entry.destroyable->IsDestroyed())) return nullptr;
+    if (!strong || (entry.destroyable && entry.destroyable->IsDestroyed()))
+        return nullptr;
     return strong;
 }
 
@@ -25,7 +26,8 @@ void SignalsList::Add(Entry entry) {
     // dead one's address is not mistaken for it.
     if (!Executing()) {
         for (std::size_t i = 0; i < _list.size(); ++i)
-            if (_list[i].target && !LockLive(_list[i])) Blank(i);
+            if (_list[i].target && !LockLive(_list[i]))
+                Blank(i);
         Cleanup();
     }
     _list.push_back(std::move(entry));
@@ -39,7 +41,8 @@ bool SignalsList::ContainsKey(const void* identity) const {
 
 void SignalsList::Remove(const void* identity) {
     for (std::size_t i = 0; i < _list.size(); ++i) {
-        if (!_list[i].target || _list[i].identity != identity) continue;
+        if (!_list[i].target || _list[i].identity != identity)
+            continue;
         if (!LockLive(_list[i])) {  // a dead subscriber that lived at the same address
             Blank(i);
             continue;
@@ -47,11 +50,13 @@ void SignalsList::Remove(const void* identity) {
         Blank(i);
         break;
     }
-    if (!Executing()) Cleanup();
+    if (!Executing())
+        Cleanup();
 }
 
 void SignalsList::Cleanup() {
-    if (!_isNeedsCleanUp) return;
+    if (!_isNeedsCleanUp)
+        return;
     std::erase_if(_list, [](const Entry& e) { return e.target == nullptr; });
     _isNeedsCleanUp = false;
 }
@@ -67,21 +72,26 @@ void SignalsList::ReportFailure(const std::type_info& signal, std::exception_ptr
 
 // ---- Signals ----
 
-void Signals::OnServiceCreate() { engine::DontDestroyOnLoad(gameObject()); }
+void Signals::OnServiceCreate() {
+    engine::DontDestroyOnLoad(gameObject());
+}
 
 const std::vector<Signals::Probe>& Signals::ProbesOf(IGlobalSubscriber* subscriber) {
     std::type_index type = typeid(*subscriber);
     auto it = _cashedSubscriberTypes.find(type);
-    if (it != _cashedSubscriberTypes.end()) return it->second;
+    if (it != _cashedSubscriberTypes.end())
+        return it->second;
     std::vector<Probe> found;
     for (const Probe& probe : MakeProbes(AllSignals{}))
-        if (probe.cast(subscriber)) found.push_back(probe);
+        if (probe.cast(subscriber))
+            found.push_back(probe);
     return _cashedSubscriberTypes.emplace(type, std::move(found)).first->second;
 }
 
 std::vector<std::type_index> Signals::GetSubscriberTypes(IGlobalSubscriber* subscriber) {
     std::vector<std::type_index> types;
-    if (!subscriber) return types;
+    if (!subscriber)
+        return types;
     for (const Probe& probe : engine::Services::Get<Signals>()->ProbesOf(subscriber))
         types.push_back(probe.type);
     return types;
@@ -93,25 +103,31 @@ void Signals::SubscribeOwned(IGlobalSubscriber* subscriber, std::weak_ptr<const 
     const void* identity = dynamic_cast<const void*>(subscriber);
     for (const Probe& probe : self->ProbesOf(subscriber)) {
         auto& list = self->_subscribers[probe.type];
-        if (!list) list = std::make_unique<SignalsList>();
-        if (list->ContainsKey(identity)) continue;
+        if (!list)
+            list = std::make_unique<SignalsList>();
+        if (list->ContainsKey(identity))
+            continue;
         list->Add({probe.cast(subscriber), identity, owner, destroyable});
     }
 }
 
 void Signals::UnsubscribeIdentity(const void* identity, IGlobalSubscriber* subscriber) {
-    if (!subscriber) return;
+    if (!subscriber)
+        return;
     Signals* self = engine::Services::Find<Signals>();
-    if (!self) return;
+    if (!self)
+        return;
     for (const Probe& probe : self->ProbesOf(subscriber)) {
         auto it = self->_subscribers.find(probe.type);
-        if (it != self->_subscribers.end()) it->second->Remove(identity);
+        if (it != self->_subscribers.end())
+            it->second->Remove(identity);
     }
 }
 
 const SignalsList* Signals::List(std::type_index signal) {
     Signals* self = engine::Services::Find<Signals>();
-    if (!self) return nullptr;
+    if (!self)
+        return nullptr;
     auto it = self->_subscribers.find(signal);
     return it == self->_subscribers.end() ? nullptr : it->second.get();
 }

@@ -34,8 +34,8 @@
 class SignalsList {
 public:
     struct Entry {
-        void* target = nullptr;           // the subscriber seen as the list's interface; null: blank
-        const void* identity = nullptr;   // the subscriber's most-derived address
+        void* target = nullptr;          // the subscriber seen as the list's interface; null: blank
+        const void* identity = nullptr;  // the subscriber's most-derived address
         std::weak_ptr<const void> owner;  // keeps track of the subscriber's lifetime
         const engine::Destroyable* destroyable = nullptr;  // set for engine objects
     };
@@ -74,8 +74,9 @@ public:
 
     template <class S>
     static void Unsubscribe(S* subscriber) {
-        if (subscriber) UnsubscribeIdentity(dynamic_cast<const void*>(subscriber),
-                                            dynamic_cast<IGlobalSubscriber*>(subscriber));
+        if (subscriber)
+            UnsubscribeIdentity(dynamic_cast<const void*>(subscriber),
+                                dynamic_cast<IGlobalSubscriber*>(subscriber));
     }
 
     // Performs action(T&) on every subscriber of T. Nothing happens when nobody subscribed.
@@ -115,7 +116,8 @@ void SignalsList::Send(F& action) {
     struct Guard {
         SignalsList& list;
         ~Guard() {
-            if (--list._executing == 0) list.Cleanup();
+            if (--list._executing == 0)
+                list.Cleanup();
         }
     };
     ++_executing;
@@ -124,7 +126,8 @@ void SignalsList::Send(F& action) {
     // so indexes do not move during the walk.
     const std::size_t count = _list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!_list[i].target) continue;
+        if (!_list[i].target)
+            continue;
         auto alive = LockLive(_list[i]);  // holds the subscriber for the duration of its call
         if (!alive) {
             Blank(i);
@@ -141,15 +144,17 @@ void SignalsList::Send(F& action) {
 
 template <class S>
 void Signals::Subscribe(S* subscriber) {
-    if (!subscriber) return;
+    if (!subscriber)
+        return;
     if constexpr (std::is_base_of_v<engine::Component, S>) {
         auto* component = static_cast<engine::Component*>(subscriber);
         if (auto* signal = dynamic_cast<IGlobalSubscriber*>(subscriber))
             SubscribeOwned(signal, std::weak_ptr<const void>(component->SharedFromBase()),
                            component);
     } else {
-        static_assert(requires { subscriber->weak_from_this(); },
-                      "a subscriber is an engine component or owned by a std::shared_ptr");
+        static_assert(
+            requires { subscriber->weak_from_this(); },
+            "a subscriber is an engine component or owned by a std::shared_ptr");
         if (auto* signal = dynamic_cast<IGlobalSubscriber*>(subscriber))
             SubscribeOwned(signal, std::weak_ptr<const void>(subscriber->weak_from_this().lock()),
                            nullptr);
@@ -158,7 +163,8 @@ void Signals::Subscribe(S* subscriber) {
 
 template <class S>
 void Signals::Subscribe(const std::shared_ptr<S>& subscriber) {
-    if (!subscriber) return;
+    if (!subscriber)
+        return;
     if constexpr (std::is_base_of_v<engine::Component, S>) {
         Subscribe(subscriber.get());
     } else if (auto* signal = dynamic_cast<IGlobalSubscriber*>(subscriber.get())) {
@@ -168,11 +174,14 @@ void Signals::Subscribe(const std::shared_ptr<S>& subscriber) {
 
 template <class T, class F>
 void Signals::Send(F&& action) {
-    static_assert(std::is_base_of_v<IGlobalSubscriber, T>, "signals are IGlobalSubscriber interfaces");
+    static_assert(std::is_base_of_v<IGlobalSubscriber, T>,
+                  "signals are IGlobalSubscriber interfaces");
     auto* self = engine::Services::Find<Signals>();
-    if (!self) return;
+    if (!self)
+        return;
     auto it = self->_subscribers.find(typeid(T));
-    if (it == self->_subscribers.end()) return;
+    if (it == self->_subscribers.end())
+        return;
     SignalsList* list = it->second.get();  // lists are never removed while the bus lives
     list->Send<T>(action);
 }

@@ -10,13 +10,14 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "account/Client.h"
+#include "foundation/Config.h"
 #include "foundation/Logger.h"
 #include "foundation/Settings.h"
 
 namespace {
 
 constexpr const char* ANALYTICS_FILE = "analytics.jsonl";
-constexpr const char* TRACKING_ASK = "tracking_ask";
 
 // Key fragments that mark a secret value.
 constexpr std::string_view SECRET_WORDS[] = {"pwd",     "pass",      "cookie", "token",
@@ -34,7 +35,8 @@ const std::regex& QueryPairPattern() {
 
 std::string ExceptionMessage(std::exception_ptr error, std::string& type) {
     try {
-        if (error) std::rethrow_exception(error);
+        if (error)
+            std::rethrow_exception(error);
         type = "unknown";
         return "no exception";
     } catch (const std::exception& e) {
@@ -48,9 +50,13 @@ std::string ExceptionMessage(std::exception_ptr error, std::string& type) {
 
 }  // namespace
 
-void Stats::OnServiceCreate() { engine::DontDestroyOnLoad(gameObject()); }
+void Stats::OnServiceCreate() {
+    engine::DontDestroyOnLoad(gameObject());
+}
 
-void Stats::SetSink(std::unique_ptr<AnalyticsSink> sink) { _sink = std::move(sink); }
+void Stats::SetSink(std::unique_ptr<AnalyticsSink> sink) {
+    _sink = std::move(sink);
+}
 
 AnalyticsSink& Stats::SinkOrDefault() {
     if (!_sink) {
@@ -90,8 +96,8 @@ void Stats::LogException(const std::string& description, std::exception_ptr exce
     SinkOrDefault().Error(MaskSecrets(description), type, MaskSecrets(message));
 }
 
-void Stats::LogTransaction(const std::string& transaction, const std::string& product,
-                           double price, const std::string& currency, const Json& /*data*/,
+void Stats::LogTransaction(const std::string& transaction, const std::string& product, double price,
+                           const std::string& currency, const Json& /*data*/,
                            const std::string& /*signature*/) noexcept {
     // The receipt (data and signature) proves a purchase and is a secret: it is not passed on.
     try {
@@ -109,19 +115,29 @@ void Stats::LogTransaction(const std::string& transaction, const std::string& pr
     }
 }
 
-void Stats::SetUserId(const std::string& id) { SinkOrDefault().SetUserId(id); }
-void Stats::PauseSession() { SinkOrDefault().PauseSession(); }
-void Stats::ResumeSession() { SinkOrDefault().ResumeSession(); }
+void Stats::SetUserId(const std::string& id) {
+    SinkOrDefault().SetUserId(id);
+}
+void Stats::PauseSession() {
+    SinkOrDefault().PauseSession();
+}
+void Stats::ResumeSession() {
+    SinkOrDefault().ResumeSession();
+}
 
 void Stats::AskTracking() {
-    if (Settings::Load(TRACKING_ASK, false)) return;
-    Settings::Save(TRACKING_ASK, true);
+    // The preference's name is a configuration constant; no caller changes it at run time.
+    const std::string key = engine::Services::Get<Client>()->Config().TrackingAsk;
+    if (Settings::Load(key, false))
+        return;
+    Settings::Save(key, true);
     Logger::Info("Request tracking not required");
 }
 
 void Stats::Report(const std::string& description, std::exception_ptr error) noexcept {
     try {
-        if (engine::Engine::HasCurrent()) {
+        // The service lives on the main thread; other threads write to the error log.
+        if (engine::Engine::HasCurrent() && engine::Engine::Current().IsMainThread()) {
             if (auto* stats = engine::Services::Find<Stats>()) {
                 stats->LogException(description, error);
                 return;
@@ -147,13 +163,15 @@ bool Stats::IsSecretKey(std::string_view key) {
     std::string lower(key);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::any_of(std::begin(SECRET_WORDS), std::end(SECRET_WORDS),
-                       [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+    return std::any_of(
+        std::begin(SECRET_WORDS), std::end(SECRET_WORDS),
+        [&](std::string_view word) { return lower.find(word) != std::string::npos; });
 }
 
 std::string Stats::MaskSecrets(std::string_view text) {
     std::string in(text);
-    if (in.find('"') == std::string::npos && in.find('=') == std::string::npos) return in;
+    if (in.find('"') == std::string::npos && in.find('=') == std::string::npos)
+        return in;
 
     std::string out;
     auto last = in.cbegin();
@@ -187,13 +205,15 @@ std::string Stats::MaskSecrets(std::string_view text) {
 }
 
 Json Stats::MaskJson(const Json& value) {
-    if (value.IsAbsent()) return value;
+    if (value.IsAbsent())
+        return value;
     switch (value.Type()) {
         case JsonType::String:
             return Json(MaskSecrets(value.AsString()));
         case JsonType::Array: {
             Json copy = Json::Array();
-            for (const Json& item : value.Elements()) copy.Add(MaskJson(item));
+            for (const Json& item : value.Elements())
+                copy.Add(MaskJson(item));
             return copy;
         }
         case JsonType::Object: {

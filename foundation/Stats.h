@@ -24,8 +24,8 @@ class Stats : public engine::Service<Stats> {
 public:
     static constexpr const char* MASK = "***";
 
-    void LogEvent(const std::string& category, const std::string& action,
-                  const std::string& label, std::int64_t value);
+    void LogEvent(const std::string& category, const std::string& action, const std::string& label,
+                  std::int64_t value);
     // A null label is no label.
     void LogEvent(const std::string& category, const std::string& action, const char* label,
                   std::int64_t value);
@@ -47,8 +47,9 @@ public:
     void SetSink(std::unique_ptr<AnalyticsSink> sink);
     AnalyticsSink* Sink() const { return _sink.get(); }
 
-    // For dispatchers that catch a handler's failure: reports it through the Stats service when
-    // one exists, else writes it to the error log. Never throws.
+    // For dispatchers that catch a handler's failure: on the main thread it reports through the
+    // Stats service when one exists; otherwise (no service, another thread) it writes the
+    // masked text to the error log. Never throws.
     static void Report(const std::string& description, std::exception_ptr error) noexcept;
 
     static std::string TypeName(const std::type_info& type);

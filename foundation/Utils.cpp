@@ -1,18 +1,31 @@
 #include "foundation/Utils.h"
 
+#include "account/Client.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/BaseLocalizations.h"
 #include "foundation/Config.h"
+#include "foundation/Localization.h"
+#include "foundation/Settings.h"
+#include "net/CertificateFiles.h"
 
 // Sections: configuration access, JSON records, texts, time, files, device and application,
 // server connection.
@@ -44,39 +57,36 @@ std::string Decimal(std::uint64_t whole, std::uint64_t fraction, int digits) {
     return text + "." + tail;
 }
 
-std::function<Config&()>& ConfigSource() {
-    static std::function<Config&()> source;
+std::function<std::chrono::milliseconds()>& TimeDiffSource() {
+    static std::function<std::chrono::milliseconds()> source;
     return source;
 }
 
-std::function<std::string()>& LanguageSource() {
-    static std::function<std::string()> source;
-    return source;
+// Fills "{0}", "{1}", ... with the values, every occurrence.
+std::string FormatArgs(std::string mask, const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string token = "{" + std::to_string(i) + "}";
+        for (auto at = mask.find(token); at != std::string::npos;
+             at = mask.find(token, at + values[i].size()))
+            mask.replace(at, token.size(), values[i]);
+    }
+    return mask;
 }
 
 }  // namespace
 
 // ---- configuration access
 
-Config& Utils::ClientConfig() {
-    if (auto& source = ConfigSource())
+Config& Utils::ClientConfig() { return engine::Services::Get<Client>()->Config(); }
+
+std::chrono::milliseconds Utils::LobbyTimeDiff() {
+    if (auto& source = TimeDiffSource())
         return source();
-    static Config fallback;  // one default configuration until the client service provides its own
-    return fallback;
+    return std::chrono::milliseconds(0);
 }
 
-void Utils::SetConfigSource(std::function<Config&()> source) {
-    ConfigSource() = std::move(source);
-}
-
-std::string Utils::CurrentLanguage() {
-    if (auto& source = LanguageSource())
-        return source();
-    return "en";
-}
-
-void Utils::SetLanguageSource(std::function<std::string()> source) {
-    LanguageSource() = std::move(source);
+void Utils::SetLobbyTimeDiffSource(std::function<std::chrono::milliseconds()> source) {
+    TimeDiffSource() = std::move(source);
 }
 
 // ---- JSON records
@@ -253,7 +263,47 @@ std::string Utils::InvariantCultureString(float value) {
     return negative ? "-" + text : text;
 }
 
+std::string Utils::GetCountDown(double timestamp) {
+    return GetCountDown(timestamp, LobbyTimeDiff());
+}
+
+std::string Utils::GetCountDown(double timestamp, std::chrono::milliseconds timeDiff) {
+    using namespace std::chrono;
+    const DateTime serverNow = LocalNow() + timeDiff;
+    auto span = UnixTimeToDateTime(timestamp) - serverNow;
+    if (span < milliseconds(0))
+        span = milliseconds(0);  // a count-down never goes below zero
+    const auto days = duration_cast<std::chrono::days>(span);
+    const auto hours = duration_cast<std::chrono::hours>(span - days);
+    const auto minutes = duration_cast<std::chrono::minutes>(span - days - hours);
+    const auto seconds = duration_cast<std::chrono::seconds>(span - days - hours - minutes);
+    const Localization& texts = *engine::Services::Get<Localization>();
+    using Common = BaseLocalizations::Common;
+    if (days.count() > 0)
+        return FormatArgs(texts.Get(Common::DATE_MASK),
+                          {std::to_string(days.count()), std::to_string(hours.count()),
+                           std::to_string(minutes.count())});
+    if (hours.count() > 0)
+        return FormatArgs(texts.Get(Common::DATE_MASK_HOURS),
+                          {std::to_string(hours.count()), std::to_string(minutes.count())});
+    return FormatArgs(
+        texts.Get(Common::DATE_MASK_MINS),
+        {std::to_string(minutes.count()), texts.GetPlural(minutes.count(), Common::MINUTES),
+         std::to_string(seconds.count()), texts.GetPlural(seconds.count(), Common::SECONDS)});
+}
+
 // ---- time
+
+Utils::DateTime Utils::LocalNow() {
+    using namespace std::chrono;
+    auto now =
+        engine::Engine::HasCurrent() ? engine::Engine::Current().time().Now() : system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    auto sinceEpoch = duration_cast<milliseconds>(now.time_since_epoch());
+    return DateTime(sinceEpoch + std::chrono::seconds(local.tm_gmtoff));
+}
 
 double Utils::DateTimeToUnixTime(DateTime date) {
     // Exact whole seconds: the stored times are compared with the exact now later.
@@ -306,6 +356,49 @@ void Utils::DeleteFile(const std::string& fileName, const std::string& filePath)
 
 // ---- device and application
 
+std::string Utils::GetDeviceId() {
+    std::string id = Settings::Load(DEVICE_KEY, "");
+    if (!id.empty())
+        return id;
+    static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, 35);
+    for (int i = 0; i < 13; ++i)
+        id += ALPHABET[pick(random)];
+    Settings::Save(DEVICE_KEY, id);
+    return id;
+}
+
+std::string Utils::DeviceLanguage() {
+    // The codes of the language table, and the usual codes that name the same languages.
+    static constexpr const char* CODES[] = {
+        "af", "ar", "eu", "by", "bg", "ca", "zh", "cs",      "da",     "nl", "en",
+        "et", "fo", "fi", "fr", "de", "el", "iw", "hu",      "is",     "in", "it",
+        "ja", "ko", "lv", "lt", "no", "pl", "pt", "ro",      "ru",     "sh", "sk",
+        "sl", "es", "sv", "th", "tr", "uk", "vi", "zh-Hans", "zh-Hant"};
+    static const std::map<std::string, std::string> ALIASES = {
+        {"be", "by"}, {"he", "iw"}, {"id", "in"}, {"nb", "no"},
+        {"nn", "no"}, {"hr", "sh"}, {"sr", "sh"}, {"bs", "sh"}};
+    std::string language = engine::Engine::Current().device().systemLanguage;
+    if (auto alias = ALIASES.find(language); alias != ALIASES.end())
+        return alias->second;
+    for (const char* code : CODES)
+        if (language == code)
+            return language;
+    return "en";
+}
+
+std::string Utils::GetBuildCode() {
+    try {
+        auto text = engine::Engine::Current().resources().LoadText(BUILD_FILE);
+        if (!text || text->empty())
+            return "0";
+        return *text;
+    } catch (const std::exception&) {
+        return "0";
+    }
+}
+
 std::string Utils::MakeStoreLink(const std::string& id) {
     return FillFirst(GOOGLE_STORE_MASK, id);
 }
@@ -332,7 +425,35 @@ float Utils::ScreenRatio() {
     return ClientConfig().ScreenRatio();
 }
 
+// ---- UI
+
+engine::Rect Utils::GetScreenRectFromUiRect(const engine::RectTransform& rect) {
+    // UI world space is screen pixels with y up; the screen rectangle counts y from the top.
+    return rect.ScreenRect();
+}
+
+void Utils::SetAlpha(engine::Graphic& image, float alpha) {
+    image.color.a = alpha;
+}
+
 // ---- server connection
+
+Json Utils::GetHandshake() {
+    const Config& config = ClientConfig();
+    const engine::Device& device = engine::Engine::Current().device();
+    return Json::Array({config.GameName(), config.Protocol(), config.PlatformType(),
+                        engine::Services::Get<Localization>()->Language(), GetDeviceId(),
+                        device.appVersion, device.model, device.operatingSystem});
+}
+
+std::optional<std::vector<std::uint8_t>> Utils::GetCertData(const std::string& server,
+                                                            const std::string& ext) {
+    auto data = CertificateFiles::GetCertData(engine::Engine::Current().device().persistentDataPath,
+                                              server, ext);
+    if (!data)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(data->begin(), data->end());
+}
 
 std::string Utils::GetUserInfoUrl(std::int64_t id, bool isExtended) {
     return ClientConfig().StaticUrl() + (isExtended ? "/iex/" : "/info/") + std::to_string(id) +

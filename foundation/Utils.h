@@ -5,7 +5,7 @@
 // TLS certificate files and the user-info addresses.
 //
 // Sections: constants, configuration access, JSON records, dictionaries, texts, time, files,
-// device and application, server connection.
+// device and application, UI, server connection.
 
 #include <chrono>
 #include <cstdint>
@@ -18,10 +18,18 @@
 #include <vector>
 
 #include "foundation/Json.h"
+#include "foundation/UtilsPictures.h"
 
 class Config;
 
-class Utils {
+namespace engine {
+class Graphic;
+class RectTransform;
+struct Rect;
+}  // namespace engine
+
+// The picture operations live in UtilsPictures; Utils carries them so callers write Utils::X.
+class Utils : public UtilsPictures {
 public:
     Utils() = delete;
 
@@ -38,14 +46,12 @@ public:
     static constexpr const char* HUAWEI_STORE_MASK = "https://appgallery.huawei.com/app/{0}";
 
     // ---- configuration access
-    // The client service's configuration, which every operation here that needs one reads. The
-    // client service points the source at its own `Config`; without a source one default
-    // `Config` is made on first use.
+    // The client service's configuration, which every operation here that needs one reads.
     static Config& ClientConfig();
-    static void SetConfigSource(std::function<Config&()> source);
-    // The current language of the string table, for the handshake; "en" without a source.
-    static std::string CurrentLanguage();
-    static void SetLanguageSource(std::function<std::string()> source);
+    // The lobby connection's clock difference (server minus local) for GetCountDown; the
+    // connector points the source at the "user" connection; zero without a source.
+    static std::chrono::milliseconds LobbyTimeDiff();
+    static void SetLobbyTimeDiffSource(std::function<std::chrono::milliseconds()> source);
 
     // ---- JSON records (a missing field or a value of another kind throws JsonError)
     static int FindItem(const Json& array, const std::string& key, std::int64_t id);
@@ -85,8 +91,10 @@ public:
     static std::string ConvertToStringBytes(std::int64_t data, int digitsAfterPoint);
     // General format with a point as decimal separator: 0.25 gives "0.25".
     static std::string InvariantCultureString(float value);
-    // Time left until a unix time of the server's clock, as a localized text.
+    // Time left until a unix time of the server's clock, as a localized text; a time already
+    // passed counts as no time left.
     static std::string GetCountDown(double timestamp);
+    static std::string GetCountDown(double timestamp, std::chrono::milliseconds timeDiff);
 
     // ---- time
     // Calendar values of a date and time, without a time zone (the local now, or a unix time
@@ -122,6 +130,12 @@ public:
     static std::string CreateMD5(std::string_view data);
     static bool IsBitSet(std::int64_t data, int pos);  // bit (pos modulo 32)
 
+    // ---- UI
+    // The screen rectangle (pixels, y from the top) bounding the UI rectangle's world corners.
+    static engine::Rect GetScreenRectFromUiRect(const engine::RectTransform& rect);
+    // Sets the alpha of the image's colour, keeping red, green and blue.
+    static void SetAlpha(engine::Graphic& image, float alpha);
+
     // ---- server connection
     // The hello array of "ID2": game name, protocol, platform type, language, device id, app
     // version, device model, operating system.
@@ -132,6 +146,7 @@ public:
                                                                 const std::string& ext);
     // "{StaticUrl}/info/{id}.json", or ".../iex/{id}.json" when extended.
     static std::string GetUserInfoUrl(std::int64_t id, bool isExtended);
-    // The achievements catalogue refresh is built with the user data; see account/.
+    // The achievements catalogue refresh (preference ACHIEVEMENTS_TIME_KEY) comes with the user
+    // data that reads the catalogue; it is declared here, where its callers look for it.
     static void UpdateAchievements();
 };

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Storage.h"
+#include "foundation/Settings.h"
 
 namespace {
 
@@ -30,13 +30,11 @@ bool CopyFonts(const std::filesystem::path& from, const std::filesystem::path& t
 
 void MobileInput::Init() {
     auto& self = Instance();
-    auto& preferences = engine::Engine::Current().preferences();
-    if (preferences.GetInt(INIT_KEY, 0) <= 0) {
+    if (!Settings::Load(INIT_KEY, false)) {
         const Config& config = self.Bridge().GetConfig();
         if (CopyFonts(std::filesystem::path(config.DataFolder()) / STREAMING_ASSETS,
                       config.AssetsFolder())) {
-            preferences.SetInt(INIT_KEY, 1);
-            preferences.Save();
+            Settings::Save(INIT_KEY, true);
         }
     }
     self.Call("init");

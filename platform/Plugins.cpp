@@ -1,10 +1,14 @@
 #include "platform/Plugins.h"
 
+#include "account/Client.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
 
 #include "engine/GameObject.h"
+#include "foundation/Localization.h"
+#include "foundation/Stats.h"
 #include "native/NativeBridge.h"
 #include "platform/AppleSignIn.h"
 #include "platform/GoogleSignIn.h"
@@ -69,6 +73,7 @@ public:
 
 void Plugins::OnServiceCreate() {
     gameObject()->SetName(DATA_OBJECT);
+    _stats = engine::Services::Get<Stats>();
     engine::DontDestroyOnLoad(gameObject());
     engine::Services::Get<native::NativeBridge>()->Listen(
         DATA_OBJECT,
@@ -161,27 +166,31 @@ std::int64_t Plugins::CallLong(const std::string& name, const std::string& metho
     return Host().CallStaticLong(NativeClass(name), method, args);
 }
 
-void Plugins::SetConfig(std::shared_ptr<Config> config) {
-    if (config)
-        _config = std::move(config);
+Config& Plugins::GetConfig() {
+    return _config ? *_config : engine::Services::Get<Client>()->Config();
 }
+
+void Plugins::SetConfig(std::shared_ptr<Config> config) { _config = std::move(config); }
 
 // ---- reports and the services around the plug-ins ----
 
 void Plugins::ReportException(const std::string& description, const std::exception& error) {
-    if (!_hooks.logException)
+    if (!_stats)
         return;
-    _hooks.logException(description, RedactedError(RedactMessage(error.what())));
+    _stats->LogException(description, RedactedError(Stats::TypeName(typeid(error)) + ": " +
+                                                    RedactMessage(error.what())));
 }
 
 void Plugins::LogEvent(const std::string& category, const std::string& action,
                        const std::string& label, std::int64_t value) {
-    if (_hooks.logEvent)
-        _hooks.logEvent(category, action, label, value);
+    if (_stats)
+        _stats->LogEvent(category, action, label, value);
 }
 
 std::string Plugins::Localize(const std::string& key) {
-    return _hooks.localize ? _hooks.localize(key) : key;
+    if (_hooks.localize)
+        return _hooks.localize(key);
+    return engine::Services::Get<Localization>()->Get(key);
 }
 
 void Plugins::ShowError(const std::string& text, std::function<void()> onClose) {

@@ -22,14 +22,13 @@
 #include "native/NativeHost.h"
 #include "platform/IPlugin.h"
 
-// What the plug-ins use of the services around them: analytics, the string table and the
-// standard dialogs. Until those services are wired in, analytics goes nowhere, a key is its own
-// text, an error dialog closes at once and a question dialog is answered with its first button.
+class Stats;
+
+// The standard dialogs the plug-ins show, and the string table they take the texts from, until
+// the popup service is wired in: without a dialog hook an error dialog closes at once and a
+// question is answered with its first button; without a localize hook the string table service
+// gives the texts.
 struct PluginHooks {
-    std::function<void(const std::string& description, const std::exception& error)> logException;
-    std::function<void(const std::string& category, const std::string& action,
-                       const std::string& label, std::int64_t value)>
-        logEvent;
     std::function<std::string(const std::string& key)> localize;
     std::function<void(const std::string& text, std::function<void()> onClose)> error;
     std::function<void(const std::string& title, const std::string& content,
@@ -68,8 +67,8 @@ public:
     static std::int64_t CallLong(const std::string& name, const std::string& method,
                                  const native::NativeArgs& args = {});
 
-    // The configuration the plug-ins read (the client's, once it hands it over).
-    Config& GetConfig() { return *_config; }
+    // The configuration the plug-ins read: the client's, unless a test put another in its place.
+    Config& GetConfig();
     void SetConfig(std::shared_ptr<Config> config);
 
     PluginHooks& Hooks() { return _hooks; }
@@ -90,8 +89,9 @@ public:
 
 private:
     std::optional<std::map<std::string, engine::Weak<engine::Component>>> _plugins;
-    std::shared_ptr<Config> _config = std::make_shared<Config>();
+    std::shared_ptr<Config> _config;
     PluginHooks _hooks;
+    Stats* _stats = nullptr;
 };
 
 // The shape shared by every plug-in: a component of the bridge's object, its Name, the kept

@@ -7,6 +7,8 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 
+#include <thread>
+
 using namespace engine;
 using enginetest::EngineTest;
 using enginetest::Log;
@@ -207,14 +209,16 @@ TEST_F(DestroyTest, DestroyDuringDestroyIsHandledInTheSameFlush) {
 }
 
 TEST_F(DestroyTest, EngineTeardownDestroysEverything) {
-    GameObject* kept = GameObject::Create("kept");
-    kept->AddComponent<Recorder>(&log, "kept");
-    DontDestroyOnLoad(kept);
+    for (const char* name : {"older", "newer"}) {
+        GameObject* kept = GameObject::Create(name);
+        kept->AddComponent<Recorder>(&log, name);
+        DontDestroyOnLoad(kept);
+    }
     GameObject::Create("plain")->AddComponent<Recorder>(&log, "plain");
     Take();
     engine_.reset();
-    EXPECT_EQ(Take(),
-              (Log{"plain:OnDisable", "plain:OnDestroy", "kept:OnDisable", "kept:OnDestroy"}));
+    EXPECT_EQ(Take(), (Log{"plain:OnDisable", "plain:OnDestroy", "newer:OnDisable",
+                           "newer:OnDestroy", "older:OnDisable", "older:OnDestroy"}));
 }
 
 class TreeTest : public EngineTest {};
@@ -321,6 +325,79 @@ TEST(EngineCurrent, OneEngineAtATime) {
     }
     EXPECT_FALSE(Engine::HasCurrent());
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeTest, StepInsideAFrameIsRefused) {
+    auto* r = GameObject::Create("o")->AddComponent<Recorder>(&log, "o");
+    r->onUpdate = [&] { eng().Step(0.1f); };
+    Step();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Update: Engine::Step called from inside a frame");
+    errors.clear();
+    EXPECT_EQ(eng().time().frameCount, 1);
+}
+
+TEST(MainThreadCheck, TreeCallsFromAnotherThreadAssertInDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEBUG_DEATH(
+        {
+            auto dir = enginetest::MakeTempDir();
+            Engine e(enginetest::OptionsFor(dir));
+            std::thread([] { GameObject::Create("from a pool thread"); }).join();
+        },
+        "IsMainThread");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DestroyTest, ChildMovedAwayDuringDestructionLeavesTheTreeToo) {
+    GameObject* doomed = GameObject::Create("doomed");
+    GameObject* child = GameObject::Create("child", doomed);
+    GameObject* elsewhere = GameObject::Create("elsewhere");
+    doomed->AddComponent<Recorder>(&log, "doomed");
+    Weak<GameObject> weakChild(child);
+    // The child's OnDisable moves it away; it was part of the dying subtree and dies anyway,
+    // without staying behind as a dead child of its new parent.
+    struct Mover : Component {
+        GameObject* to = nullptr;
+        void OnDisable() override { gameObject()->SetParent(to); }
+    };
+    child->AddComponent<Mover>()->to = elsewhere;
+    DestroyImmediate(doomed);
+    EXPECT_EQ(elsewhere->ChildCount(), 0u);
+    EXPECT_FALSE(weakChild.Alive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeTest, FixedStepsFollowScaledTimeAndCatchUpOnlySoFar) {
+    auto* r = GameObject::Create("o")->AddComponent<Recorder>(&log, "o");
+    (void)r;
+    auto fixedSteps = [&] {
+        auto entries = Take();
+        return std::count(entries.begin(), entries.end(), "o:FixedUpdate");
+    };
+    Time& t = eng().time();
+    t.fixedDeltaTime = 0.125f;
+    Step(1, 0.25f);
+    EXPECT_EQ(fixedSteps(), 2);
+    t.timeScale = 0.5f;
+    Step(1, 0.25f);
+    EXPECT_EQ(fixedSteps(), 1);
+    t.timeScale = 0;
+    Step(1, 0.25f);
+    EXPECT_EQ(fixedSteps(), 0);
+    t.timeScale = 1;
+    Step(1, 60.0f);  // a long stall runs a third of a second of fixed steps, not 480
+    EXPECT_EQ(fixedSteps(), 2);
 }
 
 }  // namespace

@@ -148,3 +148,27 @@ TEST_F(ServicesTest, LookupInsideASceneBuilderRegistersAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class Pong;
+class Ping : public Service<Ping> {
+public:
+    void OnServiceCreate() override { pong = Services::Get<Pong>(); }
+    Pong* pong = nullptr;
+};
+class Pong : public Service<Pong> {
+public:
+    void OnServiceCreate() override { ping = Services::Get<Ping>(); }
+    Ping* ping = nullptr;
+};
+
+TEST_F(ServicesTest, MutuallyDependentServicesMeetHalfBuilt) {
+    Ping* ping = Services::Get<Ping>();
+    ASSERT_NE(ping->pong, nullptr);
+    EXPECT_EQ(ping->pong->ping, ping);  // Pong saw the Ping still inside its creation hook
+    EXPECT_EQ(FindObjectsOfType<Ping>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Pong>().size(), 1u);
+}
+
+}  // namespace

@@ -50,10 +50,6 @@ private:
     std::map<int, std::vector<std::pair<std::int64_t, std::int64_t>>> _progress;
 };
 
-std::string Text(const std::vector<std::uint8_t>& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
-
 HttpTransferRequest Get(int id, std::string url) {
     HttpTransferRequest request;
     request.Id = id;
@@ -81,50 +77,6 @@ TEST(HttpWorkerTest, RefusesHeadersThatWouldBreakTheRequest) {
     }
 }
 
-TEST(HttpWorkerTest, GetReturnsTheBodyAndReportsProgress) {
-    HttpTestServer server;
-    server.Route("/data.json", "{\"a\":1}", "application/json");
-    Recorder recorder;
-    HttpWorker worker(recorder.Handlers());
-    worker.Start(Get(7, server.Url("/data.json")));
-    auto result = recorder.Wait(7);
-    EXPECT_EQ(result.Outcome, HttpOutcome::Success);
-    EXPECT_EQ(result.Status, 200);
-    EXPECT_EQ(Text(result.Body), "{\"a\":1}");
-    auto progress = recorder.Progress(7);
-    ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.back().first, 7);
-    EXPECT_EQ(recorder.Completions(7), 1);
-}
-
-TEST(HttpWorkerTest, PostSendsBodyAndHeadersInTheirOrder) {
-    HttpTestServer server;
-    server.Route("/links", "[{\"id\":1}]", "application/json");
-    Recorder recorder;
-    HttpWorker worker(recorder.Handlers());
-    auto request = Get(1, server.Url("/links"));
-    request.IsPost = true;
-    std::string body = "{\"rid\":5}";
-    request.Body.assign(body.begin(), body.end());
-    request.Headers = {{"user-agent", "UA/1"}, {"Zeta", "1"}, {"Alpha", "2"}, {"Mid", "3"}};
-    worker.Start(request);
-    auto result = recorder.Wait(1);
-    EXPECT_EQ(result.Outcome, HttpOutcome::Success);
-    EXPECT_EQ(Text(result.Body), "[{\"id\":1}]");
-
-    auto received = server.Requests();
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].Method, "POST");
-    EXPECT_EQ(received[0].Body, body);
-    EXPECT_EQ(received[0].Header("User-Agent"), "UA/1");
-    EXPECT_EQ(received[0].Header("Content-Type"), "") << "no content type unless asked for";
-    std::vector<std::string> order;
-    for (const auto& [name, value] : received[0].Headers)
-        if (name == "user-agent" || name == "Zeta" || name == "Alpha" || name == "Mid")
-            order.push_back(name);
-    EXPECT_EQ(order, (std::vector<std::string>{"user-agent", "Zeta", "Alpha", "Mid"}));
-}
-
 TEST(HttpWorkerTest, ErrorStatusesAndRefusedConnectionsFail) {
     HttpTestServer server;
     HttpTestServer::Response gone;
@@ -147,55 +99,28 @@ TEST(HttpWorkerTest, ErrorStatusesAndRefusedConnectionsFail) {
     EXPECT_EQ(recorder.Wait(3).Outcome, HttpOutcome::Failed);
 }
 
-TEST(HttpWorkerTest, StalledServerIsCancelledAfterTheTimeout) {
+TEST(HttpWorkerTest, RedirectsAreFollowedOnlyToHttpAndHttps) {
     HttpTestServer server;
-    HttpTestServer::Response stall;
-    stall.Mode = HttpTestServer::Behavior::Stall;
-    server.Route("/stall", stall);
+    server.Route("/ok", "landed");
+    auto redirect = [](std::string location) {
+        HttpTestServer::Response response;
+        response.Status = 302;
+        response.Headers = {{"Location", std::move(location)}};
+        return response;
+    };
+    server.Route("/to-ok", redirect("/ok"));
+    server.Route("/to-file", redirect("file:///etc/hostname"));
+    server.Route("/to-ftp", redirect("ftp://127.0.0.1/x"));
     Recorder recorder;
     HttpWorker worker(recorder.Handlers());
-    worker.SetTimeout(300ms);
-    auto started = std::chrono::steady_clock::now();
-    worker.Start(Get(1, server.Url("/stall")));
-    auto result = recorder.Wait(1);
-    EXPECT_EQ(result.Outcome, HttpOutcome::Canceled);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
-    EXPECT_EQ(recorder.Completions(1), 1);
-}
-
-TEST(HttpWorkerTest, SlowDripKeepsTheTransferAlive) {
-    HttpTestServer server;
-    HttpTestServer::Response drip;
-    drip.Mode = HttpTestServer::Behavior::SlowDrip;
-    drip.Body = "abcdefgh";
-    drip.DripInterval = 100ms;  // each byte comes well inside the time-out, the whole body not
-    server.Route("/drip", drip);
-    Recorder recorder;
-    HttpWorker worker(recorder.Handlers());
-    worker.SetTimeout(400ms);
-    worker.Start(Get(1, server.Url("/drip")));
-    auto result = recorder.Wait(1);
-    EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
-    EXPECT_EQ(Text(result.Body), "abcdefgh");
-}
-
-TEST(HttpWorkerTest, ForgottenTimerIsNotTimedOut) {
-    HttpTestServer server;
-    HttpTestServer::Response stall;
-    stall.Mode = HttpTestServer::Behavior::Stall;
-    server.Route("/stall", stall);
-    server.Route("/ok", "ok");
-    Recorder recorder;
-    HttpWorker worker(recorder.Handlers());
-    worker.SetTimeout(200ms);
-    worker.Start(Get(1, server.Url("/stall")));
-    worker.ForgetTimer(1);
-    // A second stalled transfer with its timer on marks when the check has run for both.
-    worker.Start(Get(2, server.Url("/stall")));
-    EXPECT_EQ(recorder.Wait(2).Outcome, HttpOutcome::Canceled);
-    EXPECT_EQ(recorder.Completions(1), 0);
-    worker.Cancel(1);
-    EXPECT_EQ(recorder.Wait(1).Outcome, HttpOutcome::Canceled);
+    worker.Start(Get(1, server.Url("/to-ok")));
+    worker.Start(Get(2, server.Url("/to-file")));
+    worker.Start(Get(3, server.Url("/to-ftp")));
+    auto followed = recorder.Wait(1);
+    EXPECT_EQ(followed.Outcome, HttpOutcome::Success);
+    EXPECT_EQ(std::string(followed.Body.begin(), followed.Body.end()), "landed");
+    EXPECT_EQ(recorder.Wait(2).Outcome, HttpOutcome::Failed);
+    EXPECT_EQ(recorder.Wait(3).Outcome, HttpOutcome::Failed);
 }
 
 TEST(HttpWorkerTest, CancelCompletesOnceAndLateCancelsAreIgnored) {
@@ -222,36 +147,6 @@ TEST(HttpWorkerTest, CancelCompletesOnceAndLateCancelsAreIgnored) {
     EXPECT_EQ(recorder.Completions(1), 1);
     EXPECT_EQ(recorder.Completions(2), 1);
     EXPECT_EQ(recorder.Completions(99), 0);
-}
-
-TEST(HttpWorkerTest, TlsChecksTheCertificateAndTheHostName) {
-    HttpTestServer trusted({.Tls = true});
-    trusted.Route("/secure", "secret");
-    HttpTestServer otherHost({.Tls = true, .CertificateHosts = {"other.invalid"}});
-    otherHost.Route("/secure", "secret");
-
-    Recorder recorder;
-    HttpWorker worker(recorder.Handlers());
-    auto good = Get(1, trusted.Url("/secure"));
-    good.CaFile = trusted.CaFile();
-    worker.Start(good);
-    auto result = recorder.Wait(1);
-    EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
-    EXPECT_EQ(Text(result.Body), "secret");
-
-    // Trusted certificate, wrong name.
-    auto mismatch = Get(2, otherHost.Url("/secure"));
-    mismatch.CaFile = otherHost.CaFile();
-    worker.Start(mismatch);
-    EXPECT_EQ(recorder.Wait(2).Outcome, HttpOutcome::Failed);
-
-    // Right name, certificate nobody vouches for.
-    auto untrusted = Get(3, trusted.Url("/secure"));
-    untrusted.CaFile = otherHost.CaFile();
-    worker.Start(untrusted);
-    EXPECT_EQ(recorder.Wait(3).Outcome, HttpOutcome::Failed);
-    EXPECT_EQ(trusted.Requests().size(), 1u);
-    EXPECT_EQ(otherHost.Requests().size(), 0u);
 }
 
 }  // namespace

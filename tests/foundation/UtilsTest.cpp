@@ -2,12 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "engine/Services.h"
+#include "engine/Storage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "account/Client.h"
 #include "foundation/Config.h"
+#include "foundation/Localization.h"
 #include "foundation/OrderedDictionaryExtensions.h"
+#include "tests/foundation/FoundationFixture.h"
 
 namespace {
 
@@ -202,15 +216,187 @@ TEST(UtilsTest, Files) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(UtilsTest, AddressesFromTheConfiguration) {
-    Config config;
-    config.SetStaticUrl("https://static.test");
-    Utils::SetConfigSource([&]() -> Config& { return config; });
-    EXPECT_EQ(Utils::GetUserInfoUrl(42, false), "https://static.test/info/42.json");
-    EXPECT_EQ(Utils::GetUserInfoUrl(9000000000LL, true), "https://static.test/iex/9000000000.json");
-    Utils::SetConfigSource(nullptr);
+TEST(UtilsTest, StoreLink) {
     EXPECT_EQ(Utils::MakeStoreLink("com.a.b"),
               "https://play.google.com/store/apps/details?id=com.a.b");
+}
+
+}  // namespace
+
+namespace {
+
+// An engine on a temporary folder with a manual clock, for the operations that read the device,
+// the preferences, the package resources or the string table.
+class UtilsEngineTest : public foundationtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        config = &engine::Services::Get<Client>()->Config();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Utils::SetLobbyTimeDiffSource(nullptr);
+    }
+    void WriteResource(const std::string& name, const std::string& text) {
+        std::ofstream(resourcesDir + "/" + name, std::ios::binary) << text;
+    }
+
+    Config* config = nullptr;
+};
+
+// Runs with the TZ variable set, restoring it afterwards.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ"))
+            _old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (_old)
+            setenv("TZ", _old->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> _old;
+};
+
+TEST_F(UtilsEngineTest, AddressesFromTheConfiguration) {
+    config->SetStaticUrl("https://static.test");
+    EXPECT_EQ(Utils::GetUserInfoUrl(42, false), "https://static.test/info/42.json");
+    EXPECT_EQ(Utils::GetUserInfoUrl(9000000000LL, true), "https://static.test/iex/9000000000.json");
+}
+
+TEST_F(UtilsEngineTest, LocalNowIsTheEngineClockOnTheLocalCalendar) {
+    auto start = sys_days{2025y / June / 1} + 10h + 15min;
+    eng().time().SetWallClockStart(start);
+    const Utils::DateTime utcCalendar = local_days{2025y / June / 1} + 10h + 15min;
+    {
+        ScopedTimeZone utc("UTC0");
+        EXPECT_EQ(floor<seconds>(Utils::LocalNow()), utcCalendar);
+    }
+    {
+        ScopedTimeZone east("XYZ-3");  // three hours ahead of UTC
+        EXPECT_EQ(floor<seconds>(Utils::LocalNow()), utcCalendar + 3h);
+        // A stored unix time of the local now turns back into the same calendar values.
+        auto stored = Utils::DateTimeToUnixTime(Utils::LocalNow());
+        EXPECT_EQ(Utils::UnixTimeToDateTime(stored), utcCalendar + 3h);
+    }
+}
+
+TEST_F(UtilsEngineTest, DeviceIdIsMadeOnceAndKept) {
+    std::string id = Utils::GetDeviceId();
+    EXPECT_EQ(id.size(), 13u);
+    EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), std::string::npos);
+    EXPECT_EQ(Utils::GetDeviceId(), id);
+    EXPECT_EQ(eng().preferences().GetString("device"), id);
+    eng().preferences().DeleteKey("device");
+    std::string next = Utils::GetDeviceId();
+    EXPECT_EQ(next.size(), 13u);
+    EXPECT_NE(next, id);
+}
+
+TEST_F(UtilsEngineTest, DeviceLanguage) {
+    struct Case {
+        const char* system;
+        const char* expected;
+    } cases[] = {{"ru", "ru"}, {"en", "en"}, {"pt", "pt"}, {"he", "iw"}, {"id", "in"},
+                 {"be", "by"}, {"nb", "no"}, {"xx", "en"}, {"", "en"},   {"zh-Hans", "zh-Hans"}};
+    for (const auto& c : cases) {
+        eng().device().systemLanguage = c.system;
+        EXPECT_EQ(Utils::DeviceLanguage(), c.expected) << c.system;
+    }
+}
+
+TEST_F(UtilsEngineTest, BuildCode) {
+    EXPECT_EQ(Utils::GetBuildCode(), "0");
+    WriteResource("build.txt", "");
+    EXPECT_EQ(Utils::GetBuildCode(), "0");
+    WriteResource("build.txt", "20261227.3");
+    EXPECT_EQ(Utils::GetBuildCode(), "20261227.3");
+}
+
+TEST_F(UtilsEngineTest, HandshakeFollowsTheConfigurationAndTheLanguage) {
+    eng().device().appVersion = "1.2";
+    eng().device().model = "Phone X";
+    eng().device().operatingSystem = "TestOS 7";
+    engine::Services::Get<Localization>()->SetLanguage("es");
+    Json hello = Utils::GetHandshake();
+    ASSERT_EQ(hello.Size(), 8u);
+    EXPECT_EQ(hello.ToString(), "[\"ruveve\",6,2,\"es\",\"" + Utils::GetDeviceId() +
+                                    "\",\"1.2\",\"Phone X\",\"TestOS 7\"]");
+    EXPECT_TRUE(hello[1].IsInt());
+    EXPECT_TRUE(hello[2].IsInt());
+    engine::Services::Get<Localization>()->SetLanguage("de");
+    EXPECT_EQ(Utils::GetHandshake()[3].AsString(), "de") << "built anew at each call";
+}
+
+TEST_F(UtilsEngineTest, CertificateFilesAreReadFromTheDataFolder) {
+    EXPECT_EQ(Utils::GetCertData("lobby.test", "crt"), std::nullopt);
+    // "lobby.test.crt" in Base64.
+    std::filesystem::create_directories(eng().device().persistentDataPath);
+    std::ofstream(eng().device().persistentDataPath + "/tmp_bG9iYnkudGVzdC5jcnQ=", std::ios::binary)
+        << "PEM";
+    EXPECT_EQ(Utils::GetCertData("lobby.test", "crt"), (std::vector<std::uint8_t>{'P', 'E', 'M'}));
+    EXPECT_EQ(Utils::GetCertData("lobby.test", "pfx"), std::nullopt);
+}
+
+TEST_F(UtilsEngineTest, CountDownTexts) {
+    WriteResource("Localization.csv",
+                  "KEY,en\n"
+                  "common.date-mask,{0} d {1} h {2} m\n"
+                  "common.date-mask-hours,{0} h {1} m\n"
+                  "common.date-mask-minutes,{0} {1} {2} {3}\n"
+                  "common.minutes-plural-one,minute\n"
+                  "common.minutes-plural-many,minutes\n"
+                  "common.seconds-plural-one,second\n"
+                  "common.seconds-plural-many,seconds\n");
+    engine::Services::Get<Localization>()->SetLanguage("en");
+    ScopedTimeZone utc("UTC0");
+    eng().time().SetWallClockStart(sys_days{2025y / June / 1});
+    const double now = Utils::DateTimeToUnixTime(Utils::LocalNow());
+    struct Case {
+        double secondsAhead;
+        const char* expected;
+    } cases[] = {
+        {2 * 86400 + 3 * 3600 + 4 * 60 + 5, "2 d 3 h 4 m"},
+        {3 * 3600 + 59 * 60 + 59, "3 h 59 m"},
+        {61, "1 minute 1 second"},
+        {5 * 60 + 30, "5 minutes 30 seconds"},
+        {-100, "0 minutes 0 seconds"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::GetCountDown(now + c.secondsAhead), c.expected) << c.secondsAhead;
+    // The server's clock runs 10 minutes ahead of the local one: 10 minutes less are left.
+    Utils::SetLobbyTimeDiffSource([] { return milliseconds(10min); });
+    EXPECT_EQ(Utils::GetCountDown(now + 3600), "50 minutes 0 seconds");
+}
+
+TEST_F(UtilsEngineTest, ScreenRectAndAlphaOfUiObjects) {
+    engine::GameObject* canvas = engine::CreateCanvas("Canvas");
+    engine::GameObject* box = engine::CreateUIObject("Box", canvas);
+    auto& rect = *box->TransformAs<engine::RectTransform>();
+    rect.SetAnchors({0, 1}, {0, 1});  // top-left corner of the screen
+    rect.SetPivot({0, 1});
+    rect.SetSizeDelta({300, 200});
+    rect.SetAnchoredPosition({100, -50});
+    engine::Rect screen = Utils::GetScreenRectFromUiRect(rect);
+    EXPECT_FLOAT_EQ(screen.x, 100);
+    EXPECT_FLOAT_EQ(screen.y, 50);  // from the top of the screen
+    EXPECT_FLOAT_EQ(screen.width, 300);
+    EXPECT_FLOAT_EQ(screen.height, 200);
+
+    auto* image = box->AddComponent<engine::Image>();
+    image->color = {0.2f, 0.4f, 0.6f, 1};
+    Utils::SetAlpha(*image, 0.5f);
+    EXPECT_FLOAT_EQ(image->color.r, 0.2f);
+    EXPECT_FLOAT_EQ(image->color.g, 0.4f);
+    EXPECT_FLOAT_EQ(image->color.b, 0.6f);
+    EXPECT_FLOAT_EQ(image->color.a, 0.5f);
 }
 
 }  // namespace

@@ -1,0 +1,351 @@
+#include "foundation/UtilsPictures.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "foundation/DefaultConfig.h"
+
+// The codecs are compiled here with internal linkage, so another part of the program may carry
+// its own copy of them without a clash. Only the formats a device picker hands over are read.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_GIF
+#define STBI_ONLY_BMP
+#include <stb/stb_image.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+
+namespace {
+
+using Color = engine::Color;
+using Texture = UtilsPictures::Texture;
+using TexturePtr = UtilsPictures::TexturePtr;
+using PictureError = UtilsPictures::PictureError;
+
+std::uint8_t ToByte(float channel) {
+    if (!(channel > 0.0f)) {  // NaN too
+        return 0;
+    }
+    if (channel >= 1.0f) {
+        return 255;
+    }
+    return static_cast<std::uint8_t>(std::lround(channel * 255.0f));
+}
+
+const Texture& Checked(const TexturePtr& texture) {
+    if (!texture) {
+        throw std::invalid_argument("picture: no texture");
+    }
+    return *texture;
+}
+
+}  // namespace
+
+// ---- Texture
+
+UtilsPictures::Texture::Texture(int width, int height) {
+    Resize(width, height);
+}
+
+engine::Color UtilsPictures::Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
+        throw std::out_of_range("texture: pixel outside the texture");
+    }
+    return _pixels[static_cast<std::size_t>(y) * _width + x];
+}
+
+void UtilsPictures::Texture::SetPixel(int x, int y, engine::Color color) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
+        throw std::out_of_range("texture: pixel outside the texture");
+    }
+    _pixels[static_cast<std::size_t>(y) * _width + x] = color;
+}
+
+void UtilsPictures::Texture::SetPixels(std::vector<engine::Color> pixels) {
+    if (pixels.size() != static_cast<std::size_t>(_width) * _height) {
+        throw std::invalid_argument("texture: pixel count differs from the size");
+    }
+    _pixels = std::move(pixels);
+}
+
+void UtilsPictures::Texture::Resize(int width, int height) {
+    if (width < 0 || height < 0) {
+        throw std::invalid_argument("texture: negative size");
+    }
+    _width = width;
+    _height = height;
+    _pixels.assign(static_cast<std::size_t>(width) * height, Color{0, 0, 0, 0});
+}
+
+// ---- Texture work
+
+engine::Color UtilsPictures::ColorLerpUnclamped(engine::Color color1, engine::Color color2,
+                                                float value) {
+    return {color1.r + (color2.r - color1.r) * value, color1.g + (color2.g - color1.g) * value,
+            color1.b + (color2.b - color1.b) * value, color1.a + (color2.a - color1.a) * value};
+}
+
+UtilsPictures::TexturePtr UtilsPictures::ScaleTexture(TexturePtr texture, int width, int height) {
+    const Texture& source = Checked(texture);
+    const int w = source.Width();
+    const int h = source.Height();
+    if (w < 1 || h < 1) {
+        throw std::invalid_argument("picture: cannot scale an empty texture");
+    }
+    if (width < 1 || height < 1) {
+        throw std::invalid_argument("picture: scaled size must be at least one pixel");
+    }
+    // Steps in single precision, as the sampling positions are defined; a single column or row
+    // has no step at all.
+    const float rx = w == 1 ? 0.0f : 1.0f / (static_cast<float>(width) / static_cast<float>(w - 1));
+    const float ry =
+        h == 1 ? 0.0f : 1.0f / (static_cast<float>(height) / static_cast<float>(h - 1));
+    const std::vector<Color>& from = source.GetPixels();
+    auto at = [&](int x, int y) { return from[static_cast<std::size_t>(y) * w + x]; };
+
+    std::vector<Color> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const float sy = static_cast<float>(y) * ry;
+        const int y0 = std::min(static_cast<int>(std::floor(sy)), h - 1);
+        const float fy = sy - static_cast<float>(y0);
+        const int y1 = std::min(y0 + 1, h - 1);  // the last row has no row above it
+        for (int x = 0; x < width; ++x) {
+            const float sx = static_cast<float>(x) * rx;
+            const int x0 = std::min(static_cast<int>(std::floor(sx)), w - 1);
+            const float fx = sx - static_cast<float>(x0);
+            const int x1 = std::min(x0 + 1, w - 1);
+            Color bottom = ColorLerpUnclamped(at(x0, y0), at(x1, y0), fx);
+            Color top = ColorLerpUnclamped(at(x0, y1), at(x1, y1), fx);
+            pixels[static_cast<std::size_t>(y) * width + x] = ColorLerpUnclamped(bottom, top, fy);
+        }
+    }
+    texture->Resize(width, height);
+    texture->SetPixels(std::move(pixels));
+    return texture;
+}
+
+UtilsPictures::TexturePtr UtilsPictures::CropTexture(TexturePtr texture, engine::Vector2 crop,
+                                                     CropOptions options, int x, int y) {
+    const Texture& source = Checked(texture);
+    if (!std::isfinite(crop.x) || !std::isfinite(crop.y)) {
+        throw std::invalid_argument("picture: crop size is not a number");
+    }
+    if (crop.x < 0 || crop.y < 0) {
+        return texture;
+    }
+    if (crop.x >= static_cast<float>(INT_MAX) || crop.y >= static_cast<float>(INT_MAX)) {
+        throw std::invalid_argument("picture: crop size out of range");
+    }
+    const int cropWidth = static_cast<int>(crop.x);
+    const int cropHeight = static_cast<int>(crop.y);
+    if (cropWidth == 0 || cropHeight == 0) {
+        return std::make_shared<Texture>(cropWidth, cropHeight);
+    }
+
+    const float w = static_cast<float>(source.Width());
+    const float h = static_cast<float>(source.Height());
+    float startX = 0;
+    float startY = 0;
+    switch (options) {
+        case CropOptions::CENTER:
+            startX = (w - crop.x) * 0.5f;
+            startY = (h - crop.y) * 0.5f;
+            break;
+        case CropOptions::BOTTOM_RIGHT:
+            startX = w - crop.x;
+            break;
+        case CropOptions::TOP_RIGHT:
+            startX = w - crop.x;
+            startY = h - crop.y;
+            break;
+        case CropOptions::BOTTOM_LEFT:
+            break;
+        case CropOptions::TOP_LEFT:
+            startY = h - crop.y;
+            break;
+        case CropOptions::CUSTOM:
+            startX = w - crop.x - static_cast<float>(x);
+            startY = h - crop.y - static_cast<float>(y);
+            if (startX > w) {
+                startX = 0;
+            }
+            if (startY > h) {
+                startY = 0;
+            }
+            break;
+    }
+    if (startX < 0 || startY < 0 || startX > w || startY > h || startX + crop.x > w ||
+        startY + crop.y > h) {
+        return texture;
+    }
+
+    auto result = std::make_shared<Texture>(cropWidth, cropHeight);
+    const int fromX = static_cast<int>(std::floor(startX));
+    const int fromY = static_cast<int>(std::floor(startY));
+    const std::vector<Color>& from = source.GetPixels();
+    std::vector<Color> pixels(static_cast<std::size_t>(cropWidth) * cropHeight);
+    for (int row = 0; row < cropHeight; ++row) {
+        auto begin =
+            from.begin() + static_cast<std::ptrdiff_t>(
+                               static_cast<std::size_t>(fromY + row) * source.Width() + fromX);
+        std::copy(begin, begin + cropWidth,
+                  pixels.begin() + static_cast<std::ptrdiff_t>(row) * cropWidth);
+    }
+    result->SetPixels(std::move(pixels));
+    return result;
+}
+
+// ---- Encoded pictures
+
+UtilsPictures::Bytes UtilsPictures::Rotate(const Bytes& data) {
+    TexturePtr source = LoadPicture(data);
+    const int w = source->Width();
+    const int h = source->Height();
+    Texture turned(h, w);
+    std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
+    const std::vector<Color>& from = source->GetPixels();
+    // Result column j, row i is source column w - 1 - i, row j: the top row becomes the right
+    // column.
+    for (int i = 0; i < w; ++i) {
+        for (int j = 0; j < h; ++j) {
+            pixels[static_cast<std::size_t>(i) * h + j] =
+                from[static_cast<std::size_t>(j) * w + (w - 1 - i)];
+        }
+    }
+    turned.SetPixels(std::move(pixels));
+    return EncodeToJpg(turned);
+}
+
+UtilsPictures::Bytes UtilsPictures::Rotate(const Bytes& data, int times) {
+    if (times <= 0) {
+        return data;
+    }
+    // Four turns give the first orientation back, so a larger count needs no more than four.
+    const int turns = (times - 1) % 4 + 1;
+    Bytes result = data;
+    for (int i = 0; i < turns; ++i) {
+        result = Rotate(result);
+    }
+    return result;
+}
+
+UtilsPictures::Bytes UtilsPictures::PrepareSquare(const Bytes& data, float side) {
+    TexturePtr texture = LoadPicture(data);
+    const float w = static_cast<float>(texture->Width());
+    const float h = static_cast<float>(texture->Height());
+    float a = 1.0f;
+    if (side < w || side < h) {
+        a = std::max(side / w, side / h);
+    }
+    if (std::floor(a * w) != w || std::floor(a * h) != h) {
+        const float shorter = std::min(w, h);
+        texture = CropTexture(texture, {shorter, shorter}, CropOptions::CENTER, 0, 0);
+        texture = ScaleTexture(texture, static_cast<int>(side), static_cast<int>(side));
+    }
+    return EncodeToJpg(*texture);
+}
+
+UtilsPictures::Bytes UtilsPictures::PrepareForChat(const Bytes& data, int rotate,
+                                                   const DefaultConfig& config) {
+    const int times = rotate > 0 ? rotate / 90 : 0;
+    TexturePtr texture = LoadPicture(Rotate(data, times));
+    const float w = static_cast<float>(texture->Width());
+    const float h = static_cast<float>(texture->Height());
+    const float limit = config.ChatImageSize();
+    float a = 1.0f;
+    if (limit < w || limit < h) {
+        a = std::min(limit / w, limit / h);
+    }
+    const float width = std::floor(a * w);
+    const float height = std::floor(a * h);
+    if (width != w || height != h) {
+        texture = ScaleTexture(texture, static_cast<int>(width), static_cast<int>(height));
+    }
+    return EncodeToJpg(*texture);
+}
+
+UtilsPictures::TexturePtr UtilsPictures::LoadPicture(const Bytes& data) {
+    if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX)) {
+        throw PictureError("picture: no data or too much of it");
+    }
+    const auto* bytes = data.data();
+    const int length = static_cast<int>(data.size());
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    // The header alone first: the pixels of an oversized picture are never allocated.
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
+        const char* reason = stbi_failure_reason();
+        throw PictureError(std::string("picture: not a readable picture (") +
+                           (reason ? reason : "unknown") + ")");
+    }
+    if (w < 1 || h < 1 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE ||
+        static_cast<std::int64_t>(w) * h > MAX_PICTURE_PIXELS) {
+        throw PictureError("picture: " + std::to_string(w) + " x " + std::to_string(h) +
+                           " is over the limit of " + std::to_string(MAX_PICTURE_SIDE) +
+                           " pixels a side and " + std::to_string(MAX_PICTURE_PIXELS) + " pixels");
+    }
+
+    int decodedW = 0;
+    int decodedH = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
+        stbi_load_from_memory(bytes, length, &decodedW, &decodedH, &channels, 4), stbi_image_free);
+    if (!rgba) {
+        const char* reason = stbi_failure_reason();
+        throw PictureError(std::string("picture: cannot decode (") + (reason ? reason : "unknown") +
+                           ")");
+    }
+    if (decodedW != w || decodedH != h) {
+        throw PictureError("picture: decoded size differs from its header");
+    }
+
+    auto texture = std::make_shared<Texture>(w, h);
+    std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
+    const stbi_uc* p = rgba.get();
+    for (int row = 0; row < h; ++row) {  // the decoder gives the top row first
+        Color* out = pixels.data() + static_cast<std::size_t>(h - 1 - row) * w;
+        for (int x = 0; x < w; ++x, p += 4) {
+            out[x] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+        }
+    }
+    texture->SetPixels(std::move(pixels));
+    return texture;
+}
+
+UtilsPictures::Bytes UtilsPictures::EncodeToJpg(const Texture& texture) {
+    const int w = texture.Width();
+    const int h = texture.Height();
+    if (w < 1 || h < 1) {
+        throw PictureError("picture: cannot encode an empty texture");
+    }
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    const std::vector<Color>& pixels = texture.GetPixels();
+    std::uint8_t* out = rgb.data();
+    for (int row = h - 1; row >= 0; --row) {  // the encoder takes the top row first
+        const Color* in = pixels.data() + static_cast<std::size_t>(row) * w;
+        for (int x = 0; x < w; ++x, out += 3) {
+            out[0] = ToByte(in[x].r);
+            out[1] = ToByte(in[x].g);
+            out[2] = ToByte(in[x].b);
+        }
+    }
+    Bytes jpeg;
+    auto append = [](void* context, void* chunk, int size) {
+        auto* target = static_cast<Bytes*>(context);
+        auto* begin = static_cast<std::uint8_t*>(chunk);
+        target->insert(target->end(), begin, begin + size);
+    };
+    if (!stbi_write_jpg_to_func(append, &jpeg, w, h, 3, rgb.data(), JPEG_QUALITY)) {
+        throw PictureError("picture: JPEG encoding failed");
+    }
+    return jpeg;
+}

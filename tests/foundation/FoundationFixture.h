@@ -1,0 +1,74 @@
+#pragma once
+// An Engine on a fresh temporary folder with a manual clock, for the foundation services.
+// Resources come from a temporary folder unless a test asks for the package's own.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace foundationtest {
+
+inline std::filesystem::path MakeTempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ruveve-foundation-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+inline std::string PackageResources() {
+    return std::string(RUVEVE_SOURCE_DIR) + "/resources";
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir();
+        std::filesystem::create_directories(dir / "resources");
+        resourcesDir = (dir / "resources").string();
+        StartEngine();
+    }
+    void TearDown() override {
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        EXPECT_TRUE(engineErrors.empty()) << "engine reported: " << engineErrors.front();
+    }
+    void StartEngine() {
+        engine::EngineOptions o;
+        o.dataDir = (dir / "data").string();
+        o.cacheDir = (dir / "cache").string();
+        o.resourcesDir = resourcesDir;
+        engine_ = std::make_unique<engine::Engine>(o);
+        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
+            std::string text = where;
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                text += ": " + std::string(ex.what());
+            } catch (...) {
+            }
+            engineErrors.push_back(text);
+        });
+    }
+    void RestartEngine() {
+        engine_.reset();
+        StartEngine();
+    }
+    engine::Engine& eng() { return *engine_; }
+    void Step(int frames = 1, float dt = 0.25f) { engine_->Run(frames, dt); }
+
+    std::filesystem::path dir;
+    std::string resourcesDir;
+    std::vector<std::string> engineErrors;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace foundationtest

@@ -1,0 +1,110 @@
+#pragma once
+// A bridge on a fresh engine, with the scripted native host and recording hooks.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Services.h"
+#include "foundation/AnalyticsSink.h"
+#include "foundation/Config.h"
+#include "foundation/Stats.h"
+#include "native/NativeBridge.h"
+#include "platform/Plugins.h"
+#include "tests/support/FakeNativeHost.h"
+
+class PluginFixture : public ::testing::Test {
+protected:
+    struct Report {
+        std::string description;
+        std::string error;
+    };
+    struct Dialog {
+        std::string title, content, buttons;
+        std::function<void(int)> callback;
+    };
+    struct ErrorDialog {
+        std::string text;
+        std::function<void()> onClose;
+    };
+
+    // Records what reaches analytics.
+    class Sink : public AnalyticsSink {
+    public:
+        explicit Sink(PluginFixture& owner) : _owner(owner) {}
+        void Event(const std::string& name, const Json& parameters) override {
+            std::string text = parameters["Category"].AsString() + "/" + name;
+            if (parameters.Has("Param"))
+                text += "/" + parameters["Param"].AsString();
+            _owner.events.push_back(text);
+        }
+        void Error(const std::string& description, const std::string& type,
+                   const std::string& message) override {
+            _owner.reports.push_back({description, type + ": " + message});
+        }
+        void Revenue(const AnalyticsRevenue&) override {}
+        void SetUserId(const std::string&) override {}
+        void PauseSession() override {}
+        void ResumeSession() override {}
+
+    private:
+        PluginFixture& _owner;
+    };
+
+    PluginFixture() {
+        static int counter = 0;
+        _dir = std::filesystem::temp_directory_path() /
+               ("plugins-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(_dir);
+        engine::EngineOptions options;
+        options.dataDir = (_dir / "data").string();
+        options.cacheDir = (_dir / "cache").string();
+        _engine = std::make_unique<engine::Engine>(options);
+        bridge = engine::Services::Get<native::NativeBridge>();
+        bridge->SetHost(host);
+        plugins = engine::Services::Get<Plugins>();
+        engine::Services::Get<Stats>()->SetSink(std::make_unique<Sink>(*this));
+        auto& hooks = plugins->Hooks();
+        hooks.localize = [](const std::string& key) { return "<" + key + ">{0}"; };
+        hooks.error = [this](const std::string& text, std::function<void()> onClose) {
+            errors.push_back({text, std::move(onClose)});
+        };
+        hooks.dialog = [this](const std::string& title, const std::string& content,
+                              const std::string& buttons, std::function<void(int)> callback) {
+            dialogs.push_back({title, content, buttons, std::move(callback)});
+        };
+    }
+    ~PluginFixture() override {
+        _engine.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(_dir, ignored);
+    }
+
+    void InitAll() { plugins->Init(Config().PluginsList()); }
+    // Hands the host's waiting replies to the bridge, as a frame does.
+    void Deliver() { bridge->Deliver(); }
+    void Receive(const std::string& text) { plugins->OnDataReceive(text); }
+    void ReturnToForeground() {
+        _engine->SetPause(true);
+        _engine->SetPause(false);
+    }
+    engine::Engine& Engine() { return *_engine; }
+
+    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
+    native::NativeBridge* bridge = nullptr;
+    Plugins* plugins = nullptr;
+    std::vector<Report> reports;
+    std::vector<std::string> events;
+    std::vector<ErrorDialog> errors;
+    std::vector<Dialog> dialogs;
+
+private:
+    std::filesystem::path _dir;
+    std::unique_ptr<engine::Engine> _engine;
+};
