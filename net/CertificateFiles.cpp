@@ -1,8 +1,5 @@
 #include "net/CertificateFiles.h"
 
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "foundation/Utils.h"
 
 #include <openssl/evp.h>
 
@@ -37,15 +34,3 @@ std::optional<std::string> CertificateFiles::GetCertData(const std::string& fold
     return bytes;
 }
 
-// The certificate-file lookup of Utils belongs with the transport: the persistent-data folder of
-// the running engine.
-std::optional<std::vector<std::uint8_t>> Utils::GetCertData(const std::string& server,
-                                                            const std::string& ext) {
-    if (!engine::Engine::HasCurrent())
-        return std::nullopt;
-    auto bytes = CertificateFiles::GetCertData(
-        engine::Engine::Current().device().persistentDataPath, server, ext);
-    if (!bytes)
-        return std::nullopt;
-    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
-}
