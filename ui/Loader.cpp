@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "account/Client.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "foundation/BaseLocalizations.h"
@@ -24,6 +25,7 @@ void Loader::OnServiceCreate() {
     if (!prefab)
         throw std::runtime_error(std::string("busy overlay template not found: ") + TEMPLATE);
     _exec = engine::Services::Get<Exec>();
+    _client = engine::Services::Get<Client>();
     _showTime = Now();
     engine::GameObject* loader = engine::Instantiate(prefab);
     auto* controller = loader->GetComponentInChildren<LoaderController>(true);
@@ -42,11 +44,6 @@ void Loader::OnServiceDestroy() {
     StopRoutine(_routineWaiterId);
     if (auto loader = _loader.Lock())
         engine::Destroy(loader.get());
-}
-
-void Loader::SetConfig(std::shared_ptr<const Config> config) {
-    if (config)
-        _config = std::move(config);
 }
 
 LoaderController* Loader::Controller() const {
@@ -72,7 +69,7 @@ void Loader::ScheduleShow(bool isNoDelay, std::string text, std::string button, 
     // One pending show at a time: the earlier one would otherwise come up after a Hide that
     // only knew the latest id.
     StopRoutine(_routineId);
-    const float delay = isNoDelay ? 0.0f : _config->LoaderDelay();
+    const float delay = isNoDelay ? 0.0f : _client->Config().LoaderDelay();
     auto weak = WeakThis<Loader>();
     _routineId = _exec->RunAfterDelay(
         delay,
@@ -108,7 +105,7 @@ engine::Routine Loader::Waiter(engine::Weak<Loader> self) {
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(loader->Now() - loader->_showTime)
                 .count();
-        if (waited >= loader->_config->LoaderTimeout()) {
+        if (waited >= loader->_client->Config().LoaderTimeout()) {
             loader->_routineWaiterId = -1;  // ending by itself
             loader->Hide(nullptr);
             co_return;
@@ -121,7 +118,7 @@ void Loader::Show(const std::string& icon, const std::string& content, const std
     SwitchBlock(true);
     std::shared_ptr<engine::Sprite> sprite;
     if (_spriteSource)
-        sprite = _spriteSource(IconName(icon), _config->RuntimeAtlas());
+        sprite = _spriteSource(IconName(icon), _client->Config().RuntimeAtlas());
     auto controller = _controller.Lock();
     if (!controller)
         return;

@@ -41,11 +41,6 @@ void Popup::OnServiceDestroy() {
         engine::Destroy(canvas.get());
 }
 
-void Popup::SetConfig(std::shared_ptr<const Config> config) {
-    if (config)
-        _config = std::move(config);
-}
-
 PopupController* Popup::Controller() const {
     return _controller.Get();
 }

@@ -17,7 +17,6 @@
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/Weak.h"
-#include "foundation/Config.h"
 #include "foundation/Json.h"
 #include "ui/PopupTransition.h"
 
@@ -58,10 +57,7 @@ public:
     CustomPopupController* CustomController() const;
     engine::GameObject* CustomObject() const { return _customPopup.Get(); }
 
-    // Configuration (reference screen size) and the navigator's block, handed in by the owner
-    // of the services.
-    const Config& GetConfig() const { return *_config; }
-    void SetConfig(std::shared_ptr<const Config> config);
+    // The navigator's block, handed in by the owner of the services.
     void SetNavigationBlock(std::function<void(bool)> switchBlock) {
         _switchBlock = std::move(switchBlock);
     }
@@ -82,6 +78,5 @@ private:
     engine::Weak<CustomPopupController> _customController;
     engine::Weak<engine::GameObject> _customPopup;
     engine::Weak<engine::GameObject> _customCanvas;
-    std::shared_ptr<const Config> _config = std::make_shared<Config>();
     std::function<void(bool)> _switchBlock;
 };

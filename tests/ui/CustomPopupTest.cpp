@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "account/Client.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -171,7 +172,7 @@ TEST_F(CustomPopupTest, ATemplateThatCannotBeMadeLeavesTheOpenPopupAndTheBlock) 
 }
 
 TEST_F(CustomPopupTest, EntriesPlaceThePanel) {
-    const float height = popup->GetConfig().ReferenceScreenHeight();
+    const float height = engine::Services::Get<Client>()->Config().ReferenceScreenHeight();
     auto* bottom = Open("Prefabs/TestPopupA", PopupTransition::BOTTOM);
     Step(2);
     EXPECT_FLOAT_EQ(PanelOf(bottom).anchoredPosition().y, -height / 2.5f);

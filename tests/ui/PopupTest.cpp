@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/Client.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/ui/PopupTestsFixture.h"
 #include "ui/PopupController.h"
@@ -72,7 +73,7 @@ TEST_F(PopupTest, PressBlocksUntilReleasedAndCallsBackWithTheIndexOnce) {
     EXPECT_EQ(signals->hides, 1);
     StepSeconds(0.4f);
     EXPECT_FALSE(root->activeSelf());
-    EXPECT_FLOAT_EQ(PanelX(), -popup->GetConfig().ReferenceScreenWidth());
+    EXPECT_FLOAT_EQ(PanelX(), -engine::Services::Get<Client>()->Config().ReferenceScreenWidth());
 
     // The next showing takes a press again.
     popup->Dialog("t", "c", "a|b", [&](int i) { pressed.push_back(i); });
