@@ -9,6 +9,7 @@
 #include "foundation/Exec.h"
 #include "foundation/Localization.h"
 #include "ui/LoaderController.h"
+#include "ui/Navigator.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void Loader::OnServiceCreate() {
         throw std::runtime_error(std::string("busy overlay template not found: ") + TEMPLATE);
     _exec = engine::Services::Get<Exec>();
     _client = engine::Services::Get<Client>();
+    _navigator = engine::Services::Get<Navigator>();
     _showTime = Now();
     engine::GameObject* loader = engine::Instantiate(prefab);
     auto* controller = loader->GetComponentInChildren<LoaderController>(true);
@@ -55,8 +57,7 @@ std::chrono::system_clock::time_point Loader::Now() const {
 }
 
 void Loader::SwitchBlock(bool value) {
-    if (_switchBlock)
-        _switchBlock(value);
+    _navigator->SwitchBlock(value);
 }
 
 void Loader::StopRoutine(int& id) {

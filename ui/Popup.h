@@ -21,6 +21,7 @@
 #include "ui/PopupTransition.h"
 
 class CustomPopupController;
+class Navigator;
 class PopupController;
 
 class Popup : public engine::Service<Popup> {
@@ -57,11 +58,6 @@ public:
     CustomPopupController* CustomController() const;
     engine::GameObject* CustomObject() const { return _customPopup.Get(); }
 
-    // The navigator's block, handed in by the owner of the services.
-    void SetNavigationBlock(std::function<void(bool)> switchBlock) {
-        _switchBlock = std::move(switchBlock);
-    }
-
     void OnServiceCreate() override;
     void OnServiceDestroy() override;
 
@@ -78,5 +74,5 @@ private:
     engine::Weak<CustomPopupController> _customController;
     engine::Weak<engine::GameObject> _customPopup;
     engine::Weak<engine::GameObject> _customCanvas;
-    std::function<void(bool)> _switchBlock;
+    Navigator* _navigator = nullptr;
 };

@@ -16,16 +16,9 @@ protected:
     void SetUp() override {
         UiServicesTest::SetUp();
         loader = engine::Services::Get<Loader>();
-        loader->SetNavigationBlock(BlockSwitch());
         root = loader->LoaderObject();
     }
     bool Shown() const { return loader->Controller()->IsShown(); }
-    bool EverBlocked() const {
-        for (bool value : blockLog)
-            if (value)
-                return true;
-        return false;
-    }
 
     Loader* loader = nullptr;
     engine::GameObject* root = nullptr;
@@ -38,7 +31,7 @@ TEST_F(LoaderTest, AHideBeforeTheDelayMeansNothingIsEverShown) {
     StepSeconds(25);
     EXPECT_FALSE(Shown());
     EXPECT_FALSE(root->activeSelf());
-    EXPECT_FALSE(EverBlocked());
+    EXPECT_FALSE(everBlocked);
 }
 
 TEST_F(LoaderTest, AWatchedOverlayComesAfterTheDelayAndGoesAtTheTimeout) {
@@ -49,7 +42,7 @@ TEST_F(LoaderTest, AWatchedOverlayComesAfterTheDelayAndGoesAtTheTimeout) {
     EXPECT_FALSE(Shown());
     StepSeconds(0.2f);
     EXPECT_TRUE(Shown());
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     StepSeconds(0.3f);
     EXPECT_TRUE(root->activeSelf());
     EXPECT_EQ(LabelText(root, "content"), "common.loading");
@@ -59,7 +52,7 @@ TEST_F(LoaderTest, AWatchedOverlayComesAfterTheDelayAndGoesAtTheTimeout) {
     EXPECT_TRUE(Shown());
     StepSeconds(0.3f);
     EXPECT_FALSE(Shown());
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     StepSeconds(0.3f);
     EXPECT_FALSE(root->activeSelf());
 }
@@ -71,10 +64,10 @@ TEST_F(LoaderTest, WithoutDelayItComesAtTheNextStepAndStaysWithoutWatchdog) {
     EXPECT_TRUE(Shown());
     StepSeconds(30);
     EXPECT_TRUE(Shown());
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     bool hidden = false;
     loader->Hide([&] { hidden = true; });
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     StepSeconds(0.3f);
     EXPECT_TRUE(hidden);
     EXPECT_FALSE(root->activeSelf());
@@ -90,7 +83,7 @@ TEST_F(LoaderTest, ALaterRequestCancelsTheEarlierPendingShow) {
     loader->Hide(nullptr);
     StepSeconds(3);
     EXPECT_FALSE(Shown());
-    EXPECT_FALSE(EverBlocked());
+    EXPECT_FALSE(everBlocked);
 
     loader->Request(
         "third", [] {}, true);
@@ -117,7 +110,7 @@ TEST_F(LoaderTest, CancelRunsTheActionOnceAndReleasesNavigation) {
     StepSeconds(0.1f);
     Click(button);  // during the 0.2 s hide
     EXPECT_EQ(cancels, 1);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     StepSeconds(0.3f);
     EXPECT_FALSE(root->activeSelf());
 
@@ -125,10 +118,10 @@ TEST_F(LoaderTest, CancelRunsTheActionOnceAndReleasesNavigation) {
     loader->Request(
         "common.loading", [&] { ++cancels; }, true);
     Step(2);
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     Click(button);
     EXPECT_EQ(cancels, 2);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     EXPECT_FALSE(Shown());
 }
 

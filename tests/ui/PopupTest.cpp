@@ -18,7 +18,6 @@ protected:
     void SetUp() override {
         UiServicesTest::SetUp();
         popup = engine::Services::Get<Popup>();
-        popup->SetNavigationBlock(BlockSwitch());
         root = popup->DialogObject();
     }
     engine::GameObject* Button(int i) { return FindIn(root, "Button" + std::to_string(i)); }
@@ -56,10 +55,10 @@ TEST_F(PopupTest, DialogSplitsButtonsAtBars) {
 TEST_F(PopupTest, PressBlocksUntilReleasedAndCallsBackWithTheIndexOnce) {
     std::vector<int> pressed;
     popup->Dialog("headers.confirm", "sure?", "no|yes", [&](int i) {
-        EXPECT_FALSE(blocked) << "the block is released before the callback";
+        EXPECT_FALSE(Blocked()) << "the block is released before the callback";
         pressed.push_back(i);
     });
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     EXPECT_EQ(signals->shows, 1);
     StepSeconds(0.1f);
     EXPECT_TRUE(root->activeSelf());
@@ -87,7 +86,7 @@ TEST_F(PopupTest, ANewRequestReplacesTheDialogAndDropsItsCallback) {
     popup->Dialog("headers.confirm", "quit?", "no|yes", [&](int) { ++questionCalls; });
     StepSeconds(0.1f);
     popup->Error("broken", [&] { ++errorCalls; });
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     EXPECT_EQ(signals->shows, 2);
     StepSeconds(1);
     EXPECT_EQ(LabelText(root, "header"), "headers.error");
@@ -99,7 +98,7 @@ TEST_F(PopupTest, ANewRequestReplacesTheDialogAndDropsItsCallback) {
     Click(Button(0));
     EXPECT_EQ(errorCalls, 1);
     EXPECT_EQ(questionCalls, 0);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
 }
 
 TEST_F(PopupTest, ARequestDuringTheExitStopsItAndReentersFromTheRight) {
@@ -113,14 +112,14 @@ TEST_F(PopupTest, ARequestDuringTheExitStopsItAndReentersFromTheRight) {
     EXPECT_FALSE(exitEnded);
     EXPECT_TRUE(root->activeSelf());
     EXPECT_FLOAT_EQ(PanelX(), 0);
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
 }
 
 TEST_F(PopupTest, HideWithoutADialogSlidesOutAndCallsBackAfterTheExit) {
     bool ended = false;
     popup->Hide([&] { ended = true; });
     EXPECT_EQ(signals->hides, 1);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     StepSeconds(0.2f);
     EXPECT_FALSE(ended);
     StepSeconds(0.2f);
@@ -142,7 +141,7 @@ TEST_F(PopupTest, CountdownLabelsTheButtonAndPressesItWithTheMinusOneTick) {
     Tick();
     EXPECT_EQ(pressed, std::vector<int>{1});
     EXPECT_FALSE(popup->Controller()->IsCountingDown());
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     Tick();
     Tick();
     EXPECT_EQ(pressed, std::vector<int>{1});
@@ -167,13 +166,13 @@ TEST_F(PopupTest, HideStopsTheCountdownEvenWithATickAlreadyHandedOver) {
 
 TEST_F(PopupTest, DialogWithoutACallbackIsRefusedAndChangesNothing) {
     EXPECT_THROW(popup->Dialog("t", "c", "ok", nullptr), std::invalid_argument);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     EXPECT_EQ(signals->shows, 0);
     // The informational kinds accept none.
     popup->Warning("careful", nullptr);
     StepSeconds(1);
     Click(Button(0));
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
 }
 
 }  // namespace
