@@ -95,7 +95,7 @@ TEST_F(OffscreenTest, LetterboxesAtOtherAspects) {
     };
     const Case cases[] = {
         {1000, 1000, 500, 200, 500, 230},  // bars above and below: picture 1000x562 at y 219
-        {2000, 600, 410, 300, 470, 300},   // bars left and right: picture 1067x600 at x 467
+        {2000, 600, 410, 300, 470, 300},   // bars left and right: picture 1067x600 at x 466
         {1280, 720, -1, -1, 0, 0},         // 16:9: no bars
     };
     for (const Case& c : cases) {
