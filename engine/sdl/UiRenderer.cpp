@@ -246,8 +246,14 @@ void UiRenderer::Quad(const Frame& f, float x0, float y0, float x1, float y1, SD
         return;
     SDL_Color c = ToSdl(color);
     if (f.AxisAligned() && (!tex || (u1 > u0 && v1 > v0))) {
+        // Edges snap to whole pixels so that neighbours (the patches of a sliced image) share
+        // them exactly: no seams, no overlaps.
         Vector2 p0 = _box.ToOutput(f.At(x0, y0)), p1 = _box.ToOutput(f.At(x1, y1));
-        SDL_FRect dst{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+        float l = std::round(p0.x), t = std::round(p0.y), r = std::round(p1.x),
+              b = std::round(p1.y);
+        if (r <= l || b <= t)
+            return;
+        SDL_FRect dst{l, t, r - l, b - t};
         if (!tex) {
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
@@ -399,7 +405,12 @@ void UiRenderer::DrawLabel(const DrawItem& item, const Frame& f, const Color* ov
                     float ascent = static_cast<float>(TTF_FontAscent(face.font)) * unitsPerPixel;
                     float top = baseline - ascent;
                     float height = static_cast<float>(t->height) * unitsPerPixel;
-                    Quad(f, run.x * sx, top * sy, (run.x + run.width) * sx, (top + height) * sy,
+                    // The drawn width is the font's; it is squeezed only when the layout was
+                    // measured narrower (another measurer), so text never outgrows its layout.
+                    float width = static_cast<float>(t->width) * unitsPerPixel;
+                    if (width > run.width * 1.08f)
+                        width = run.width;
+                    Quad(f, run.x * sx, top * sy, (run.x + width) * sx, (top + height) * sy,
                          t->texture, 0, 0, 1, 1, color);
                 }
             }

@@ -184,6 +184,25 @@ TEST_F(OffscreenTest, SlicedSpritesKeepTheirBordersAndRadialFillsSweep) {
     EXPECT_EQ(At(*picture, 540, 30), BLACK);                  // upper left
 }
 
+TEST_F(OffscreenTest, SlicedPatchesMeetWithoutSeamsAtOddScales) {
+    auto white = std::make_shared<engine::Texture>(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            white->SetPixel(x, y, {1, 1, 1, 1});
+    auto sprite = engine::Sprite::FromTexture(white, "white");
+    sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 11;
+    Box("ground", {0, 0, 1920, 1080}, {1, 0, 0, 1});
+    auto* panel = Box("panel", {333, 211, 777, 555}, {1, 1, 1, 1});
+    panel->sprite = sprite;
+    panel->type = engine::Image::Type::Sliced;
+    auto picture = Render(1001, 563);  // scale 0.5213: patch edges fall between pixels
+    int y = 136 + 10, x = 174 + 3;     // a row and a column just inside the patches' seams
+    for (int i = 174 + 2; i < 174 + 402; ++i)
+        ASSERT_EQ(At(*picture, i, y), (Rgb{255, 255, 255})) << "seam at x " << i;
+    for (int j = 110 + 2; j < 110 + 287; ++j)
+        ASSERT_EQ(At(*picture, x, j), (Rgb{255, 255, 255})) << "seam at y " << j;
+}
+
 TEST_F(OffscreenTest, RawTexturesShowTheirWindowRotationMasksShadowsAndTheFade) {
     auto* raw = Place("raw", {0, 0, 400, 200})->AddComponent<engine::RawImage>();
     raw->texture = RedBlue();
