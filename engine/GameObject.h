@@ -33,6 +33,11 @@ public:
     // Path from the scene root, names joined by '/'.
     std::string Path() const;
 
+    // A free-form tag that input code tests on hit objects ("DropZone", "Tile").
+    const std::string& tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return _tag == tag; }
+
     // Active flags: activeSelf is the object's own flag; activeInHierarchy also needs every parent.
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const;
@@ -129,6 +134,7 @@ private:
     void Attach(std::shared_ptr<Component> component);
 
     std::string _name;
+    std::string _tag;
     bool _activeSelf = true;
     GameObject* _parent = nullptr;
     Scene* _scene = nullptr;

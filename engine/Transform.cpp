@@ -19,6 +19,7 @@ const Transform* ParentOf(const Transform& t) {
 }
 
 Vector3 LocalToParent(const Transform& t, const Vector3& p) {
+    t.Refresh();
     float sx = p.x * t.localScale.x, sy = p.y * t.localScale.y, sz = p.z * t.localScale.z;
     float a = t.localEulerAngles.z * DEG;
     float c = std::cos(a), s = std::sin(a);
@@ -27,6 +28,7 @@ Vector3 LocalToParent(const Transform& t, const Vector3& p) {
 }
 
 Vector3 ParentToLocal(const Transform& t, const Vector3& p) {
+    t.Refresh();
     float x = p.x - t.localPosition.x, y = p.y - t.localPosition.y, z = p.z - t.localPosition.z;
     float a = -t.localEulerAngles.z * DEG;
     float c = std::cos(a), s = std::sin(a);
@@ -50,6 +52,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 }
 
 Vector3 Transform::position() const {
+    Refresh();
     const Transform* parent = ParentOf(*this);
     return parent ? parent->TransformPoint(localPosition) : localPosition;
 }

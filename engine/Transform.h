@@ -39,6 +39,10 @@ public:
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
 
+    // Brings localPosition up to date before it is read; a RectTransform derives it from its
+    // anchors, so a read right after a reparent must not see the old value.
+    virtual void Refresh() const {}
+
 protected:
     friend class GameObject;
     GameObject* _gameObject = nullptr;

@@ -9,11 +9,16 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/Engine.h"
+#include "engine/Services.h"
+#include "engine/image/SpriteAtlas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiSystem.h"
+
 // Sections: the sequence trie from ICU's data, matching, names, the lookup table.
 
 std::map<std::string, std::string, std::less<>> EmojiHelper::_lookup;
 bool EmojiHelper::_updated = false;
-std::shared_ptr<const EmojiHelper::SpriteSet> EmojiHelper::_defaultSet;
 
 namespace {
 
@@ -203,20 +208,26 @@ std::string EmojiHelper::BuildNameInEmojiFormat(std::string_view name) {
 bool EmojiHelper::UpdateLookupTable(bool isForseUpdate) {
     if (_updated && !isForseUpdate)
         return true;
+    // No UI yet, no sprites: nothing to map, and the next use looks again.
+    if (!engine::Engine::HasCurrent())
+        return true;
+    auto* ui = engine::Services::Find<engine::UiSystem>();
+    if (!ui)
+        return true;
     _updated = true;
     // Depth first in fallback order: a set's fallbacks are visited right after it.
-    std::vector<std::shared_ptr<const SpriteSet>> sets{_defaultSet};
+    std::vector<std::shared_ptr<engine::SpriteAtlas>> sets{ui->defaultSpriteSet};
     for (std::size_t i = 0; i < sets.size(); ++i) {
         auto set = sets[i];
         if (!set)
             continue;
-        for (const auto& sprite : set->Sprites) {
-            if (sprite.empty())
+        for (const auto& sprite : set->sprites()) {
+            if (!sprite || sprite->name.empty())
                 continue;
-            _lookup.try_emplace(BuildNameInEmojiFormat(sprite), sprite);  // the first sprite wins
+            _lookup.try_emplace(BuildNameInEmojiFormat(sprite->name), sprite->name);  // first wins
         }
         std::size_t insertAt = i + 1;
-        for (const auto& fallback : set->Fallbacks) {
+        for (const auto& fallback : set->fallbacks) {
             if (!fallback || std::find(sets.begin(), sets.end(), fallback) != sets.end())
                 continue;
             sets.insert(sets.begin() + static_cast<std::ptrdiff_t>(insertAt++), fallback);
@@ -230,7 +241,10 @@ void EmojiHelper::ClearCache() {
     _updated = false;
 }
 
-void EmojiHelper::SetDefaultSpriteSet(std::shared_ptr<const SpriteSet> set) {
-    _defaultSet = std::move(set);
-    ClearCache();
+void EmojiHelper::CheckAndParseEmoji(engine::Label& label, const std::string& text) {
+    try {
+        label.SetText(ParseEmojiSequence(text));
+    } catch (...) {
+        // The label keeps what it showed.
+    }
 }

@@ -9,22 +9,19 @@
 
 #include <cstddef>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Label;
+}
 
 class EmojiHelper {
 public:
     static constexpr const char* SPRITE_MASK = "<sprite name=\"{0}\">";
     static constexpr const char* DRAW_SELECTOR = "fe0f";
     static constexpr const char* NULL_SPACE = "200d";
-
-    // A sprite set of the renderer: its sprite names and the sets it falls back to.
-    struct SpriteSet {
-        std::vector<std::string> Sprites;
-        std::vector<std::shared_ptr<const SpriteSet>> Fallbacks;
-    };
 
     // One emoji sequence found in a text (byte offsets into the UTF-8 text).
     struct Match {
@@ -37,23 +34,22 @@ public:
 
     // The text with every emoji that has a sprite replaced by its tag.
     static std::string ParseEmojiSequence(const std::string& text);
-    // Builds the lookup table when it is not built yet, or again (adding) when forced.
+    // Builds the lookup table from the UI's default sprite set and its fallbacks when it is not
+    // built yet, or again (adding) when forced.
     static bool UpdateLookupTable(bool isForseUpdate);
     // The name without folder and extension, lower-cased; names with "-" become their parts, each
     // padded to eight digits, joined ("1F468-1F469" gives "0001f4680001f469").
     static std::string BuildNameInEmojiFormat(std::string_view name);
     // Forgets the lookup table; the next use builds it again.
     static void ClearCache();
-
-    // The renderer's default sprite set, where the lookup table starts; set by the UI at start-up.
-    static void SetDefaultSpriteSet(std::shared_ptr<const SpriteSet> set);
+    // Sets the label's text to ParseEmojiSequence(text); on any failure the label keeps its text.
+    static void CheckAndParseEmoji(engine::Label& label, const std::string& text);
 
     // Every whole emoji sequence in text, in order, without overlaps.
     static std::vector<Match> FindSequences(std::string_view text);
 
 private:
-    // Class-level state, as the renderer's sprite sets are: normalised name -> sprite name.
+    // Class-level state: normalised name -> sprite name, built once per run.
     static std::map<std::string, std::string, std::less<>> _lookup;
     static bool _updated;
-    static std::shared_ptr<const SpriteSet> _defaultSet;
 };

@@ -53,7 +53,11 @@ struct Transfer {
 
 std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->Received.insert(transfer->Received.end(), data, data + size * count);
+    try {
+        transfer->Received.insert(transfer->Received.end(), data, data + size * count);
+    } catch (...) {
+        return 0;  // out of memory: curl ends the transfer with a write error
+    }
     return size * count;
 }
 
@@ -66,11 +70,14 @@ int OnProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t 
     transfer->LastUp = upNow;
     // Moving bytes is what keeps a slow transfer from timing out.
     transfer->LastActivity = Clock::now();
-    if (transfer->Handlers->Progress) {
+    if (!transfer->Handlers->Progress)
+        return 0;
+    try {  // nothing may unwind through curl's C frames
         if (transfer->Request.IsPost)
             transfer->Handlers->Progress(transfer->Request.Id, upNow, upTotal);
         else
             transfer->Handlers->Progress(transfer->Request.Id, downNow, downTotal);
+    } catch (...) {
     }
     return 0;
 }
@@ -168,6 +175,15 @@ void HttpWorker::Run() {
     Loop& loop = *_loop;
     auto nextCheck = Clock::now();
 
+    // A failing handler must not end the worker thread (and with it the process).
+    auto report = [&](HttpTransferResult result) {
+        try {
+            if (_handlers.Complete)
+                _handlers.Complete(std::move(result));
+        } catch (...) {
+        }
+    };
+
     auto complete = [&](int id, HttpOutcome outcome, std::string error) {
         auto it = loop.Running.find(id);
         if (it == loop.Running.end())
@@ -183,8 +199,7 @@ void HttpWorker::Run() {
         if (outcome == HttpOutcome::Success)
             result.Body = std::move(transfer->Received);
         transfer.reset();
-        if (_handlers.Complete)
-            _handlers.Complete(std::move(result));
+        report(std::move(result));
     };
 
     auto begin = [&](HttpTransferRequest request) {
@@ -196,8 +211,7 @@ void HttpWorker::Run() {
         CURL* easy = curl_easy_init();
         if (!easy) {
             HttpTransferResult failed{id, HttpOutcome::Failed, 0, {}, "curl_easy_init failed"};
-            if (_handlers.Complete)
-                _handlers.Complete(std::move(failed));
+            report(std::move(failed));
             return;
         }
         transfer->Easy = easy;
@@ -233,14 +247,17 @@ void HttpWorker::Run() {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(r.Body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.Body.data());
+            // Never a null pointer: curl would take that as "read the body through the read
+            // callback".
+            static const char EMPTY[] = "";
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                             r.Body.empty() ? EMPTY : reinterpret_cast<const char*>(r.Body.data()));
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->Headers);
         if (curl_multi_add_handle(loop.Multi, easy) != CURLM_OK) {
             HttpTransferResult failed{id, HttpOutcome::Failed, 0, {}, "curl_multi_add_handle"};
             transfer.reset();
-            if (_handlers.Complete)
-                _handlers.Complete(std::move(failed));
+            report(std::move(failed));
             return;
         }
         loop.Running[id] = std::move(transfer);

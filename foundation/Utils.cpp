@@ -1,5 +1,7 @@
 #include "foundation/Utils.h"
 
+#include "account/Client.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
@@ -53,11 +57,6 @@ std::string Decimal(std::uint64_t whole, std::uint64_t fraction, int digits) {
     return text + "." + tail;
 }
 
-std::function<Config&()>& ConfigSource() {
-    static std::function<Config&()> source;
-    return source;
-}
-
 std::function<std::chrono::milliseconds()>& TimeDiffSource() {
     static std::function<std::chrono::milliseconds()> source;
     return source;
@@ -78,16 +77,7 @@ std::string FormatArgs(std::string mask, const std::vector<std::string>& values)
 
 // ---- configuration access
 
-Config& Utils::ClientConfig() {
-    if (auto& source = ConfigSource())
-        return source();
-    static Config fallback;  // one default configuration until the client service provides its own
-    return fallback;
-}
-
-void Utils::SetConfigSource(std::function<Config&()> source) {
-    ConfigSource() = std::move(source);
-}
+Config& Utils::ClientConfig() { return engine::Services::Get<Client>()->Config(); }
 
 std::chrono::milliseconds Utils::LobbyTimeDiff() {
     if (auto& source = TimeDiffSource())
@@ -433,6 +423,17 @@ bool Utils::IsBitSet(std::int64_t data, int pos) {
 
 float Utils::ScreenRatio() {
     return ClientConfig().ScreenRatio();
+}
+
+// ---- UI
+
+engine::Rect Utils::GetScreenRectFromUiRect(const engine::RectTransform& rect) {
+    // UI world space is screen pixels with y up; the screen rectangle counts y from the top.
+    return rect.ScreenRect();
+}
+
+void Utils::SetAlpha(engine::Graphic& image, float alpha) {
+    image.color.a = alpha;
 }
 
 // ---- server connection

@@ -5,7 +5,7 @@
 // TLS certificate files and the user-info addresses.
 //
 // Sections: constants, configuration access, JSON records, dictionaries, texts, time, files,
-// device and application, server connection.
+// device and application, UI, server connection.
 
 #include <chrono>
 #include <cstdint>
@@ -18,10 +18,18 @@
 #include <vector>
 
 #include "foundation/Json.h"
+#include "foundation/UtilsPictures.h"
 
 class Config;
 
-class Utils {
+namespace engine {
+class Graphic;
+class RectTransform;
+struct Rect;
+}  // namespace engine
+
+// The picture operations live in UtilsPictures; Utils carries them so callers write Utils::X.
+class Utils : public UtilsPictures {
 public:
     Utils() = delete;
 
@@ -38,11 +46,8 @@ public:
     static constexpr const char* HUAWEI_STORE_MASK = "https://appgallery.huawei.com/app/{0}";
 
     // ---- configuration access
-    // The client service's configuration, which every operation here that needs one reads. The
-    // client service points the source at its own `Config`; without a source one default
-    // `Config` is made on first use.
+    // The client service's configuration, which every operation here that needs one reads.
     static Config& ClientConfig();
-    static void SetConfigSource(std::function<Config&()> source);
     // The lobby connection's clock difference (server minus local) for GetCountDown; the
     // connector points the source at the "user" connection; zero without a source.
     static std::chrono::milliseconds LobbyTimeDiff();
@@ -124,6 +129,12 @@ public:
     // MD5 of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.
     static std::string CreateMD5(std::string_view data);
     static bool IsBitSet(std::int64_t data, int pos);  // bit (pos modulo 32)
+
+    // ---- UI
+    // The screen rectangle (pixels, y from the top) bounding the UI rectangle's world corners.
+    static engine::Rect GetScreenRectFromUiRect(const engine::RectTransform& rect);
+    // Sets the alpha of the image's colour, keeping red, green and blue.
+    static void SetAlpha(engine::Graphic& image, float alpha);
 
     // ---- server connection
     // The hello array of "ID2": game name, protocol, platform type, language, device id, app

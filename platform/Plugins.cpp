@@ -1,5 +1,7 @@
 #include "platform/Plugins.h"
 
+#include "account/Client.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -164,10 +166,11 @@ std::int64_t Plugins::CallLong(const std::string& name, const std::string& metho
     return Host().CallStaticLong(NativeClass(name), method, args);
 }
 
-void Plugins::SetConfig(std::shared_ptr<Config> config) {
-    if (config)
-        _config = std::move(config);
+Config& Plugins::GetConfig() {
+    return _config ? *_config : engine::Services::Get<Client>()->Config();
 }
+
+void Plugins::SetConfig(std::shared_ptr<Config> config) { _config = std::move(config); }
 
 // ---- reports and the services around the plug-ins ----
 

@@ -67,8 +67,8 @@ public:
     static std::int64_t CallLong(const std::string& name, const std::string& method,
                                  const native::NativeArgs& args = {});
 
-    // The configuration the plug-ins read (the client's, once it hands it over).
-    Config& GetConfig() { return *_config; }
+    // The configuration the plug-ins read: the client's, unless a test put another in its place.
+    Config& GetConfig();
     void SetConfig(std::shared_ptr<Config> config);
 
     PluginHooks& Hooks() { return _hooks; }
@@ -89,7 +89,7 @@ public:
 
 private:
     std::optional<std::map<std::string, engine::Weak<engine::Component>>> _plugins;
-    std::shared_ptr<Config> _config = std::make_shared<Config>();
+    std::shared_ptr<Config> _config;
     PluginHooks _hooks;
     Stats* _stats = nullptr;
 };

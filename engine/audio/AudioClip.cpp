@@ -17,12 +17,15 @@ namespace {
 std::uint32_t U32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::vector<std::uint8_t> bytes,
                                               std::size_t maxBytes) {
-    if (bytes.size() > maxBytes) throw AudioClipError(name + ": sound file over the size limit");
+    if (bytes.size() > maxBytes)
+        throw AudioClipError(name + ": sound file over the size limit");
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         throw AudioClipError(name + ": not a WAV file");
@@ -38,7 +41,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::vector<std:
         std::size_t body = at + 8;
         std::uint64_t available = bytes.size() - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || size > available) throw AudioClipError(name + ": broken format chunk");
+            if (size < 16 || size > available)
+                throw AudioClipError(name + ": broken format chunk");
             format = U16(bytes.data() + body);
             channels = U16(bytes.data() + body + 2);
             rate = U32(bytes.data() + body + 4);
@@ -52,9 +56,11 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::vector<std:
         }
         at = body + static_cast<std::size_t>(std::min<std::uint64_t>(size + (size & 1), available));
     }
-    if (!haveFormat || !haveData) throw AudioClipError(name + ": WAV without format or data");
-    if ((format != 1 && format != 3 && format != 0xFFFE) || channels == 0 || channels > 8 || rate == 0 ||
-        rate > 384000 || blockAlign == 0 || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+    if (!haveFormat || !haveData)
+        throw AudioClipError(name + ": WAV without format or data");
+    if ((format != 1 && format != 3 && format != 0xFFFE) || channels == 0 || channels > 8 ||
+        rate == 0 || rate > 384000 || blockAlign == 0 ||
+        (bits != 8 && bits != 16 && bits != 24 && bits != 32))
         throw AudioClipError(name + ": unsupported WAV format");
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
@@ -71,8 +77,8 @@ std::shared_ptr<AudioClip> LoadAudioClip(Resources& resources, const std::string
         for (const std::string& candidate : {path + ".wav", path}) {
             if (auto bytes = resources.LoadBytes(candidate)) {
                 auto slash = path.rfind('/');
-                return AudioClip::FromWav(slash == std::string::npos ? path : path.substr(slash + 1),
-                                          std::move(*bytes));
+                return AudioClip::FromWav(
+                    slash == std::string::npos ? path : path.substr(slash + 1), std::move(*bytes));
             }
         }
         return nullptr;

@@ -23,7 +23,7 @@ struct AudioClip {
     float length = 0;  // seconds
     int frequency = 0;
     int channels = 0;
-    std::int64_t samples = 0;          // per channel
+    std::int64_t samples = 0;           // per channel
     std::vector<std::uint8_t> encoded;  // the file as loaded (empty for made-up clips)
 
     static std::shared_ptr<AudioClip> Make(std::string name, float length);

@@ -4,25 +4,31 @@
 
 namespace engine {
 
-int HeadlessMixer::Play(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, bool loop) {
-    if (!clip) return 0;
+int HeadlessMixer::Play(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch,
+                        bool loop) {
+    if (!clip)
+        return 0;
     _played.push_back({clip->name, volume, pitch, loop});
-    if (clip->length <= 0) return 0;  // nothing to hear
+    if (clip->length <= 0)
+        return 0;  // nothing to hear
     int id = ++_next;
     _voices[id] = Voice{clip, volume, pitch, loop};
     return id;
 }
 
 void HeadlessMixer::SetVolume(int voice, float volume) {
-    if (auto it = _voices.find(voice); it != _voices.end()) it->second.volume = volume;
+    if (auto it = _voices.find(voice); it != _voices.end())
+        it->second.volume = volume;
 }
 
 void HeadlessMixer::SetPitch(int voice, float pitch) {
-    if (auto it = _voices.find(voice); it != _voices.end()) it->second.pitch = pitch;
+    if (auto it = _voices.find(voice); it != _voices.end())
+        it->second.pitch = pitch;
 }
 
 void HeadlessMixer::SetLoop(int voice, bool loop) {
-    if (auto it = _voices.find(voice); it != _voices.end()) it->second.loop = loop;
+    if (auto it = _voices.find(voice); it != _voices.end())
+        it->second.loop = loop;
 }
 
 float HeadlessMixer::VolumeOf(int voice) const {

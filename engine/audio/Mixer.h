@@ -15,7 +15,8 @@ namespace engine {
 class Mixer {
 public:
     virtual ~Mixer() = default;
-    virtual int Play(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, bool loop) = 0;
+    virtual int Play(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch,
+                     bool loop) = 0;
     virtual void Stop(int voice) = 0;
     virtual bool IsPlaying(int voice) const = 0;
     virtual void SetVolume(int voice, float volume) = 0;
@@ -33,7 +34,8 @@ public:
         bool loop;
     };
 
-    int Play(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, bool loop) override;
+    int Play(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch,
+             bool loop) override;
     void Stop(int voice) override { _voices.erase(voice); }
     bool IsPlaying(int voice) const override { return _voices.count(voice) > 0; }
     void SetVolume(int voice, float volume) override;

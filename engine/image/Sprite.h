@@ -15,6 +15,9 @@ struct Sprite {
     std::shared_ptr<Texture> texture;
     Rect rect;  // in the texture, pixels, y from the top
     Vector2 pivot{0.5f, 0.5f};
+    // Nine-slice borders in pixels (left, bottom, right, top): sliced images stretch only the
+    // middle.
+    float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
 
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, std::string name);
 };

@@ -69,6 +69,21 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string name, const std::str
         s->texture = texture;
         s->rect = {number("x", 0), number("y", 0), number("width", 0), number("height", 0)};
         s->pivot = {number("pivotX", 0.5f), number("pivotY", 0.5f)};
+        if (auto border = entry.find("border"); border != entry.end()) {
+            if (!border->is_array() || border->size() != 4)
+                throw std::runtime_error("atlas " + atlas->_name + ": bad border of " + s->name);
+            float b[4];
+            for (int i = 0; i < 4; ++i) {
+                if (!(*border)[i].is_number() || (*border)[i].get<float>() < 0)
+                    throw std::runtime_error("atlas " + atlas->_name + ": bad border of " +
+                                             s->name);
+                b[i] = (*border)[i].get<float>();
+            }
+            s->borderLeft = b[0];
+            s->borderBottom = b[1];
+            s->borderRight = b[2];
+            s->borderTop = b[3];
+        }
         if (s->rect.x < 0 || s->rect.y < 0 || s->rect.width < 0 || s->rect.height < 0 ||
             (texture && (s->rect.x + s->rect.width > tw || s->rect.y + s->rect.height > th)))
             throw std::runtime_error("atlas " + atlas->_name + ": sprite " + s->name +

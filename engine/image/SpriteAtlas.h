@@ -2,7 +2,7 @@
 // A sprite atlas: one PNG and a small JSON file naming its rectangles.
 //   <path>.json: {"texture": "file.png" (optional, default <path>.png next to it),
 //                 "sprites": [{"name": "tap", "x": 0, "y": 0, "width": 64, "height": 64,
-//                              "pivotX": 0.5, "pivotY": 0.5}]}
+//                              "pivotX": 0.5, "pivotY": 0.5, "border": [l, b, r, t]}]}
 // The rectangle's y counts from the top of the picture. Atlases can name fallback atlases,
 // searched in order after their own sprites (the rich-text sprite set uses that).
 

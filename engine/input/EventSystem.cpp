@@ -97,7 +97,18 @@ void EventSystem::Process(const PointerInput& input) {
     d.used = false;
 
     switch (input.action) {
+        case PointerAction::Scroll: {
+            d.scrollDelta = input.scrollDelta;
+            if (GameObject* target = FindHandler<IScrollHandler>(hit))
+                Execute<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(d); });
+            d.scrollDelta = {};
+            break;
+        }
         case PointerAction::Down: {
+            Weak<GameObject> hitHandle(hit);
+            CallGuarded("Press listener", [&] { onPress.Invoke(hit); });
+            hit = hitHandle.Get();  // a listener may have destroyed it
+            d.pointerCurrentRaycast = hit;
             UpdateEnterExit(p, hit);
             d.pressPosition = input.position;
             d.pressTime = now;

@@ -16,12 +16,15 @@
 #include "engine/Services.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
+#include "engine/ui/Event.h"
 
 namespace engine {
 
 class EventSystem : public Service<EventSystem> {
 public:
     float dragThreshold = 10;  // pixels
+    // Raised at every press with the object hit (null for none), before the press is routed.
+    Event<GameObject*> onPress;
 
     void OnServiceCreate() override;
 
@@ -37,6 +40,10 @@ public:
         Process({PointerAction::Up, pointerId, position});
     }
 
+    // A mouse wheel turn over a point: goes to the first scroll handler above the hit object.
+    void Scroll(Vector2 position, Vector2 delta) {
+        Process({PointerAction::Scroll, -1, position, delta});
+    }
     // A press and release at a point, or at the centre of an object's rectangle.
     void Tap(Vector2 position, int pointerId = 0);
     bool Tap(GameObject* object, int pointerId = 0);

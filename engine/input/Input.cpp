@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -23,13 +24,31 @@ void Input::QueuePointer(PointerAction action, int pointerId, Vector2 position) 
     _queue.push_back({action, pointerId, position});
 }
 
+void Input::QueueScroll(Vector2 position, Vector2 delta) {
+    _queue.push_back({PointerAction::Scroll, -1, position, delta});
+}
+
 void Input::QueueBack() {
     _backQueued = true;
 }
 
+void Input::QueueText(const std::string& utf8) {
+    _textQueued += utf8;
+}
+
+void Input::QueueBackspace() {
+    _backspaceQueued = true;
+}
+
+void Input::QueueReturn() {
+    _returnQueued = true;
+}
+
 void Input::AdvanceFrame() {
-    _backPressed = _backQueued;
-    _backQueued = false;
+    _backPressed = std::exchange(_backQueued, false);
+    _backspacePressed = std::exchange(_backspaceQueued, false);
+    _returnPressed = std::exchange(_returnQueued, false);
+    _text = std::exchange(_textQueued, {});
 
     // Touches that ended last frame go; the others start the frame stationary.
     std::erase_if(_touches, [](const Touch& t) {
@@ -61,6 +80,8 @@ void Input::AdvanceFrame() {
                     if (it->phase != TouchPhase::Began)
                         it->phase = TouchPhase::Moved;
                 }
+                break;
+            case PointerAction::Scroll:
                 break;
             case PointerAction::Up:
             case PointerAction::Cancel:

@@ -21,6 +21,7 @@ struct PointerEventData {
     GameObject* rawPointerPress = nullptr;        // object hit at the press
     GameObject* pointerDrag = nullptr;            // receives drag events
     GameObject* pointerEnter = nullptr;           // deepest object the pointer is over
+    Vector2 scrollDelta;  // mouse wheel steps of a scroll event (+y away from the user)
     bool dragging = false;
     bool eligibleForClick = false;
     bool useDragThreshold = true;
@@ -78,6 +79,12 @@ class IDropHandler {
 public:
     virtual ~IDropHandler() = default;
     virtual void OnDrop(PointerEventData& e) = 0;
+};
+
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
 };
 
 }  // namespace engine

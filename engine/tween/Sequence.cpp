@@ -13,6 +13,17 @@ void Sequence::Place(const Tween::Ptr& tween, float at) {
     if (tween->Loops() < 0)
         throw std::invalid_argument("endless tweens cannot join a sequence");
     tween->_inSequence = true;
+    // Without a key of its own the sequence answers to its first tween's target, so killing the
+    // tweens of an object also stops a sequence that animates it.
+    if (_items.empty()) {
+        if (!target())
+            SetTarget(tween->target());
+        // ...and lives as long as that tween's object, so it dies silently with it.
+        if (!_hasOwner && tween->_hasOwner) {
+            _owner = tween->_owner;
+            _hasOwner = true;
+        }
+    }
     _items.push_back({tween, at});
     _lastStart = at;
     SetDuration(std::max(_duration, at + tween->Delay() + tween->Duration(true)));

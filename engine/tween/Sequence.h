@@ -1,7 +1,9 @@
 #pragma once
 // A timeline of tweens and callbacks played as one tween. Append places after everything so far,
 // Join at the start of the last appended tween, Insert at a given time. Tweens added to a sequence
-// are no longer advanced on their own. The sequence's own ease defaults to Linear.
+// are no longer advanced on their own. The sequence's own ease defaults to Linear. A sequence
+// without a target takes the target and the lifetime of the first tween placed in it (see
+// Tweens::Kill).
 
 #include <vector>
 

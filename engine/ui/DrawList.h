@@ -33,7 +33,7 @@ struct DrawItem {
     std::optional<Rect> clip;           // screen pixels, from masks above
 
     Color color;  // alpha already multiplied by the alpha groups
-    // Image
+    // Image (without a sprite: a plain rectangle of the colour)
     std::shared_ptr<Sprite> sprite;
     Image::Type imageType = Image::Type::Simple;
     Image::FillMethod fillMethod = Image::FillMethod::Horizontal;

@@ -157,9 +157,10 @@ struct Parser {
 
     // Applies a tag body (between < and >); false when it is not a known tag.
     bool Tag(std::string_view body) {
-        std::string_view t = Trim(body);
-        if (t.empty())
+        // "< b >" is text, not a tag.
+        if (body.empty() || std::isspace(static_cast<unsigned char>(body.front())))
             return false;
+        std::string_view t = Trim(body);
         std::string lower = Lower(t);
         if (lower == "b")
             return ++bold, true;

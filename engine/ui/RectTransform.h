@@ -79,6 +79,7 @@ public:
 
     // Brings localPosition up to date (see the header comment); cheap when nothing changed.
     void Sync() const;
+    void Refresh() const override { Sync(); }
 
 private:
     template <class F>

@@ -22,15 +22,17 @@ class ScrollView : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;          // spring-back smoothing time, seconds
+    float elasticity = 0.1f;  // spring-back smoothing time, seconds
     bool inertia = true;
+    float scrollSensitivity = 40;     // UI units per wheel step
     float decelerationRate = 0.135f;  // velocity share kept after one second
     Event<Vector2> onValueChanged;
 
@@ -44,7 +46,9 @@ public:
     void StopMovement() { _velocity = {}; }
     bool dragging() const { return _dragging; }
 
-    Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+    Vector2 normalizedPosition() const {
+        return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+    }
     void SetNormalizedPosition(Vector2 p);
     float horizontalNormalizedPosition() const { return NormalizedOn(0); }
     float verticalNormalizedPosition() const { return NormalizedOn(1); }
@@ -58,6 +62,7 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    void OnScroll(PointerEventData& e) override;
 
 protected:
     void Update() override;

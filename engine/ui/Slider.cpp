@@ -12,7 +12,8 @@ namespace engine {
 
 float Slider::Clamp(float v) const {
     v = std::clamp(v, std::min(_min, _max), std::max(_min, _max));
-    if (_whole) v = std::round(v);
+    if (_whole)
+        v = std::round(v);
     return v;
 }
 
@@ -24,7 +25,8 @@ void Slider::Set(float v, bool notify) {
     }
     _value = next;
     UpdateVisuals();
-    if (notify) CallGuarded("Slider value changed", [&] { onValueChanged.Invoke(_value); });
+    if (notify)
+        CallGuarded("Slider value changed", [&] { onValueChanged.Invoke(_value); });
 }
 
 void Slider::SetMinValue(float v) {
@@ -43,11 +45,14 @@ void Slider::SetWholeNumbers(bool whole) {
 }
 
 float Slider::normalizedValue() const {
-    if (_max == _min) return 0;
+    if (_max == _min)
+        return 0;
     return std::clamp((_value - _min) / (_max - _min), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float v) { SetValue(_min + (_max - _min) * std::clamp(v, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float v) {
+    SetValue(_min + (_max - _min) * std::clamp(v, 0.0f, 1.0f));
+}
 
 void Slider::SetFillRect(GameObject* fill) {
     _fill = Weak<GameObject>(fill);
@@ -96,7 +101,8 @@ void Slider::UpdateVisuals() {
 }
 
 bool Slider::CanDrag() const {
-    return interactable && isActiveAndEnabled() && gameObject() && AlphaGroup::InteractableAt(*gameObject());
+    return interactable && isActiveAndEnabled() && gameObject() &&
+           AlphaGroup::InteractableAt(*gameObject());
 }
 
 void Slider::UpdateDrag(const PointerEventData& e) {
@@ -105,28 +111,37 @@ void Slider::UpdateDrag(const PointerEventData& e) {
     for (RectTransform* part : {handleRect(), fillRect()})
         if (part && part->gameObject()->parent()) {
             track = part->gameObject()->parent()->TransformAs<RectTransform>();
-            if (track) break;
+            if (track)
+                break;
         }
-    if (!track) track = gameObject()->TransformAs<RectTransform>();
-    if (!track) return;
+    if (!track)
+        track = gameObject()->TransformAs<RectTransform>();
+    if (!track)
+        return;
     Rect r = track->rect();
     Vector2 local = track->WorldToLocal(e.position);
     int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
     float size = axis == 0 ? r.width : r.height;
-    if (size <= 0) return;
+    if (size <= 0)
+        return;
     float n = ((axis == 0 ? local.x - r.x : local.y - r.y)) / size;
-    if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) n = 1 - n;
+    if (direction == Direction::RightToLeft || direction == Direction::TopToBottom)
+        n = 1 - n;
     SetNormalizedValue(n);
 }
 
 void Slider::OnPointerDown(PointerEventData& e) {
-    if (CanDrag()) UpdateDrag(e);
+    if (CanDrag())
+        UpdateDrag(e);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;
+}
 
 void Slider::OnDrag(PointerEventData& e) {
-    if (CanDrag()) UpdateDrag(e);
+    if (CanDrag())
+        UpdateDrag(e);
 }
 
 }  // namespace engine

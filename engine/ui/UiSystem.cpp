@@ -28,9 +28,14 @@ struct UiSystem::Visit {
 
 void UiSystem::OnServiceCreate() {
     DontDestroyOnLoad(gameObject());
+    // Canvases follow the screen size from the start of each frame, before input and updates.
+    _hook = Engine::Current().AddFrameHook(FramePhase::Input, [this](float) { RefreshCanvases(); });
 }
 
 void UiSystem::OnServiceDestroy() {
+    if (_hook >= 0 && Engine::HasCurrent())
+        Engine::Current().RemoveFrameHook(_hook);
+    _hook = -1;
     _canvases.clear();
 }
 

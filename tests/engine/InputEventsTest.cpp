@@ -40,7 +40,8 @@ public:
     void OnPointerUp(PointerEventData&) override { Add("up"); }
     void OnPointerClick(PointerEventData&) override {
         Add("click");
-        if (onClick) onClick();
+        if (onClick)
+            onClick();
     }
     void OnBeginDrag(PointerEventData&) override { Add("begin"); }
     void OnDrag(PointerEventData&) override { Add("drag"); }
@@ -66,7 +67,10 @@ private:
     Log* _log;
 };
 
-class Dragger : public engine::Component, public engine::IBeginDragHandler, public engine::IDragHandler, public engine::IEndDragHandler {
+class Dragger : public engine::Component,
+                public engine::IBeginDragHandler,
+                public engine::IDragHandler,
+                public engine::IEndDragHandler {
 public:
     explicit Dragger(Log* log) : _log(log) {}
     void OnBeginDrag(PointerEventData&) override { _log->push_back("dragger:begin"); }
@@ -91,7 +95,8 @@ TEST_F(EventsTest, TapGoesToTheNearestHandlerAboveTheHitObject) {
     button->AddComponent<Handler>(&log, "button");
     Box("icon", {500, 500}, {40, 40}, button);  // child without handlers
     events->Tap({500, 500});
-    EXPECT_EQ(Take(), (Log{"button:enter", "button:down", "button:up", "button:click", "button:exit"}));
+    EXPECT_EQ(Take(),
+              (Log{"button:enter", "button:down", "button:up", "button:click", "button:exit"}));
 }
 
 TEST_F(EventsTest, ReleaseAwayFromThePressedObjectGivesUpButNoClick) {
@@ -124,8 +129,9 @@ TEST_F(EventsTest, DragAndDropRunInOrderAndTheDraggedObjectKeepsTheEvents) {
     events->PointerMove(0, {900, 300});
     events->PointerUp(0, {900, 300});
     // Enter and exit follow the pointer before the drag event of the same move.
-    EXPECT_EQ(Take(), (Log{"tile:enter", "tile:down", "tile:exit", "tile:begin", "tile:drag", "zone:enter",
-                           "tile:drag", "tile:up", "zone:drop", "tile:end", "zone:exit"}));
+    EXPECT_EQ(Take(),
+              (Log{"tile:enter", "tile:down", "tile:exit", "tile:begin", "tile:drag", "zone:enter",
+                   "tile:drag", "tile:up", "zone:drop", "tile:end", "zone:exit"}));
     EXPECT_EQ(tile->GetComponent<Handler>()->lastRaycast, zone);
 }
 
@@ -135,7 +141,8 @@ TEST_F(EventsTest, DraggingAParentCancelsTheChildsClick) {
     auto* row = Box("row", {500, 500}, {400, 100}, list);
     row->AddComponent<ClickOnly>(&log);
     events->Drag({500, 500}, {500, 600}, 3);
-    EXPECT_EQ(Take(), (Log{"dragger:begin", "dragger:drag", "dragger:drag", "dragger:drag", "dragger:end"}));
+    EXPECT_EQ(Take(), (Log{"dragger:begin", "dragger:drag", "dragger:drag", "dragger:drag",
+                           "dragger:end"}));
 }
 
 TEST_F(EventsTest, InactiveAndBlockedObjectsReceiveNothing) {

@@ -49,7 +49,7 @@ TEST_F(RectTransformTest, StretchedChildrenFollowTheirParentsSize) {
     auto& c = Rect(child);
     c.SetAnchors({0, 0}, {1, 0});  // along the bottom edge
     c.SetPivot({0.5f, 0});
-    c.SetSizeDelta({-20, 50});     // 10 in from each side
+    c.SetSizeDelta({-20, 50});  // 10 in from each side
     c.SetAnchoredPosition({0, 5});
     ExpectRect(c.WorldRect(), 960 - 190, 540 - 150 + 5, 380, 50);
 
@@ -80,6 +80,26 @@ TEST_F(RectTransformTest, DirectMovesAreReadBackAsAnchoredPositions) {
     EXPECT_NEAR(engine::WorldPosition(rt).x, 100, 1e-3f);
 }
 
+TEST_F(RectTransformTest, ReparentingKeepsAnchoredValuesOrTheWorldPosition) {
+    auto* a = engine::CreateUIObject("a", canvas);
+    Rect(a).SetSizeDelta({400, 400});
+    Rect(a).SetAnchoredPosition({-300, 0});
+    auto* b = engine::CreateUIObject("b", canvas);
+    Rect(b).SetSizeDelta({200, 200});
+    Rect(b).SetAnchoredPosition({300, 0});
+    auto* child = engine::CreateUIObject("child", a);
+    auto& c = Rect(child);
+    c.SetAnchors({0, 0}, {0, 0});
+    c.SetSizeDelta({10, 10});
+    c.SetAnchoredPosition({20, 30});
+    child->SetParent(b, false);  // same anchored position in the new parent
+    EXPECT_EQ(c.anchoredPosition(), (Vector2{20, 30}));
+    ExpectRect(c.WorldRect(), 960 + 300 - 100 + 15, 540 - 100 + 25, 10, 10);
+    engine::Rect before = c.WorldRect();
+    child->SetParent(a, true);  // same place on screen
+    ExpectRect(c.WorldRect(), before.x, before.y, 10, 10);
+}
+
 TEST_F(RectTransformTest, ScaleAndRotationReachTheWorldCorners) {
     auto& rt = Rect(engine::CreateUIObject("box", canvas));
     rt.SetSizeDelta({100, 50});
@@ -106,4 +126,22 @@ TEST_F(RectTransformTest, CanvasScalesWithTheScreenSize) {
 }
 
 }  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+
+// A read through the plain transform right after a reparent sees the new parent's anchor
+// reference, not the position the rectangle held under the old parent.
+TEST_F(UiTest, WorldPositionIsFreshRightAfterAReparent) {
+    engine::GameObject* left = Box("Left", {400, 540}, {200, 200});
+    engine::GameObject* right = Box("Right", {1400, 540}, {600, 200});
+    engine::GameObject* item = engine::CreateUIObject("Item", left);
+    Rect(item).SetAnchors({0, 0.5f}, {0, 0.5f});  // the parent's left edge
+    Rect(item).SetAnchoredPosition({10, 0});
+    EXPECT_FLOAT_EQ(item->transform().position().x, 310);
+
+    item->SetParent(right, false);
+    EXPECT_FLOAT_EQ(item->transform().position().x, 1110);
+}
+
 }  // namespace enginetest

@@ -2,23 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Services.h"
+#include "engine/image/SpriteAtlas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/foundation/FoundationFixture.h"
+
 namespace {
 
 std::string Tag(const std::string& name) {
     return "<sprite name=\"" + name + "\">";
 }
 
-// The sprite set is class-level state: every test starts from its own set and a cleared table.
-class EmojiHelperTest : public ::testing::Test {
+using Atlas = std::shared_ptr<engine::SpriteAtlas>;
+
+Atlas MakeAtlas(const std::string& name, const std::vector<std::string>& sprites,
+                std::vector<Atlas> fallbacks = {}) {
+    auto atlas = std::make_shared<engine::SpriteAtlas>(name);
+    for (const auto& sprite : sprites)
+        atlas->Add(std::make_shared<engine::Sprite>(engine::Sprite{sprite}));
+    atlas->fallbacks = std::move(fallbacks);
+    return atlas;
+}
+
+// The lookup table is class-level state: every test starts with an engine whose UI has the
+// test's default sprite set, and a cleared table.
+class EmojiHelperTest : public foundationtest::EngineTest {
 protected:
-    void Use(std::vector<std::string> sprites,
-             std::vector<std::shared_ptr<const EmojiHelper::SpriteSet>> fallbacks = {}) {
-        auto set = std::make_shared<EmojiHelper::SpriteSet>();
-        set->Sprites = std::move(sprites);
-        set->Fallbacks = std::move(fallbacks);
-        EmojiHelper::SetDefaultSpriteSet(set);
+    void SetUp() override {
+        EngineTest::SetUp();
+        EmojiHelper::ClearCache();
     }
-    void TearDown() override { EmojiHelper::SetDefaultSpriteSet(nullptr); }
+    void TearDown() override {
+        EmojiHelper::ClearCache();
+        EngineTest::TearDown();
+    }
+    void Use(Atlas atlas) { engine::Services::Get<engine::UiSystem>()->defaultSpriteSet = atlas; }
+    void Use(std::vector<std::string> sprites, std::vector<Atlas> fallbacks = {}) {
+        Use(MakeAtlas("Emoji", sprites, std::move(fallbacks)));
+    }
 };
 
 TEST_F(EmojiHelperTest, NormalisedNames) {
@@ -106,14 +130,9 @@ TEST_F(EmojiHelperTest, ReplacesEmojiThatHaveSprites) {
 }
 
 TEST_F(EmojiHelperTest, LookupWalksFallbacksDepthFirstAndTheFirstSpriteWins) {
-    auto deep = std::make_shared<EmojiHelper::SpriteSet>();
-    deep->Sprites = {"1f601", "1f602"};
-    auto first = std::make_shared<EmojiHelper::SpriteSet>();
-    first->Sprites = {"1F601"};
-    first->Fallbacks = {deep};
-    auto second = std::make_shared<EmojiHelper::SpriteSet>();
-    second->Sprites = {"1f602.png", "1f600"};
-    second->Fallbacks = {first};  // already visited: not again
+    Atlas deep = MakeAtlas("deep", {"1f601", "1f602"});
+    Atlas first = MakeAtlas("first", {"1F601"}, {deep});
+    Atlas second = MakeAtlas("second", {"1f602.png", "1f600"}, {first});  // first: seen already
     Use({"1f600"}, {first, nullptr, second});
 
     EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F600"), Tag("1f600"));
@@ -123,21 +142,35 @@ TEST_F(EmojiHelperTest, LookupWalksFallbacksDepthFirstAndTheFirstSpriteWins) {
 }
 
 TEST_F(EmojiHelperTest, TableIsBuiltOnceUntilClearedOrForced) {
-    auto set = std::make_shared<EmojiHelper::SpriteSet>();
-    set->Sprites = {"1f600"};
-    EmojiHelper::SetDefaultSpriteSet(set);
+    Atlas atlas = MakeAtlas("Emoji", {"1f600"});
+    Use(atlas);
     EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F601"), "\U0001F601");
 
-    set->Sprites.push_back("1f601");  // the built table does not see it
+    atlas->Add(std::make_shared<engine::Sprite>(engine::Sprite{"1f601"}));  // unseen by the table
     EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F601"), "\U0001F601");
     EXPECT_TRUE(EmojiHelper::UpdateLookupTable(true));
     EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F601"), Tag("1f601"));
 
-    set->Sprites = {"1f602"};
+    Use({"1f602"});
     EmojiHelper::UpdateLookupTable(true);  // a forced rebuild adds, it does not empty
     EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F601\U0001F602"), Tag("1f601") + Tag("1f602"));
     EmojiHelper::ClearCache();
     EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F601\U0001F602"), "\U0001F601" + Tag("1f602"));
+}
+
+TEST_F(EmojiHelperTest, WithoutAUiTextStaysAndTheTableIsBuiltOnceThereIsOne) {
+    EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F600"), "\U0001F600");
+    EXPECT_EQ(engine::Services::Find<engine::UiSystem>(), nullptr) << "no UI made on the side";
+    Use({"1f600"});
+    EXPECT_EQ(EmojiHelper::ParseEmojiSequence("\U0001F600"), Tag("1f600"));
+}
+
+TEST_F(EmojiHelperTest, CheckAndParseEmojiSetsTheLabel) {
+    Use({"1f600"});
+    auto* object = engine::GameObject::Create("Name");
+    auto* label = object->AddComponent<engine::Label>();
+    EmojiHelper::CheckAndParseEmoji(*label, "Ann \U0001F600");
+    EXPECT_EQ(label->text(), "Ann " + Tag("1f600"));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "foundation/Http.h"
 
+#include "account/Client.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 #include <thread>
 
 #include "engine/Device.h"
@@ -12,6 +12,7 @@
 #include "foundation/Config.h"
 #include "foundation/Stats.h"
 #include "foundation/Utils.h"
+#include "tests/foundation/FoundationFixture.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace {
@@ -27,50 +28,41 @@ struct Outcome {
     std::size_t Count() const { return Responses.size() + Failures.size(); }
 };
 
-// An engine with a manual clock on a temporary folder, the configuration the service reads and
-// the service itself. Frames are stepped until a condition holds, bounded by real time.
-class HttpTest : public ::testing::Test {
+// The foundation fixture's engine, the configuration the service reads and the service itself.
+// Frames are stepped until a condition holds, bounded by real time.
+class HttpTest : public foundationtest::EngineTest {
 protected:
-    HttpTest() {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("ruveve-http-" + std::to_string(std::random_device{}()));
-        engine::EngineOptions options;
-        options.dataDir = (_folder / "data").string();
-        options.cacheDir = (_folder / "cache").string();
-        options.resourcesDir = (_folder / "resources").string();
-        _engine = std::make_unique<engine::Engine>(options);
-        _engine->device().model = "M";
-        _engine->device().appVersion = "1.2";
-        _engine->device().operatingSystem = "TestOS 7";
-        config.SetHttpTimeout(30000);
-        Utils::SetConfigSource([this]() -> Config& { return config; });
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng().device().model = "M";
+        eng().device().appVersion = "1.2";
+        eng().device().operatingSystem = "TestOS 7";
+        config = &engine::Services::Get<Client>()->Config();
+        config->SetHttpTimeout(30000);
         http = engine::Services::Get<Http>();
     }
-    ~HttpTest() override {
-        _engine.reset();
-        Utils::SetConfigSource(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+    void TearDown() override {
+        EngineTest::TearDown();  // joins the transfer thread
     }
 
     // Callbacks that record into outcome, checking the thread they run on.
     Http::SuccessCallback Success(Outcome& outcome) {
         return [this, &outcome](const HttpResponse& response) {
-            if (!_engine->IsMainThread())
+            if (!engine_->IsMainThread())
                 outcome.OffMainThread = true;
             outcome.Responses.push_back(response);
         };
     }
     Http::FailureCallback Failure(Outcome& outcome) {
         return [this, &outcome](HttpState state) {
-            if (!_engine->IsMainThread())
+            if (!engine_->IsMainThread())
                 outcome.OffMainThread = true;
             outcome.Failures.push_back(state);
         };
     }
     Http::ProgressCallback Progress(Outcome& outcome) {
         return [this, &outcome](const HttpProgress& progress) {
-            if (!_engine->IsMainThread())
+            if (!engine_->IsMainThread())
                 outcome.OffMainThread = true;
             outcome.Progress.push_back(progress);
         };
@@ -81,14 +73,14 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            _engine->Step(1.0f / 60);
+            engine_->Step(1.0f / 60);
             std::this_thread::sleep_for(1ms);  // polling pace, not a wait the test relies on
         }
         return true;
     }
     void StepFrames(int frames) {
         for (int i = 0; i < frames; ++i)
-            _engine->Step(1.0f / 60);
+            engine_->Step(1.0f / 60);
     }
 
     HttpTestServer::Response Stall() {
@@ -97,12 +89,8 @@ protected:
         return response;
     }
 
-    Config config;
+    Config* config = nullptr;
     Http* http = nullptr;
-
-private:
-    std::filesystem::path _folder;
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 TEST_F(HttpTest, DownloadDeliversTheResponseOnTheMainThread) {
@@ -131,6 +119,16 @@ TEST_F(HttpTest, DownloadDeliversTheResponseOnTheMainThread) {
 
     EXPECT_EQ(http->UserAgent(), "HttpClient/TestOS 7 (M; android) ruveve/1.2");
     EXPECT_EQ(server.Requests()[0].Header("user-agent"), http->UserAgent());
+}
+
+TEST_F(HttpTest, DeliversWhileTheAppHasNoFocus) {
+    HttpTestServer server;
+    server.Route("/ok", "ok");
+    engine::Engine::Current().SetFocus(false);
+    Outcome outcome;
+    http->Download(server.Url("/ok"), Success(outcome), Failure(outcome));
+    ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
+    EXPECT_EQ(outcome.Responses.size(), 1u);
 }
 
 TEST_F(HttpTest, IdsCountUpWhateverTheOutcome) {
@@ -183,6 +181,19 @@ TEST_F(HttpTest, UploadPostsTheBodyWithHeadersAfterTheUserAgent) {
     EXPECT_EQ(request.Header("Content-Type"), "application/json");
 }
 
+TEST_F(HttpTest, UploadOfAnEmptyBody) {
+    HttpTestServer server;
+    server.Route("/empty-post", "done");
+    Outcome outcome;
+    http->Upload(server.Url("/empty-post"), {}, {}, Success(outcome), Failure(outcome));
+    ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
+    ASSERT_EQ(outcome.Responses.size(), 1u);
+    auto request = server.Requests().at(0);
+    EXPECT_EQ(request.Method, "POST");
+    EXPECT_EQ(request.Header("Content-Length"), "0");
+    EXPECT_EQ(request.Body, "");
+}
+
 TEST_F(HttpTest, StatusAndBodyCases) {
     HttpTestServer server;
     server.Route("/empty", "");
@@ -206,7 +217,7 @@ TEST_F(HttpTest, StatusAndBodyCases) {
 TEST_F(HttpTest, StalledTransferTimesOutWithCanceledOnce) {
     HttpTestServer server;
     server.Route("/stall", Stall());
-    config.SetHttpTimeout(300);
+    config->SetHttpTimeout(300);
     Outcome outcome;
     http->Download(server.Url("/stall"), Success(outcome), Failure(outcome));
     ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
@@ -220,15 +231,15 @@ TEST_F(HttpTest, SlowDripNeverTimesOut) {
     HttpTestServer server;
     HttpTestServer::Response drip;
     drip.Mode = HttpTestServer::Behavior::SlowDrip;
-    drip.Body = "abcdefgh";
+    drip.Body = "abcdefghijkl";
     drip.DripInterval = 100ms;  // every byte well inside the time-out, the whole body not
     server.Route("/drip", drip);
-    config.SetHttpTimeout(400);
+    config->SetHttpTimeout(500);  // the whole body takes 1.2 s
     Outcome outcome;
     http->Download(server.Url("/drip"), Success(outcome), Failure(outcome));
     ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
     ASSERT_EQ(outcome.Responses.size(), 1u);
-    EXPECT_EQ(outcome.Responses[0].Text, "abcdefgh");
+    EXPECT_EQ(outcome.Responses[0].Text, "abcdefghijkl");
 }
 
 TEST_F(HttpTest, StopCancelsOnceAndTheSuccessNeverRuns) {
@@ -250,7 +261,7 @@ TEST_F(HttpTest, StopCancelsOnceAndTheSuccessNeverRuns) {
 TEST_F(HttpTest, StopOnlyTimerKeepsTheTransferWithoutTimeOut) {
     HttpTestServer server;
     server.Route("/stall", Stall());
-    config.SetHttpTimeout(200);
+    config->SetHttpTimeout(200);
     Outcome kept, timed;
     int keptId = http->Download(server.Url("/stall"), Success(kept), Failure(kept));
     http->Stop(keptId, true);

@@ -99,6 +99,30 @@ TEST(HttpWorkerTest, ErrorStatusesAndRefusedConnectionsFail) {
     EXPECT_EQ(recorder.Wait(3).Outcome, HttpOutcome::Failed);
 }
 
+TEST(HttpWorkerTest, RedirectsAreFollowedOnlyToHttpAndHttps) {
+    HttpTestServer server;
+    server.Route("/ok", "landed");
+    auto redirect = [](std::string location) {
+        HttpTestServer::Response response;
+        response.Status = 302;
+        response.Headers = {{"Location", std::move(location)}};
+        return response;
+    };
+    server.Route("/to-ok", redirect("/ok"));
+    server.Route("/to-file", redirect("file:///etc/hostname"));
+    server.Route("/to-ftp", redirect("ftp://127.0.0.1/x"));
+    Recorder recorder;
+    HttpWorker worker(recorder.Handlers());
+    worker.Start(Get(1, server.Url("/to-ok")));
+    worker.Start(Get(2, server.Url("/to-file")));
+    worker.Start(Get(3, server.Url("/to-ftp")));
+    auto followed = recorder.Wait(1);
+    EXPECT_EQ(followed.Outcome, HttpOutcome::Success);
+    EXPECT_EQ(std::string(followed.Body.begin(), followed.Body.end()), "landed");
+    EXPECT_EQ(recorder.Wait(2).Outcome, HttpOutcome::Failed);
+    EXPECT_EQ(recorder.Wait(3).Outcome, HttpOutcome::Failed);
+}
+
 TEST(HttpWorkerTest, CancelCompletesOnceAndLateCancelsAreIgnored) {
     HttpTestServer server;
     HttpTestServer::Response stall;

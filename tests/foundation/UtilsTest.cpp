@@ -14,9 +14,14 @@
 #include "engine/Resources.h"
 #include "engine/Services.h"
 #include "engine/Storage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "account/Client.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
 #include "foundation/OrderedDictionaryExtensions.h"
+#include "tests/foundation/FoundationFixture.h"
 
 namespace {
 
@@ -211,13 +216,7 @@ TEST(UtilsTest, Files) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(UtilsTest, AddressesFromTheConfiguration) {
-    Config config;
-    config.SetStaticUrl("https://static.test");
-    Utils::SetConfigSource([&]() -> Config& { return config; });
-    EXPECT_EQ(Utils::GetUserInfoUrl(42, false), "https://static.test/info/42.json");
-    EXPECT_EQ(Utils::GetUserInfoUrl(9000000000LL, true), "https://static.test/iex/9000000000.json");
-    Utils::SetConfigSource(nullptr);
+TEST(UtilsTest, StoreLink) {
     EXPECT_EQ(Utils::MakeStoreLink("com.a.b"),
               "https://play.google.com/store/apps/details?id=com.a.b");
 }
@@ -228,36 +227,21 @@ namespace {
 
 // An engine on a temporary folder with a manual clock, for the operations that read the device,
 // the preferences, the package resources or the string table.
-class UtilsEngineTest : public ::testing::Test {
+class UtilsEngineTest : public foundationtest::EngineTest {
 protected:
-    UtilsEngineTest() {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("ruveve-utils-engine-" + std::to_string(std::random_device{}()));
-        engine::EngineOptions options;
-        options.dataDir = (_folder / "data").string();
-        options.cacheDir = (_folder / "cache").string();
-        options.resourcesDir = (_folder / "resources").string();
-        std::filesystem::create_directories(options.dataDir);
-        std::filesystem::create_directories(options.resourcesDir);
-        engine = std::make_unique<engine::Engine>(options);
-        Utils::SetConfigSource([this]() -> Config& { return config; });
+    void SetUp() override {
+        EngineTest::SetUp();
+        config = &engine::Services::Get<Client>()->Config();
     }
-    ~UtilsEngineTest() override {
-        engine.reset();
-        Utils::SetConfigSource(nullptr);
+    void TearDown() override {
+        EngineTest::TearDown();
         Utils::SetLobbyTimeDiffSource(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
     }
     void WriteResource(const std::string& name, const std::string& text) {
-        std::ofstream(engine->resources().root() + "/" + name, std::ios::binary) << text;
+        std::ofstream(resourcesDir + "/" + name, std::ios::binary) << text;
     }
 
-    Config config;
-    std::unique_ptr<engine::Engine> engine;
-
-private:
-    std::filesystem::path _folder;
+    Config* config = nullptr;
 };
 
 // Runs with the TZ variable set, restoring it afterwards.
@@ -281,9 +265,15 @@ private:
     std::optional<std::string> _old;
 };
 
+TEST_F(UtilsEngineTest, AddressesFromTheConfiguration) {
+    config->SetStaticUrl("https://static.test");
+    EXPECT_EQ(Utils::GetUserInfoUrl(42, false), "https://static.test/info/42.json");
+    EXPECT_EQ(Utils::GetUserInfoUrl(9000000000LL, true), "https://static.test/iex/9000000000.json");
+}
+
 TEST_F(UtilsEngineTest, LocalNowIsTheEngineClockOnTheLocalCalendar) {
     auto start = sys_days{2025y / June / 1} + 10h + 15min;
-    engine->time().SetWallClockStart(start);
+    eng().time().SetWallClockStart(start);
     const Utils::DateTime utcCalendar = local_days{2025y / June / 1} + 10h + 15min;
     {
         ScopedTimeZone utc("UTC0");
@@ -303,8 +293,8 @@ TEST_F(UtilsEngineTest, DeviceIdIsMadeOnceAndKept) {
     EXPECT_EQ(id.size(), 13u);
     EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), std::string::npos);
     EXPECT_EQ(Utils::GetDeviceId(), id);
-    EXPECT_EQ(engine->preferences().GetString("device"), id);
-    engine->preferences().DeleteKey("device");
+    EXPECT_EQ(eng().preferences().GetString("device"), id);
+    eng().preferences().DeleteKey("device");
     std::string next = Utils::GetDeviceId();
     EXPECT_EQ(next.size(), 13u);
     EXPECT_NE(next, id);
@@ -317,7 +307,7 @@ TEST_F(UtilsEngineTest, DeviceLanguage) {
     } cases[] = {{"ru", "ru"}, {"en", "en"}, {"pt", "pt"}, {"he", "iw"}, {"id", "in"},
                  {"be", "by"}, {"nb", "no"}, {"xx", "en"}, {"", "en"},   {"zh-Hans", "zh-Hans"}};
     for (const auto& c : cases) {
-        engine->device().systemLanguage = c.system;
+        eng().device().systemLanguage = c.system;
         EXPECT_EQ(Utils::DeviceLanguage(), c.expected) << c.system;
     }
 }
@@ -331,9 +321,9 @@ TEST_F(UtilsEngineTest, BuildCode) {
 }
 
 TEST_F(UtilsEngineTest, HandshakeFollowsTheConfigurationAndTheLanguage) {
-    engine->device().appVersion = "1.2";
-    engine->device().model = "Phone X";
-    engine->device().operatingSystem = "TestOS 7";
+    eng().device().appVersion = "1.2";
+    eng().device().model = "Phone X";
+    eng().device().operatingSystem = "TestOS 7";
     engine::Services::Get<Localization>()->SetLanguage("es");
     Json hello = Utils::GetHandshake();
     ASSERT_EQ(hello.Size(), 8u);
@@ -348,8 +338,8 @@ TEST_F(UtilsEngineTest, HandshakeFollowsTheConfigurationAndTheLanguage) {
 TEST_F(UtilsEngineTest, CertificateFilesAreReadFromTheDataFolder) {
     EXPECT_EQ(Utils::GetCertData("lobby.test", "crt"), std::nullopt);
     // "lobby.test.crt" in Base64.
-    std::ofstream(engine->device().persistentDataPath + "/tmp_bG9iYnkudGVzdC5jcnQ=",
-                  std::ios::binary)
+    std::filesystem::create_directories(eng().device().persistentDataPath);
+    std::ofstream(eng().device().persistentDataPath + "/tmp_bG9iYnkudGVzdC5jcnQ=", std::ios::binary)
         << "PEM";
     EXPECT_EQ(Utils::GetCertData("lobby.test", "crt"), (std::vector<std::uint8_t>{'P', 'E', 'M'}));
     EXPECT_EQ(Utils::GetCertData("lobby.test", "pfx"), std::nullopt);
@@ -367,7 +357,7 @@ TEST_F(UtilsEngineTest, CountDownTexts) {
                   "common.seconds-plural-many,seconds\n");
     engine::Services::Get<Localization>()->SetLanguage("en");
     ScopedTimeZone utc("UTC0");
-    engine->time().SetWallClockStart(sys_days{2025y / June / 1});
+    eng().time().SetWallClockStart(sys_days{2025y / June / 1});
     const double now = Utils::DateTimeToUnixTime(Utils::LocalNow());
     struct Case {
         double secondsAhead;
@@ -384,6 +374,29 @@ TEST_F(UtilsEngineTest, CountDownTexts) {
     // The server's clock runs 10 minutes ahead of the local one: 10 minutes less are left.
     Utils::SetLobbyTimeDiffSource([] { return milliseconds(10min); });
     EXPECT_EQ(Utils::GetCountDown(now + 3600), "50 minutes 0 seconds");
+}
+
+TEST_F(UtilsEngineTest, ScreenRectAndAlphaOfUiObjects) {
+    engine::GameObject* canvas = engine::CreateCanvas("Canvas");
+    engine::GameObject* box = engine::CreateUIObject("Box", canvas);
+    auto& rect = *box->TransformAs<engine::RectTransform>();
+    rect.SetAnchors({0, 1}, {0, 1});  // top-left corner of the screen
+    rect.SetPivot({0, 1});
+    rect.SetSizeDelta({300, 200});
+    rect.SetAnchoredPosition({100, -50});
+    engine::Rect screen = Utils::GetScreenRectFromUiRect(rect);
+    EXPECT_FLOAT_EQ(screen.x, 100);
+    EXPECT_FLOAT_EQ(screen.y, 50);  // from the top of the screen
+    EXPECT_FLOAT_EQ(screen.width, 300);
+    EXPECT_FLOAT_EQ(screen.height, 200);
+
+    auto* image = box->AddComponent<engine::Image>();
+    image->color = {0.2f, 0.4f, 0.6f, 1};
+    Utils::SetAlpha(*image, 0.5f);
+    EXPECT_FLOAT_EQ(image->color.r, 0.2f);
+    EXPECT_FLOAT_EQ(image->color.g, 0.4f);
+    EXPECT_FLOAT_EQ(image->color.b, 0.6f);
+    EXPECT_FLOAT_EQ(image->color.a, 0.5f);
 }
 
 }  // namespace

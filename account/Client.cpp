@@ -1,0 +1,9 @@
+#include "account/Client.h"
+
+#include "engine/GameObject.h"
+
+Client::Client() : _config(std::make_unique<::Config>()) {}
+
+Client::~Client() = default;
+
+void Client::OnServiceCreate() { engine::DontDestroyOnLoad(gameObject()); }
