@@ -24,10 +24,6 @@ void SendLoad() {
 }  // namespace
 
 void AchievementsRefresh::Update() {
-    Update(Utils::ClientConfig().AchievementsUrl());
-}
-
-void AchievementsRefresh::Update(const std::string& urlMask) {
     const Config& config = Utils::ClientConfig();
     engine::Services::Get<User>();  // exists and listens before the signal can go out
     const std::string folder = engine::Engine::Current().device().temporaryCachePath;
@@ -40,7 +36,7 @@ void AchievementsRefresh::Update(const std::string& urlMask) {
     }
     const std::string language = engine::Services::Get<Localization>()->Language();
     engine::Services::Get<Http>()->Download(
-        Frontend::Format(urlMask, {language}),
+        Frontend::Format(config.AchievementsUrl(), {language}),
         [folder, file](const HttpResponse& response) {
             Settings::Save(Utils::ACHIEVEMENTS_TIME_KEY, NowSeconds());
             Utils::SaveFile(response.Data, file, folder);

@@ -4,14 +4,9 @@
 // in the current language, and tells the user service to read it (IUserAction.LoadAchievements)
 // whenever a usable copy is or becomes available. A failed download does nothing at all.
 
-#include <string>
-
 class AchievementsRefresh {
 public:
     AchievementsRefresh() = delete;
 
     static void Update();
-    // The same with the catalogue's address pattern given ({0} = language) instead of
-    // Config.AchievementsUrl.
-    static void Update(const std::string& urlMask);
 };

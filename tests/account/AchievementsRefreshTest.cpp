@@ -19,6 +19,13 @@ namespace {
 
 using accounttest::AccountTest;
 
+// The catalogue's address is a deployment value; tests serve it from the loopback server.
+class ServedConfig : public Config {
+public:
+    std::string AchievementsUrl() const override { return url; }
+    std::string url;
+};
+
 struct LoadListener : IUserAction, std::enable_shared_from_this<LoadListener> {
     void LoadAchievements() override { ++loads; }
     int loads = 0;
@@ -27,6 +34,9 @@ struct LoadListener : IUserAction, std::enable_shared_from_this<LoadListener> {
 class AchievementsRefreshTest : public AccountTest {
 protected:
     void SetUp() override {
+        auto served = std::make_shared<ServedConfig>();
+        served->url = http.Url("/achieves_{0}.json");
+        customConfig = std::move(served);
         AccountTest::SetUp();
         WriteResource("Localization.csv", "KEY,en,de\n");
         engine::Services::Get<Connector>()->SetTimers(std::make_shared<engine::ManualTimers>());
@@ -42,8 +52,6 @@ protected:
         std::ofstream(file) << text;
         Settings::Save(Utils::ACHIEVEMENTS_TIME_KEY, NowSeconds() - hoursAgo * 3600);
     }
-    // The catalogue's address is a deployment value; tests serve it from the loopback server.
-    void Update() { AchievementsRefresh::Update(http.Url("/achieves_{0}.json")); }
     static int NowSeconds() {
         return static_cast<int>(Utils::DateTimeToUnixTime(Utils::LocalNow()));
     }
@@ -63,7 +71,7 @@ protected:
 
 TEST_F(AchievementsRefreshTest, FreshFileIsLoadedAtOnceWithoutNetwork) {
     StoreFile(CATALOGUE_EN, 23);
-    AchievementsRefresh::Update();  // the configured address is never reached here
+    AchievementsRefresh::Update();
     EXPECT_EQ(listener->loads, 1) << "before Update returns";
     EXPECT_EQ(engine::Services::Get<User>()->Achievements()["achieves"][0]["id"].AsInt(), 1);
     Step(3);
@@ -84,7 +92,7 @@ TEST_F(AchievementsRefreshTest, StaleOrMissingFileIsDownloadedThenLoaded) {
             Settings::Save(Utils::ACHIEVEMENTS_TIME_KEY, NowSeconds() - c.hoursAgo * 3600);
         listener->loads = 0;
         std::size_t before = http.Requests().size();
-        Update();
+        AchievementsRefresh::Update();
         EXPECT_EQ(listener->loads, 0) << c.name << ": only after the download";
         ASSERT_TRUE(StepUntil([&] { return listener->loads == 1; })) << c.name;
         EXPECT_EQ(http.Requests().size(), before + 1) << c.name;
@@ -97,7 +105,7 @@ TEST_F(AchievementsRefreshTest, StaleOrMissingFileIsDownloadedThenLoaded) {
 TEST_F(AchievementsRefreshTest, FailedDownloadSendsNothing) {
     StoreFile(CATALOGUE_EN, 30);
     http.Route("/achieves_en.json", HttpTestServer::Response{503, "busy"});
-    Update();
+    AchievementsRefresh::Update();
     ASSERT_TRUE(http.WaitForRequests(1));
     Step(20, 0.05f);
     EXPECT_EQ(listener->loads, 0);
@@ -109,7 +117,7 @@ TEST_F(AchievementsRefreshTest, LanguageChangeFetchesTheNewCatalogue) {
     StoreFile(CATALOGUE_EN, 1);
     engine::Services::Get<Localization>()->SetLanguage("de");
     std::filesystem::remove(file);  // what the settings screen does after a language change
-    Update();
+    AchievementsRefresh::Update();
     ASSERT_TRUE(StepUntil([&] { return listener->loads == 1; }));
     EXPECT_EQ(http.Requests().back().Path, "/achieves_de.json");
     EXPECT_EQ(engine::Services::Get<User>()->Achievements()["achieves"][0]["id"].AsInt(), 2);
