@@ -13,10 +13,12 @@
 #include "ui/UiTimers.h"
 
 void Notice::OnServiceCreate() {
-    engine::DontDestroyOnLoad(gameObject());
+    // The services the timer's callback reaches are kept first, so they are destroyed after
+    // this one and outlive its timer.
     _client = engine::Services::Get<Client>();
     _exec = engine::Services::Get<Exec>();
     _timers = &engine::Services::Get<UiTimers>()->Timers();
+    engine::DontDestroyOnLoad(gameObject());
     engine::GameObject* canvas = engine::CreateUIObject("NoticeCanvas", gameObject());
     canvas->AddComponent<engine::Canvas>()->sortingOrder = SORTING_ORDER;
     _pool = engine::Weak<Pool>(Pool::Create(TEMPLATE, true, canvas));

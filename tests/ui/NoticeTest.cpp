@@ -174,4 +174,21 @@ TEST_F(NoticeTest, CardsComeFromThePoolAndSurviveSceneLoads) {
     EXPECT_EQ(Card(0), first) << "the card came back to the pool and was taken again";
 }
 
+// Without a source of its own the UI runs a pool thread; the kept services are torn down in an
+// order that stops the notices' timer before the executor it hands its ticks to.
+TEST_F(NoticeTest, ARunningTimerOnTheOwnPoolStopsCleanlyAtShutdown) {
+    engine_.reset();
+    engine::EngineOptions o;
+    o.dataDir = (dir / "data2").string();
+    o.cacheDir = (dir / "cache2").string();
+    o.resourcesDir = (dir / "resources").string();
+    engine_ = std::make_unique<engine::Engine>(o);
+    RegisterUiTemplates(eng().resources());
+    Notice* own = engine::Services::Get<Notice>();
+    own->Info("x", nullptr);
+    EXPECT_TRUE(own->IsTimerRunning());
+    Step(2);
+    engine_.reset();
+}
+
 }  // namespace
