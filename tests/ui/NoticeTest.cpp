@@ -60,6 +60,10 @@ TEST_F(NoticeTest, NoticesStackDownwardsAndExpireTogether) {
         EXPECT_FLOAT_EQ(At(cards[static_cast<std::size_t>(i)]).y, SlotY(i));
     }
     EXPECT_EQ(LabelText(cards[1], "content"), "two");
+    // On the 1920x1080 screen the top card hangs 8 units below the top edge, centred.
+    engine::Rect top = cards[0]->TransformAs<engine::RectTransform>()->WorldRect();
+    EXPECT_NEAR(top.y + top.height, 1080 - NoticeView::NOTICE_OFFSET, 0.5);
+    EXPECT_NEAR(top.x + top.width / 2, 960, 0.5);
 
     Tick();  // 1 s
     Tick();  // 2 s: the lifetime has not passed by 1 ms yet
