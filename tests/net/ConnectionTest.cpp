@@ -183,12 +183,12 @@ TEST_F(ConnectionFixture, MainThreadDeliveriesWaitForFocusInArrivalOrder) {
     _connection->SendRequest(
         "B", [&](Json) { got.push_back("B"); }, true);
     ASSERT_TRUE(server.WaitForLine("B.2"));
-    // Both replies and the push have arrived by the time the server's last line is read back.
-    server.Push("Z");
-    Json marker;
+    // A reading-thread push sent last shows that everything before it has been read.
+    std::atomic<bool> marker{false};
     _connection->On(
-        "Z", [&](Json) { marker = Json::Null(); }, false);
-    ASSERT_TRUE(server.WaitFor([&] { return !marker.IsAbsent(); }));
+        "Z", [&](Json) { marker = true; }, false);
+    server.Push("Z");
+    ASSERT_TRUE(server.WaitFor([&] { return marker.load(); }));
     for (int i = 0; i < 5; ++i)
         _engine->Step(1.0f / 60);
     EXPECT_TRUE(got.empty());
