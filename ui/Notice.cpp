@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "account/Caches.h"
 #include "account/Client.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +16,7 @@
 void Notice::OnServiceCreate() {
     // The services the timer's callback reaches are kept first, so they are destroyed after
     // this one and outlive its timer.
+    _caches = engine::Services::Get<Caches>();
     _client = engine::Services::Get<Client>();
     _exec = engine::Services::Get<Exec>();
     _timers = &engine::Services::Get<UiTimers>()->Timers();
@@ -46,7 +48,7 @@ NoticeController* Notice::Active(int id) const {
 }
 
 std::shared_ptr<engine::Sprite> Notice::GetSprite(const std::string& name) const {
-    return _spriteSource ? _spriteSource(name, _client->Config().RuntimeAtlas()) : nullptr;
+    return _caches->GetSprite(name, _client->Config().RuntimeAtlas());
 }
 
 engine::TimerClock::time_point Notice::Now() const {

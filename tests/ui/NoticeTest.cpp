@@ -22,15 +22,7 @@ protected:
         UiServicesTest::SetUp();
         notice = engine::Services::Get<Notice>();
         // The runtime atlas knows the info and error icons only.
-        for (const char* name : {"notice-info-icon", "notice-error-icon"}) {
-            auto sprite = std::make_shared<engine::Sprite>();
-            sprite->name = name;
-            sprites[name] = sprite;
-        }
-        notice->SetSpriteSource([this](const std::string& name, const std::string&) {
-            auto it = sprites.find(name);
-            return it == sprites.end() ? nullptr : it->second;
-        });
+        LoadRuntimeAtlas({"notice-info-icon", "notice-error-icon"});
     }
     engine::GameObject* Card(int id) {
         NoticeController* controller = notice->Active(id);
@@ -44,7 +36,6 @@ protected:
     }
 
     Notice* notice = nullptr;
-    std::map<std::string, std::shared_ptr<engine::Sprite>> sprites;
 };
 
 TEST_F(NoticeTest, NoticesStackDownwardsAndExpireTogether) {
@@ -155,11 +146,8 @@ TEST_F(NoticeTest, LifetimesStickyNoticesAndTheLimit) {
 TEST_F(NoticeTest, IconsComeFromTheRuntimeAtlasWithTheInfoIconAsFallback) {
     notice->Error("bad", nullptr);
     notice->Success("good", nullptr);
-    auto iconOf = [&](int id) {
-        return FindIn(Card(id), "icon")->GetComponent<engine::Image>()->sprite;
-    };
-    EXPECT_EQ(iconOf(0), sprites["notice-error-icon"]);
-    EXPECT_EQ(iconOf(1), sprites["notice-info-icon"]);
+    EXPECT_EQ(SpriteName(Card(0), "icon"), "notice-error-icon");
+    EXPECT_EQ(SpriteName(Card(1), "icon"), "notice-info-icon");
 }
 
 TEST_F(NoticeTest, CardsComeFromThePoolAndSurviveSceneLoads) {
