@@ -47,7 +47,9 @@ void BuildLoader(engine::GameObject& root) {
     engine::GameObject* icon = engine::CreateUIObject("icon", panel);
     Rect(icon).SetSizeDelta({Theme::ICON_LARGE, Theme::ICON_LARGE});
     Rect(icon).SetAnchoredPosition({0, 110});
-    icon->AddComponent<engine::Image>()->raycastTarget = false;
+    auto* spinner = icon->AddComponent<engine::Image>();
+    spinner->raycastTarget = false;
+    spinner->color = Theme::SECONDARY;  // the atlas's icons are white, tinted here
     icon->AddComponent<BindImage>()->Tag = "icon";
 
     engine::GameObject* content = engine::CreateUIObject("content", panel);
