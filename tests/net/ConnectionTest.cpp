@@ -361,3 +361,25 @@ TEST_F(ConnectionFixture, FocusRegainedWithTheLinkDownReconnectsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectionFixture, AServerThatClosesAtOnceIsRetriedUntilItTakesTheLink) {
+    LineServer server;
+    server.SetRefuse(true);
+    _connection->Connect(
+        server.Host(), server.Port(), [this] { ++_connected; },
+        [this](State state) { _failures.push_back(state); }, false);
+    ASSERT_TRUE(PumpState(State::DISCONNECTED));
+    _host.Advance(5000);
+    ASSERT_TRUE(server.WaitForAccepted(2));
+    ASSERT_TRUE(PumpState(State::DISCONNECTED));
+    server.SetRefuse(false);
+    _host.Advance(5000);
+    ASSERT_TRUE(server.WaitForSessions(1));
+    ASSERT_TRUE(Pump(
+        [&] { return _connection->State() == State::CONNECTED && server.OpenSessions() == 1; }));
+    EXPECT_EQ(server.Accepted(), 3);
+}
+
+}  // namespace
