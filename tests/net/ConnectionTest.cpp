@@ -383,3 +383,17 @@ TEST_F(ConnectionFixture, AServerThatClosesAtOnceIsRetriedUntilItTakesTheLink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectionFixture, RequestIdsWrapAfterTenMillion) {
+    LineServer server;
+    ConnectTo(server);
+    _connection->Disconnect([] {});  // ids keep counting without a link; nothing is sent
+    for (int i = 1; i < Connection::MAX_REQUEST_ID; ++i)
+        _connection->SendRequest("X", nullptr, true);
+    EXPECT_EQ(_connection->SendRequest("X", nullptr, true), Connection::MAX_REQUEST_ID);
+    EXPECT_EQ(_connection->SendRequest("X", nullptr, true), 1);
+}
+
+}  // namespace
