@@ -422,8 +422,16 @@ int Connection::SendRequest(const std::string& request, Json message, Callback a
         protocol = _protocol;
     }
     _commandController->AddCallback(id, request, std::move(action), message, isSync);
-    if (protocol)
-        protocol->Request(request, id, message);
+    if (protocol) {
+        try {
+            protocol->Request(request, id, message);
+        } catch (...) {
+            // A code or parameters that cannot be written: the caller hears of it now, and the
+            // callback is not left to time out later.
+            _commandController->RemoveRequest(id);
+            throw;
+        }
+    }
     return id;
 }
 

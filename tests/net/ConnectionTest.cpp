@@ -23,6 +23,12 @@ TEST_F(ConnectionFixture, RequestsAndCommandsLeaveAsExactLinesWithIdsFromOne) {
     ASSERT_TRUE(server.WaitForLines(4));
     EXPECT_EQ(server.LineTexts(), (std::vector<std::string>{"CR.1\t12345", "A.2", "E", "t\t9\t1"}));
 
+    // A code that would break the framing is refused at once; only request 1 stays pending.
+    EXPECT_THROW(_connection->SendRequest(
+                     "C\tR", [](Json) {}, true),
+                 std::invalid_argument);
+    EXPECT_EQ(_connection->Commander().PendingCount(), 1u);
+
     // Ids restart at 1 on every connect.
     ConnectTo(server);
     EXPECT_EQ(_connection->SendRequest("CR", nullptr, true), 1);
