@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "account/Client.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/Exec.h"
@@ -13,6 +14,7 @@
 
 void Notice::OnServiceCreate() {
     engine::DontDestroyOnLoad(gameObject());
+    _client = engine::Services::Get<Client>();
     _exec = engine::Services::Get<Exec>();
     _timers = &engine::Services::Get<UiTimers>()->Timers();
     engine::GameObject* canvas = engine::CreateUIObject("NoticeCanvas", gameObject());
@@ -36,18 +38,13 @@ void Notice::OnServiceDestroy() {
     _timer.reset();
 }
 
-void Notice::SetConfig(std::shared_ptr<const Config> config) {
-    if (config)
-        _config = std::move(config);
-}
-
 NoticeController* Notice::Active(int id) const {
     auto it = _actives.find(id);
     return it == _actives.end() ? nullptr : it->second.Get();
 }
 
 std::shared_ptr<engine::Sprite> Notice::GetSprite(const std::string& name) const {
-    return _spriteSource ? _spriteSource(name, _config->RuntimeAtlas()) : nullptr;
+    return _spriteSource ? _spriteSource(name, _client->Config().RuntimeAtlas()) : nullptr;
 }
 
 engine::TimerClock::time_point Notice::Now() const {

@@ -1,11 +1,11 @@
 #include "ui/NoticeView.h"
 
+#include "account/Client.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "engine/tween/Tweens.h"
 #include "foundation/Pool.h"
-#include "ui/Notice.h"
 
 engine::RectTransform* NoticeView::Rect() const {
     auto notice = _notice.Lock();
@@ -21,6 +21,7 @@ void NoticeView::Init(engine::GameObject* notice) {
         _isInited = true;
         _notice = notice->WeakThis();
         _obj = notice->GetComponent<IPoolObject>();
+        _client = engine::Services::Get<Client>();
     }
     // The bottom inset of the safe area, in screen pixels.
     _startOffset = engine::Engine::Current().device().safeArea.y;
@@ -83,7 +84,7 @@ void NoticeView::Hide(NoticeTransition /*transition*/) {
     engine::RectTransform* rect = Rect();
     if (!rect)
         return;
-    const float width = engine::Services::Get<Notice>()->GetConfig().ReferenceScreenWidth();
+    const float width = _client->Config().ReferenceScreenWidth();
     auto weak = WeakThis<NoticeView>();
     engine::Tweens::AnchorMoveX(*rect, -0.5f * width, DURATION)
         ->SetEase(engine::Ease::InQuart)

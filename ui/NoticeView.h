@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "ui/NoticeTransition.h"
 
+class Client;
 class IPoolObject;
 
 class NoticeView : public engine::Component {
@@ -39,6 +40,7 @@ private:
 
     engine::Weak<engine::GameObject> _notice;
     IPoolObject* _obj = nullptr;  // the card's own pooled-object component
+    Client* _client = nullptr;
     float _startOffset = 0;
     bool _isInited = false;
 };

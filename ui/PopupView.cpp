@@ -1,7 +1,8 @@
 #include "ui/PopupView.h"
 
+#include "account/Client.h"
+#include "engine/Services.h"
 #include "engine/tween/Tweens.h"
-#include "ui/Popup.h"
 
 namespace {
 
@@ -25,17 +26,18 @@ engine::RectTransform* PopupView::Rect() const {
 }
 
 float PopupView::Width() const {
-    return engine::Services::Get<Popup>()->GetConfig().ReferenceScreenWidth();
+    return _client->Config().ReferenceScreenWidth();
 }
 
 float PopupView::Height() const {
-    return engine::Services::Get<Popup>()->GetConfig().ReferenceScreenHeight();
+    return _client->Config().ReferenceScreenHeight();
 }
 
 void PopupView::Init(engine::GameObject* popup) {
     if (!_isInited) {
         _isInited = true;
         _popup = popup ? popup->WeakThis() : engine::Weak<engine::GameObject>();
+        _client = engine::Services::Get<Client>();
     }
     if (auto* rect = Rect())
         rect->SetAnchoredPosition({Width(), 0});

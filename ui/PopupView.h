@@ -15,6 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "ui/PopupTransition.h"
 
+class Client;
+
 class PopupView : public engine::Component {
 public:
     static constexpr float DURATION = 0.3f;
@@ -45,6 +47,7 @@ private:
     float Height() const;
 
     engine::Weak<engine::GameObject> _popup;
+    Client* _client = nullptr;
     std::string _buttonTextCache;
     bool _isInited = false;
 };

@@ -1,7 +1,6 @@
 // "Prefabs/Loader": the busy overlay. A canvas above the popups with a full-screen shade and a
-// panel holding the spinning image "icon", the label "content" and one button (wired to
-// LoaderController::OnButtonClick) whose label is "button". Children are named after their bind
-// keys.
+// panel holding the spinning image bound to "icon", the label bound to "content" and one button
+// (wired to LoaderController::OnButtonClick) whose label is bound to "button".
 
 #include <memory>
 
@@ -12,7 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/BindImage.h"
+#include "ui/BindText.h"
 #include "ui/CustomPopupView.h"
+#include "ui/DataBindContext.h"
 #include "ui/Loader.h"
 #include "ui/LoaderController.h"
 #include "ui/LoaderView.h"
@@ -30,6 +32,7 @@ void BuildLoader(engine::GameObject& root) {
     root.AddComponent<engine::Canvas>()->sortingOrder = SORTING_ORDER;
     auto* controller = root.AddComponent<LoaderController>();
     auto* view = root.AddComponent<LoaderView>();
+    root.AddComponent<DataBindContext>();
 
     engine::GameObject* shadow = engine::CreateUIObject("Shadow", &root);
     Rect(shadow).StretchToParent();
@@ -43,6 +46,7 @@ void BuildLoader(engine::GameObject& root) {
     Rect(icon).SetSizeDelta({160, 160});
     Rect(icon).SetAnchoredPosition({0, 130});
     icon->AddComponent<engine::Image>()->raycastTarget = false;
+    icon->AddComponent<BindImage>()->Tag = "icon";
 
     engine::GameObject* content = engine::CreateUIObject("content", panel);
     Rect(content).SetSizeDelta({680, 120});
@@ -51,6 +55,7 @@ void BuildLoader(engine::GameObject& root) {
     text->fontSize = 36;
     text->alignment = engine::TextAlignment::Center;
     text->raycastTarget = false;
+    content->AddComponent<BindText>()->Tag = "content";
 
     engine::GameObject* button = engine::CreateUIObject("Button", panel);
     Rect(button).SetSizeDelta({340, 100});
@@ -67,6 +72,7 @@ void BuildLoader(engine::GameObject& root) {
     caption->fontSize = 34;
     caption->alignment = engine::TextAlignment::Center;
     caption->raycastTarget = false;
+    label->AddComponent<BindText>()->Tag = "button";
 
     view->ShadowImage = engine::Weak<engine::Image>(shade);
     view->Panel = panel->WeakThis();

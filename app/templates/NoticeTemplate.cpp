@@ -1,6 +1,6 @@
 // "Prefabs/Notice": one notice card, anchored at the top edge of the notices' canvas. The card
-// is the tap area (NoticeController::OnClick); it holds the image "icon", the label "content"
-// and a close control (NoticeController::Close). Children are named after their bind keys.
+// is the tap area (NoticeController::OnClick); it holds the image bound to "icon", the label
+// bound to "content" and a close control (NoticeController::Close).
 
 #include <memory>
 
@@ -11,7 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/BindImage.h"
+#include "ui/BindText.h"
 #include "ui/CustomPopupView.h"
+#include "ui/DataBindContext.h"
 #include "ui/Notice.h"
 #include "ui/NoticeController.h"
 #include "ui/NoticeView.h"
@@ -31,6 +34,7 @@ void BuildNotice(engine::GameObject& root) {
     root.AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.12f, 0.92f};
     auto* controller = root.AddComponent<NoticeController>();
     root.AddComponent<NoticeView>();
+    root.AddComponent<DataBindContext>();
     auto weak = engine::Weak<NoticeController>(controller);
     root.AddComponent<PointerClickTrigger>()->AddClick([weak] {
         if (auto self = weak.Lock())
@@ -41,6 +45,7 @@ void BuildNotice(engine::GameObject& root) {
     Rect(icon).SetSizeDelta({96, 96});
     Rect(icon).SetAnchoredPosition({-430, 0});
     icon->AddComponent<engine::Image>()->raycastTarget = false;
+    icon->AddComponent<BindImage>()->Tag = "icon";
 
     engine::GameObject* content = engine::CreateUIObject("content", &root);
     Rect(content).SetSizeDelta({740, 112});
@@ -49,6 +54,7 @@ void BuildNotice(engine::GameObject& root) {
     label->fontSize = 34;
     label->alignment = engine::TextAlignment::Left;
     label->raycastTarget = false;
+    content->AddComponent<BindText>()->Tag = "content";
 
     engine::GameObject* close = engine::CreateUIObject("Close", &root);
     Rect(close).SetSizeDelta({80, 80});

@@ -1,6 +1,6 @@
 // "Prefabs/Popup": the standard dialog. A canvas above the custom popups with a full-screen shade
-// and a panel holding the labels "header" and "content" and three buttons wired to
-// PopupController::OnButtonClick(0..2). Labels are named after their bind keys.
+// and a panel holding the labels bound to "header" and "content" and three buttons wired to
+// PopupController::OnButtonClick(0..2).
 
 #include <memory>
 #include <string>
@@ -12,7 +12,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/BindText.h"
 #include "ui/CustomPopupView.h"
+#include "ui/DataBindContext.h"
 #include "ui/Popup.h"
 #include "ui/PopupController.h"
 #include "ui/PopupView.h"
@@ -42,6 +44,7 @@ void BuildPopup(engine::GameObject& root) {
     root.AddComponent<engine::Canvas>()->sortingOrder = SORTING_ORDER;
     auto* controller = root.AddComponent<PopupController>();
     auto* view = root.AddComponent<PopupView>();
+    root.AddComponent<DataBindContext>();
 
     engine::GameObject* shadow = engine::CreateUIObject("Shadow", &root);
     Rect(shadow).StretchToParent();
@@ -51,8 +54,13 @@ void BuildPopup(engine::GameObject& root) {
     engine::GameObject* panel = engine::CreateUIObject("Panel", &root);
     Rect(panel).SetSizeDelta({1200, 640});
     panel->AddComponent<engine::Image>()->color = {0.12f, 0.14f, 0.2f, 1};
-    AddLabel("header", panel, {0, 250}, {1100, 80}, 48)->bold = true;
-    AddLabel("content", panel, {0, 40}, {1100, 300}, 36);
+    for (const char* key : {"header", "content"}) {
+        const bool header = std::string(key) == "header";
+        engine::Label* label = AddLabel(key, panel, {0, header ? 250.0f : 40.0f},
+                                        {1100, header ? 80.0f : 300.0f}, header ? 48 : 36);
+        label->bold = header;
+        label->gameObject()->AddComponent<BindText>()->Tag = key;
+    }
 
     view->ShadowImage = engine::Weak<engine::Image>(shade);
     view->Panel = panel->WeakThis();

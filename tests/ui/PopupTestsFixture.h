@@ -1,7 +1,7 @@
 #pragma once
 // Fixture of the popup, notice and busy-overlay tests: an engine on a fresh temporary folder
-// with the manual clock, the application's UI templates, manual pool-thread timers, the
-// navigation block recorded in a flag, and a recorder of the popup signals.
+// with the manual clock, the application's UI templates, manual pool-thread timers, a watch on
+// the navigation block, and a recorder of the popup signals.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "engine/timer/ManualTimers.h"
 #include "engine/ui/Label.h"
 #include "foundation/Signals.h"
+#include "ui/Navigator.h"
 #include "ui/UiTimers.h"
 
 namespace uitest {
@@ -75,15 +76,15 @@ protected:
 
     engine::Engine& eng() { return *engine_; }
 
-    // The navigation block as the services set it.
-    std::function<void(bool)> BlockSwitch() {
-        return [this](bool value) {
-            blocked = value;
-            blockLog.push_back(value);
-        };
-    }
+    bool Blocked() const { return engine::Services::Get<Navigator>()->IsBlocked(); }
 
-    void Step(int frames = 1) { engine_->Run(frames, 1.0f / 60); }
+    // Frames of 1/60 s; everBlocked notes a block seen after any of them.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            engine_->Step(1.0f / 60);
+            everBlocked = everBlocked || Blocked();
+        }
+    }
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60 + 0.5f)); }
     // One period of the pool-thread timers, then the frame that runs what they handed over.
     void Tick(int ms = 1000) {
@@ -117,8 +118,7 @@ protected:
     std::vector<std::string> engineErrors;
     std::unique_ptr<engine::Engine> engine_;
     PopupSignals* signals = nullptr;
-    bool blocked = false;
-    std::vector<bool> blockLog;
+    bool everBlocked = false;
 };
 
 }  // namespace uitest
