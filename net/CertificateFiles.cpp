@@ -1,5 +1,6 @@
 #include "net/CertificateFiles.h"
 
+
 #include <openssl/evp.h>
 
 #include <filesystem>
@@ -32,3 +33,4 @@ std::optional<std::string> CertificateFiles::GetCertData(const std::string& fold
         return std::nullopt;
     return bytes;
 }
+

@@ -133,6 +133,9 @@ void CommandController::CheckTimeouts() {
             expired.emplace_back(id, pending.serial);
         }
     }
+    // In registration order.
+    std::sort(expired.begin(), expired.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
     for (auto [id, serial] : expired) {
         _host.Sync([weak = weak_from_this(), id, serial] {
             auto self = weak.lock();

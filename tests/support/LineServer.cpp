@@ -123,6 +123,8 @@ struct LineServer::Impl {
 
     Options options;
     asio::io_context io;
+    // Keeps the io thread alive while nothing listens (after Stop).
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
     std::unique_ptr<asio::ssl::context> sslContext;
     tcp::acceptor acceptor{io};
     int port = 0;
@@ -178,6 +180,8 @@ struct LineServer::Impl {
                 std::error_code ignored;
                 socket.close(ignored);
             } else {
+                std::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 auto session = std::make_shared<Session>(*this, nextSession++, std::move(socket));
                 sessions.push_back(session);
                 session->Start();
@@ -227,7 +231,7 @@ struct LineServer::Impl {
         return nullptr;
     }
 
-    // Runs `work` on the io thread and waits for it.
+    // Runs `work` on the io thread and waits for it; its failure is raised here.
     void OnIo(std::function<void()> work) {
         if (std::this_thread::get_id() == thread.get_id()) {
             work();
@@ -235,10 +239,14 @@ struct LineServer::Impl {
         }
         std::promise<void> done;
         asio::post(io, [&] {
-            work();
-            done.set_value();
+            try {
+                work();
+                done.set_value();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
         });
-        done.get_future().wait();
+        done.get_future().get();
     }
 };
 
@@ -433,4 +441,29 @@ std::optional<LineServer::Request> LineServer::WaitForRequest(
         },
         limit);
     return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// HangingListener
+
+struct HangingListener::Impl {
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    tcp::socket filler{io};
+    int port = 0;
+};
+
+HangingListener::HangingListener() : _impl(std::make_unique<Impl>()) {
+    tcp::endpoint endpoint(asio::ip::make_address(HOST), 0);
+    _impl->acceptor.open(endpoint.protocol());
+    _impl->acceptor.bind(endpoint);
+    _impl->acceptor.listen(0);  // room for one connection, taken by the filler below
+    _impl->port = _impl->acceptor.local_endpoint().port();
+    _impl->filler.connect({asio::ip::make_address(HOST), static_cast<unsigned short>(_impl->port)});
+}
+
+HangingListener::~HangingListener() = default;
+
+int HangingListener::Port() const {
+    return _impl->port;
 }

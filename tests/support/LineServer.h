@@ -113,3 +113,19 @@ public:
 private:
     std::unique_ptr<Impl> _impl;
 };
+
+// A port on 127.0.0.1 whose connects neither succeed nor fail: it listens with a full accept
+// queue and never accepts, so new connects wait for the peer's SYN retries.
+class HangingListener {
+public:
+    HangingListener();
+    ~HangingListener();
+    HangingListener(const HangingListener&) = delete;
+    HangingListener& operator=(const HangingListener&) = delete;
+    int Port() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+};

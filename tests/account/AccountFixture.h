@@ -1,0 +1,173 @@
+#pragma once
+// Shared fixture of the connector and user-data tests: an Engine on a fresh temporary folder
+// with a manual clock, the client configuration behind Utils::ClientConfig, recorded analytics,
+// and a recording frontend (dialogs, custom popups, notices, sounds, screens) whose callbacks
+// the test runs by hand.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "account/Client.h"
+#include "account/Frontend.h"
+#include "engine/Engine.h"
+#include "engine/Services.h"
+#include "foundation/Config.h"
+#include "foundation/Utils.h"
+#include "tests/support/RecordingAnalytics.h"
+
+namespace accounttest {
+
+class RecordingFrontend : public FrontendPort {
+public:
+    struct Custom {
+        std::string path;
+        Json data;
+        std::function<void(Json)> callback;
+    };
+    struct Dialog {
+        std::string title, content, buttons;
+        std::function<void(int)> callback;
+    };
+    struct Message {
+        std::string kind;  // "error", "info", "success"
+        std::string content;
+        std::function<void()> callback;
+    };
+
+    void PopupError(const std::string& content, std::function<void()> callback) override {
+        messages.push_back({"error", content, std::move(callback)});
+    }
+    void PopupDialog(const std::string& title, const std::string& content,
+                     const std::string& buttons, std::function<void(int)> callback) override {
+        dialogs.push_back({title, content, buttons, std::move(callback)});
+    }
+    void PopupCustom(const std::string& path, Json data,
+                     std::function<void(Json)> callback) override {
+        customs.push_back({path, std::move(data), std::move(callback)});
+    }
+    void NoticeInfo(const std::string& content, std::function<void()> callback) override {
+        messages.push_back({"info", content, std::move(callback)});
+    }
+    void NoticeSuccess(const std::string& content, std::function<void()> callback) override {
+        messages.push_back({"success", content, std::move(callback)});
+    }
+    std::string CurrentScene() override { return scene; }
+    std::string CurrentScreen() override { return screen; }
+    void Screen(const std::string& name, Json data) override {
+        screens.push_back({name, std::move(data)});
+    }
+    void PlaySound(const std::string& name) override { sounds.push_back(name); }
+    void Connect() override { ++connects; }
+    void AdMobInit() override { ++admob; }
+    void VendraAdsInit() override { ++vendra; }
+
+    std::vector<Message> Of(const std::string& kind) const {
+        std::vector<Message> out;
+        for (auto& m : messages)
+            if (m.kind == kind)
+                out.push_back(m);
+        return out;
+    }
+
+    std::vector<Custom> customs;
+    std::vector<Dialog> dialogs;
+    std::vector<Message> messages;
+    std::vector<std::pair<std::string, Json>> screens;
+    std::vector<std::string> sounds;
+    std::string scene = "Menu";
+    std::string screen = "Main";
+    int connects = 0;
+    int admob = 0;
+    int vendra = 0;
+};
+
+inline std::filesystem::path MakeTempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ruveve-account-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+class AccountTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir();
+        std::filesystem::create_directories(dir / "resources");
+        StartEngine();
+    }
+    void TearDown() override {
+        engine_.reset();
+        Utils::SetLobbyTimeDiffSource(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        EXPECT_TRUE(engineErrors.empty()) << "engine reported: " << engineErrors.front();
+    }
+    void StartEngine() {
+        engine::EngineOptions o;
+        o.dataDir = (dir / "data").string();
+        o.cacheDir = (dir / "cache").string();
+        o.resourcesDir = (dir / "resources").string();
+        engine_ = std::make_unique<engine::Engine>(o);
+        config = &engine::Services::Get<Client>()->Config();
+        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
+            std::string text = where;
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                text += ": " + std::string(ex.what());
+            } catch (...) {
+            }
+            engineErrors.push_back(text);
+        });
+        analytics = RecordingAnalytics::Install();
+        auto port = std::make_unique<RecordingFrontend>();
+        frontend = port.get();
+        engine::Services::Get<Frontend>()->SetPort(std::move(port));
+    }
+    // A new run on the same folders: what was saved is read back.
+    void RestartEngine() {
+        engine_.reset();
+        StartEngine();
+    }
+    engine::Engine& eng() { return *engine_; }
+    void Step(int frames = 1, float dt = 0.25f) { engine_->Run(frames, dt); }
+    // Steps frames until the condition holds or 10 s of real time pass.
+    bool StepUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            engine_->Step(0.01f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void WriteResource(const std::string& name, const std::string& text) {
+        auto path = dir / "resources" / name;
+        std::filesystem::create_directories(path.parent_path());
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    std::filesystem::path CacheDir() const { return dir / "cache"; }
+
+    std::filesystem::path dir;
+    Config* config = nullptr;  // the client service's, new with every engine
+    std::vector<std::string> engineErrors;
+    std::unique_ptr<engine::Engine> engine_;
+    RecordingAnalytics* analytics = nullptr;
+    RecordingFrontend* frontend = nullptr;
+};
+
+}  // namespace accounttest

@@ -1,0 +1,79 @@
+#pragma once
+// A connection named "user" on an engine object, with a test host (manual clock), a scripted
+// server on loopback and a record of the state changes delivered on the main thread.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "net/Connection.h"
+#include "tests/net/TestHost.h"
+#include "tests/support/LineServer.h"
+#include "tests/support/TestCertificates.h"
+
+class ConnectionFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::EngineOptions options;
+        options.dataDir = _folder.Path() + "/data";
+        options.cacheDir = _folder.Path() + "/cache";
+        options.resourcesDir = _folder.Path() + "/resources";
+        _engine = std::make_unique<engine::Engine>(options);
+        _host.ChangeTransport([&](TransportSettings& transport) {
+            transport.CertificateFolder = _engine->device().persistentDataPath;
+        });
+        _connection = MakeConnection("user");
+        _connection->AddStateChanged([this](ConnectionState state) { _states.push_back(state); });
+    }
+
+    void TearDown() override { _engine.reset(); }
+
+    Connection* MakeConnection(const std::string& name) {
+        auto* object = engine::GameObject::Create("Connection " + name);
+        auto* connection = object->AddComponent<Connection>();
+        connection->Init(name, _host);
+        return connection;
+    }
+
+    // Steps frames (and the executor, unless told not to) until `condition` holds, for up to
+    // 10 s of real time.
+    bool Pump(const std::function<bool()>& condition, bool runExec = true) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            _engine->Step(1.0f / 60);
+            if (runExec)
+                _host.RunExec();
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Connects to `server` and waits for the success callback.
+    void ConnectTo(LineServer& server, bool tls = false) {
+        _connected = 0;
+        _connection->Connect(
+            server.Host(), server.Port(), [this] { ++_connected; },
+            [this](ConnectionState state) { _failures.push_back(state); }, tls);
+        ASSERT_TRUE(Pump([&] { return _connected == 1; }));
+        ASSERT_TRUE(server.WaitForSessions(1));
+    }
+
+    bool PumpState(ConnectionState state) {
+        return Pump([&] { return _connection->State() == state; });
+    }
+
+    TempFolder _folder;
+    TestHost _host;
+    std::unique_ptr<engine::Engine> _engine;  // destroyed first: the connection closes
+    Connection* _connection = nullptr;
+    std::vector<ConnectionState> _states;
+    std::vector<ConnectionState> _failures;
+    int _connected = 0;
+};

@@ -1,0 +1,363 @@
+#include "net/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/net/ConnectionFixture.h"
+
+namespace {
+
+using State = ConnectionState;
+
+TEST_F(ConnectionFixture, RequestsAndCommandsLeaveAsExactLinesWithIdsFromOne) {
+    LineServer server;
+    ConnectTo(server);
+    EXPECT_EQ(_states, (std::vector<State>{State::CONNECTING, State::CONNECTED}));
+    EXPECT_TRUE(_connection->IsConnected());
+
+    EXPECT_EQ(_connection->SendRequest(
+                  "CR", Json::Array({12345}), [](Json) {}, true),
+              1);
+    EXPECT_EQ(_connection->SendRequest("A", nullptr, true), 2);
+    _connection->SendCommand("E");
+    _connection->SendCommand("t", Json::Array({9, 1}));
+    ASSERT_TRUE(server.WaitForLines(4));
+    EXPECT_EQ(server.LineTexts(), (std::vector<std::string>{"CR.1\t12345", "A.2", "E", "t\t9\t1"}));
+
+    // Ids restart at 1 on every connect.
+    ConnectTo(server);
+    EXPECT_EQ(_connection->SendRequest("CR", nullptr, true), 1);
+}
+
+TEST_F(ConnectionFixture, ASecondConnectClosesTheEarlierLink) {
+    LineServer server;
+    server.Silence("CR");
+    ConnectTo(server);
+    bool called = false;
+    _connection->SendRequest(
+        "CR", [&](Json) { called = true; }, true);
+    ASSERT_TRUE(server.WaitForLines(1));
+    ConnectTo(server);
+    EXPECT_EQ(server.Accepted(), 2);
+    ASSERT_TRUE(server.WaitFor([&] { return server.OpenSessions() == 1; }));
+    // The first link's pending request went with it: the new link's request 1 is another one.
+    server.Reply("CR", {"true"});
+    Json reply;
+    _connection->SendRequest(
+        "CR", [&](Json data) { reply = data; }, true);
+    ASSERT_TRUE(Pump([&] { return !reply.IsAbsent(); }));
+    EXPECT_EQ(reply.ToString(), "[true]");
+    EXPECT_FALSE(called);
+}
+
+TEST_F(ConnectionFixture, PingsGoOutAfterHalfThePingTimeoutOfSilence) {
+    LineServer server;
+    ConnectTo(server);
+    _host.Advance(2000);
+    EXPECT_TRUE(server.LineTexts().empty());
+    _host.Advance(500);
+    ASSERT_TRUE(server.WaitForLine(".1"));
+    // The ping's reply comes back on the reading thread and clears the mark: no loss later.
+    ASSERT_TRUE(server.WaitFor([&] { return server.Requests().size() == 1; }));
+    ASSERT_TRUE(Pump([&] { return _connection->Commander().PendingCount() == 0; }));
+    _host.Advance(2500);
+    ASSERT_TRUE(server.WaitForLine(".2"));
+    EXPECT_EQ(_connection->State(), State::CONNECTED);
+}
+
+TEST_F(ConnectionFixture, RequestsSentOftenKeepPingsAway) {
+    LineServer server;
+    ConnectTo(server);
+    for (int i = 0; i < 5; ++i) {
+        _host.Advance(1500);
+        _connection->SendCommand("E");
+    }
+    ASSERT_TRUE(server.WaitForLines(5));
+    for (auto& line : server.LineTexts())
+        EXPECT_EQ(line, "E");
+}
+
+TEST_F(ConnectionFixture, ALostPingWithFocusDropsAndReconnects) {
+    LineServer server;
+    server.Silence("");
+    ConnectTo(server);
+    bool called = false;
+    server.Silence("CR");
+    _connection->SendRequest(
+        "CR", [&](Json) { called = true; }, true);
+    _host.Advance(2500);
+    ASSERT_TRUE(server.WaitForLine(".2"));
+    _states.clear();
+    _host.Advance(3500);
+    EXPECT_TRUE(_connection->IsConnected());
+    _host.Advance(500);  // 4 s since the ping, the last send: the link is lost
+    ASSERT_TRUE(Pump([&] { return server.Accepted() == 2 && _connection->IsConnected(); }));
+    EXPECT_EQ(_states,
+              (std::vector<State>{State::DISCONNECTED, State::CONNECTING, State::CONNECTED}));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(_connection->Commander().PendingCount(), 0u);
+}
+
+TEST_F(ConnectionFixture, ALostPingWithoutFocusOnlyMarksTheLinkDown) {
+    LineServer server;
+    server.Silence("");
+    ConnectTo(server);
+    _engine->SetFocus(false);
+    _host.Advance(2500);
+    ASSERT_TRUE(server.WaitForLine(".1"));
+    _host.Advance(4000);
+    EXPECT_FALSE(_connection->IsConnected());
+    EXPECT_EQ(_connection->State(), State::CONNECTED);
+    _host.Advance(1000);  // the pings stop
+    EXPECT_EQ(server.LineTexts(), std::vector<std::string>{".1"});
+
+    // Back within the lifetime: the link stays open, unsupervised, and is not reconnected.
+    _engine->SetFocus(true);
+    _host.Advance(20000);
+    Pump([] { return true; });
+    EXPECT_EQ(_connection->State(), State::CONNECTED);
+    EXPECT_EQ(server.Accepted(), 1);
+    EXPECT_EQ(server.LineTexts().size(), 1u);
+}
+
+TEST_F(ConnectionFixture, ALostPingWithoutFocusIsDroppedForGoodAfterALongAbsence) {
+    LineServer server;
+    server.Silence("");
+    ConnectTo(server);
+    _engine->SetFocus(false);
+    _host.Advance(7000);
+    EXPECT_FALSE(_connection->IsConnected());
+    _host.Advance(5500);
+    _engine->SetFocus(true);
+    ASSERT_TRUE(PumpState(State::DISCONNECTED));
+    _host.Advance(20000);
+    Pump([] { return true; });
+    EXPECT_EQ(_connection->State(), State::DISCONNECTED);
+    EXPECT_EQ(server.Accepted(), 1);
+}
+
+TEST_F(ConnectionFixture, AwayLongerThanTheLifetimeDropsAndReconnectsOnReturn) {
+    _host.Change([](ConnectionSettings& s) { s.PingTimeout = 1000000; });
+    LineServer server;
+    ConnectTo(server);
+    _engine->SetFocus(false);
+    _host.Advance(10000);
+    EXPECT_EQ(_connection->State(), State::CONNECTED);
+    _host.Advance(500);
+    EXPECT_EQ(_connection->State(), State::DISCONNECTED);
+    ASSERT_TRUE(server.WaitFor([&] { return server.OpenSessions() == 0; }));
+    _host.Advance(20000);  // no reconnect while away
+    EXPECT_EQ(server.Accepted(), 1);
+    _engine->SetFocus(true);
+    ASSERT_TRUE(PumpState(State::CONNECTED));
+    EXPECT_EQ(server.Accepted(), 2);
+    EXPECT_EQ(_connected, 2);
+}
+
+TEST_F(ConnectionFixture, AnOverlayKeepsTheLinkWhileAwayAndItIsRenewedOnReturn) {
+    _host.Change([](ConnectionSettings& s) {
+        s.PingTimeout = 1000000;
+        s.IsOverlay = true;
+    });
+    LineServer server;
+    ConnectTo(server);
+    _engine->SetFocus(false);
+    _host.Advance(12000);
+    EXPECT_EQ(_connection->State(), State::CONNECTED);
+    _engine->SetFocus(true);
+    ASSERT_TRUE(Pump([&] { return server.Accepted() == 2 && _connection->IsConnected(); }));
+}
+
+TEST_F(ConnectionFixture, MainThreadDeliveriesWaitForFocusInArrivalOrder) {
+    LineServer server;
+    server.Reply("A", {"1"});
+    server.Reply("B", {"2"});
+    ConnectTo(server);
+    std::vector<std::string> got;
+    _connection->On(
+        "I", [&](Json) { got.push_back("I"); }, true);
+    _engine->SetFocus(false);
+    _connection->SendRequest(
+        "A", [&](Json) { got.push_back("A"); }, true);
+    ASSERT_TRUE(server.WaitForLine("A.1"));
+    server.Push("I", {"{}"});
+    _connection->SendRequest(
+        "B", [&](Json) { got.push_back("B"); }, true);
+    ASSERT_TRUE(server.WaitForLine("B.2"));
+    // A reading-thread push sent last shows that everything before it has been read.
+    std::atomic<bool> marker{false};
+    _connection->On(
+        "Z", [&](Json) { marker = true; }, false);
+    server.Push("Z");
+    ASSERT_TRUE(server.WaitFor([&] { return marker.load(); }));
+    for (int i = 0; i < 5; ++i)
+        _engine->Step(1.0f / 60);
+    EXPECT_TRUE(got.empty());
+    _engine->SetFocus(true);
+    _engine->Step(1.0f / 60);
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "I", "B"}));
+}
+
+TEST_F(ConnectionFixture, TheServerClosingTheStreamReconnectsAfterTheInterval) {
+    LineServer server;
+    ConnectTo(server);
+    server.Drop();
+    ASSERT_TRUE(PumpState(State::DISCONNECTED));
+    _host.Advance(4999);
+    EXPECT_EQ(server.Accepted(), 1);
+    _host.Advance(1);
+    ASSERT_TRUE(PumpState(State::CONNECTED));
+    EXPECT_EQ(server.Accepted(), 2);
+}
+
+TEST_F(ConnectionFixture, RefusedConnectsAreRetriedEveryIntervalWithoutLimit) {
+    LineServer server;
+    int port = server.Port();
+    server.Stop();
+    int needed = 0;
+    _connection->AddReconnectNeeded([&](const std::string&) { ++needed; });
+    _connection->Connect(
+        server.Host(), port, [this] { ++_connected; },
+        [this](State state) { _failures.push_back(state); }, false);
+    ASSERT_TRUE(Pump([&] { return _failures.size() == 1; }));
+    for (int attempt = 2; attempt <= 6; ++attempt) {
+        _host.Advance(5000);
+        ASSERT_TRUE(Pump([&] { return _failures.size() == static_cast<std::size_t>(attempt); }));
+    }
+    EXPECT_EQ(_failures, std::vector<State>(6, State::ERROR));
+    EXPECT_EQ(needed, 0);
+    server.Resume();
+    _host.Advance(5000);
+    ASSERT_TRUE(PumpState(State::CONNECTED));
+    EXPECT_EQ(_connected, 1);
+}
+
+TEST_F(ConnectionFixture, DisconnectRunsItsCallbackOnceAndDoesNotReconnect) {
+    LineServer server;
+    ConnectTo(server);
+    int done = 0;
+    _connection->Disconnect([&] { ++done; });
+    ASSERT_TRUE(Pump([&] { return done == 1; }));
+    EXPECT_EQ(_connection->State(), State::DISCONNECTED);
+    _host.Advance(20000);
+    Pump([] { return true; });
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(server.Accepted(), 1);
+    ASSERT_TRUE(server.WaitFor([&] { return server.OpenSessions() == 0; }));
+}
+
+TEST_F(ConnectionFixture, AConnectThatTimesOutIsClosedReportedOnceAndItsLateEndIgnored) {
+    // A plain server never answers the TLS handshake, so the connect hangs after the TCP part.
+    TestCertificates certificates;
+    certificates.Install(_engine->device().persistentDataPath, "user");
+    LineServer server;
+    _connection->Connect(
+        server.Host(), server.Port(), [this] { ++_connected; },
+        [this](State state) { _failures.push_back(state); }, true);
+    ASSERT_TRUE(server.WaitForAccepted(1));
+    _host.Advance(25000);
+    Pump([] { return true; });
+    EXPECT_TRUE(_failures.empty());
+    _host.Advance(1000);
+    ASSERT_TRUE(Pump([&] { return _failures.size() == 1; }));
+    EXPECT_EQ(_failures[0], State::TIMEOUT);
+    ASSERT_TRUE(server.WaitFor([&] { return server.OpenSessions() == 0; }));
+    _host.Advance(30000);
+    Pump([] { return true; });
+    EXPECT_EQ(_failures.size(), 1u);
+    EXPECT_EQ(_connected, 0);
+    EXPECT_EQ(_connection->State(), State::TIMEOUT);
+    EXPECT_EQ(server.Accepted(), 1);
+}
+
+// ---- TLS
+
+class TlsConnection : public ConnectionFixture {
+protected:
+    LineServer::Options TlsOptions() {
+        LineServer::Options options;
+        options.Tls = true;
+        options.Certificates = &_certificates;
+        return options;
+    }
+    std::string Folder() { return _engine->device().persistentDataPath; }
+    TestCertificates _certificates;
+};
+
+TEST_F(TlsConnection, WithThePinnedCertificateRequestsGetReplies) {
+    _certificates.Install(Folder(), "user");
+    LineServer server(TlsOptions());
+    server.Reply("CR", {"true"});
+    ConnectTo(server, true);
+    Json reply;
+    _connection->SendRequest(
+        "CR", Json::Array({42}), [&](Json data) { reply = data; }, true);
+    ASSERT_TRUE(Pump([&] { return !reply.IsAbsent(); }));
+    EXPECT_EQ(reply.ToString(), "[true,[42]]");
+}
+
+TEST_F(TlsConnection, AWrongPinOrAMissingClientCertificateFailsTheConnect) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"wrong pin", [&] { _certificates.Install(Folder(), "user", "", true); }},
+        {"no client certificate",
+         [&] {
+             _certificates.Install(Folder(), "user");
+             TestCertificates::RemoveFile(Folder(), "user", "pfx");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        _failures.clear();
+        LineServer server(TlsOptions());
+        _connection->Connect(
+            server.Host(), server.Port(), [this] { ++_connected; },
+            [this](State state) { _failures.push_back(state); }, true);
+        ASSERT_TRUE(Pump([&] { return !_failures.empty(); }));
+        EXPECT_EQ(_failures, std::vector<State>{State::ERROR});
+        EXPECT_EQ(_connected, 0);
+        _connection->Disconnect(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConnectionFixture, ReconnectsWhoseConnectsNeverEndAreLimitedToThree) {
+    HangingListener hanging;
+    std::vector<std::string> needed;
+    _connection->AddReconnectNeeded([&](const std::string& name) { needed.push_back(name); });
+    _connection->Connect(
+        "127.0.0.1", hanging.Port(), [this] { ++_connected; },
+        [this](State state) { _failures.push_back(state); }, false);
+    for (int i = 0; i < 3; ++i)
+        _connection->Reconnect();
+    Pump([] { return true; });
+    EXPECT_EQ(_states, std::vector<State>(4, State::CONNECTING));
+    EXPECT_TRUE(needed.empty());
+    _connection->Reconnect();
+    ASSERT_TRUE(Pump([&] { return !needed.empty(); }));
+    EXPECT_EQ(needed, std::vector<std::string>{"user"});
+    EXPECT_EQ(_states.size(), 4u);
+    EXPECT_TRUE(_failures.empty());
+}
+
+TEST_F(ConnectionFixture, FocusRegainedWithTheLinkDownReconnectsAtOnce) {
+    LineServer server;
+    int port = server.Port();
+    ConnectTo(server);
+    server.Stop();
+    ASSERT_TRUE(PumpState(State::DISCONNECTED));
+    server.Resume();
+    ASSERT_EQ(server.Port(), port);
+    _engine->SetFocus(false);
+    _engine->SetFocus(true);
+    ASSERT_TRUE(PumpState(State::CONNECTED));
+    EXPECT_EQ(server.Accepted(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "net/Connector.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/GameObject.h"
+#include "engine/timer/ManualTimers.h"
+#include "tests/account/AccountFixture.h"
+#include "tests/support/LineServer.h"
+
+namespace {
+
+using accounttest::AccountTest;
+
+class ConnectorTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        connector = engine::Services::Get<Connector>();
+        timers = std::make_shared<engine::ManualTimers>();
+        connector->SetTimers(timers);
+    }
+    void TearDown() override {
+        connector = nullptr;
+        AccountTest::TearDown();
+    }
+    // Connects "user" to the server and waits until the link is up on both ends.
+    Connection* Connected(LineServer& server) {
+        Connection* user = connector->Use(Connector::USER);
+        bool up = false;
+        user->Connect(
+            server.Host(), server.Port(), [&] { up = true; }, {}, false);
+        EXPECT_TRUE(StepUntil([&] { return up; }));
+        EXPECT_TRUE(server.WaitForSessions(1));
+        return user;
+    }
+
+    Connector* connector = nullptr;
+    std::shared_ptr<engine::ManualTimers> timers;
+};
+
+TEST_F(ConnectorTest, UseCreatesEachNamedConnectionOnceOnItsOwnObject) {
+    Connection* user = connector->Use("user");
+    EXPECT_EQ(connector->Use("user"), user);
+    Connection* game = connector->Use("game");
+    EXPECT_NE(game, user);
+    EXPECT_EQ(user->Name(), "user");
+    EXPECT_EQ(game->gameObject(), connector->gameObject());
+    EXPECT_TRUE(connector->HasConnection("game"));
+    EXPECT_FALSE(connector->HasConnection("chat"));
+}
+
+TEST_F(ConnectorTest, ReplyCheckWithoutCaptcha) {
+    struct Case {
+        const char* name;
+        Json reply;
+        bool isOnlyCheck;
+        RequestCheck expected;
+    };
+    const Case cases[] = {
+        {"absent", Json(), false, RequestCheck::SUCCESS},
+        {"success with parameters", Json::Array({true, Json::Array({42})}), false,
+         RequestCheck::SUCCESS},
+        {"null element", Json::Array({Json::Null(), 5, "x"}), false, RequestCheck::SUCCESS},
+        {"error", Json::Array({"GN", "ERROR", "game", "J", Json::Array({7})}), false,
+         RequestCheck::ERROR},
+        {"error, only check", Json::Array({"GN", "ERROR", "game", "J", Json::Array({7})}), true,
+         RequestCheck::ERROR},
+        {"ERROR text in a success reply", Json::Array({"ok", "ERROR", 3}), false,
+         RequestCheck::ERROR},
+        {"time-out", Json::Array({"RT", "ERROR", "user", "CR", Json::Array({42})}), false,
+         RequestCheck::ERROR},
+        {"captcha, only check", Json::Array({"C", "pic", "ERROR", "user", "CM", Json::Array({1})}),
+         true, RequestCheck::ERROR},
+        {"captcha without parameters", Json::Array({"C", "pic", "ERROR", "user", "CL"}), false,
+         RequestCheck::ERROR},
+        {"wrong answer without a captcha before",
+         Json::Array({"W", "ERROR", "user", "CM_", Json::Array({1, "a"})}), false,
+         RequestCheck::ERROR},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(connector->IsRequestValidated(c.reply, {}, c.isOnlyCheck), c.expected) << c.name;
+    }
+    EXPECT_TRUE(frontend->customs.empty()) << "no captcha popup for these";
+}
+
+TEST_F(ConnectorTest, CaptchaRoundTripRetriesWithTheAnswersUntilAccepted) {
+    LineServer server;
+    int attempt = 0;
+    server.Respond("CM", [](const LineServer::Request& r) {
+        return std::vector<std::string>{LineServer::ErrorLine(r, "C", {"\"http://127.0.0.1/c1\""})};
+    });
+    server.Respond("CM_", [&attempt](const LineServer::Request& r) {
+        if (++attempt == 1)
+            return std::vector<std::string>{LineServer::ErrorLine(r, "W")};
+        return std::vector<std::string>{LineServer::ReplyLine(r, {"true"})};
+    });
+    Connection* user = Connected(server);
+
+    std::vector<Json> replies;
+    int successes = 0;
+    auto callback = std::make_shared<Connection::Callback>();
+    *callback = [&, weak = std::weak_ptr<Connection::Callback>(callback)](Json data) {
+        replies.push_back(data);
+        if (connector->IsRequestValidated(data, *weak.lock(), false) == RequestCheck::SUCCESS)
+            ++successes;
+    };
+    user->SendRequest("CM", Json::Array({12, "hi"}), *callback, true);
+
+    ASSERT_TRUE(StepUntil([&] { return frontend->customs.size() == 1; }));
+    EXPECT_EQ(frontend->customs[0].path, "Prefabs/CaptchaPopup");
+    EXPECT_EQ(frontend->customs[0].data.ToString(), R"({"link":"http://127.0.0.1/c1"})");
+    EXPECT_EQ(successes, 0);
+    frontend->customs[0].callback(Json("abc"));
+
+    auto first = server.WaitForRequest("CM_");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Fields, (std::vector<std::string>{"12", "\"hi\"", "\"abc\""}));
+
+    // The wrong answer: the same picture again one second later.
+    ASSERT_TRUE(StepUntil([&] { return replies.size() == 2; }));
+    Step(2, 0.25f);
+    EXPECT_EQ(frontend->customs.size(), 1u) << "not before the second has passed";
+    ASSERT_TRUE(StepUntil([&] { return frontend->customs.size() == 2; }));
+    EXPECT_EQ(frontend->customs[1].data.ToString(), R"({"link":"http://127.0.0.1/c1"})");
+    frontend->customs[1].callback(Json("xyz"));
+
+    auto second = server.WaitForRequest("CM_", 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Fields, (std::vector<std::string>{"12", "\"hi\"", "\"xyz\""}));
+    ASSERT_TRUE(StepUntil([&] { return successes == 1; }));
+    EXPECT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies.back().ToString(), R"([true,[12,"hi","xyz"]])");
+    EXPECT_EQ(attempt, 2);
+}
+
+TEST_F(ConnectorTest, ReconnectDialogQuitsOrReconnects) {
+    connector->OnReconnectNeeded("game");
+    ASSERT_EQ(frontend->dialogs.size(), 1u);
+    EXPECT_EQ(frontend->dialogs[0].title, "headers.warning");
+    EXPECT_EQ(frontend->dialogs[0].content, "common.connection-error");
+    EXPECT_EQ(frontend->dialogs[0].buttons, "buttons.quit-reconnect");
+    frontend->dialogs[0].callback(1);
+    EXPECT_EQ(frontend->connects, 1);
+    EXPECT_FALSE(eng().QuitRequested());
+    frontend->dialogs[0].callback(0);
+    EXPECT_TRUE(eng().QuitRequested());
+    EXPECT_EQ(frontend->connects, 1);
+}
+
+TEST_F(ConnectorTest, DestroyingTheConnectorWithALiveLinkIsClean) {
+    LineServer server;
+    Connection* user = Connected(server);
+    user->SendRequest(
+        "CL", [](Json) {}, true);
+    ASSERT_TRUE(server.WaitForRequest("CL"));
+    engine::DestroyImmediate(connector->gameObject());
+    connector = nullptr;
+    EXPECT_EQ(engine::Services::Find<Connector>(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#pragma once
+// Fixture of the popup, notice and busy-overlay tests: an engine on a fresh temporary folder
+// with the manual clock, the application's UI templates, manual pool-thread timers, a watch on
+// the navigation block, and a recorder of the popup signals.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/templates/Templates.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/Services.h"
+#include "engine/input/EventSystem.h"
+#include "engine/timer/ManualTimers.h"
+#include "engine/ui/Label.h"
+#include "foundation/Signals.h"
+#include "ui/Navigator.h"
+#include "ui/UiTimers.h"
+
+namespace uitest {
+
+// Counts the show and hide announcements of the popups.
+class PopupSignals : public engine::Component, public IPopupAction {
+public:
+    void PopupShow() override { ++shows; }
+    void PopupHide() override { ++hides; }
+    int shows = 0;
+    int hides = 0;
+};
+
+class UiServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ruveve-ui-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        dir = pattern;
+        std::filesystem::create_directories(dir / "resources");
+        engine::EngineOptions o;
+        o.dataDir = (dir / "data").string();
+        o.cacheDir = (dir / "cache").string();
+        o.resourcesDir = (dir / "resources").string();
+        engine_ = std::make_unique<engine::Engine>(o);
+        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
+            std::string text = where;
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                text += ": " + std::string(ex.what());
+            } catch (...) {
+            }
+            engineErrors.push_back(text);
+        });
+        RegisterUiTemplates(engine_->resources());
+        engine::Services::Get<UiTimers>()->Use(&timers);
+        engine::GameObject* recorder = engine::GameObject::Create("Signals");
+        signals = recorder->AddComponent<PopupSignals>();
+        Signals::Subscribe(signals);
+    }
+
+    void TearDown() override {
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        EXPECT_TRUE(engineErrors.empty()) << "engine reported: " << engineErrors.front();
+    }
+
+    engine::Engine& eng() { return *engine_; }
+
+    bool Blocked() const { return engine::Services::Get<Navigator>()->IsBlocked(); }
+
+    // Frames of 1/60 s; everBlocked notes a block seen after any of them.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            engine_->Step(1.0f / 60);
+            everBlocked = everBlocked || Blocked();
+        }
+    }
+    void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60 + 0.5f)); }
+    // One period of the pool-thread timers, then the frame that runs what they handed over.
+    void Tick(int ms = 1000) {
+        timers.Advance(std::chrono::milliseconds(ms));
+        Step();
+    }
+
+    static engine::GameObject* FindIn(engine::GameObject* root, const std::string& name) {
+        engine::GameObject* found = nullptr;
+        if (root)
+            root->VisitTree(true, [&](const engine::GameObject& o) {
+                if (o.name() == name)
+                    found = const_cast<engine::GameObject*>(&o);
+                return found == nullptr;
+            });
+        return found;
+    }
+    static std::string LabelText(engine::GameObject* root, const std::string& name) {
+        engine::GameObject* object = FindIn(root, name);
+        auto* label = object ? object->GetComponent<engine::Label>() : nullptr;
+        return label ? label->text() : "<none>";
+    }
+    void Click(engine::GameObject* object) {
+        ASSERT_NE(object, nullptr);
+        engine::Services::Get<engine::EventSystem>()->SendClick(object);
+    }
+
+    // Declared before the engine: the services' timers are destroyed with the engine.
+    engine::ManualTimers timers;
+    std::filesystem::path dir;
+    std::vector<std::string> engineErrors;
+    std::unique_ptr<engine::Engine> engine_;
+    PopupSignals* signals = nullptr;
+    bool everBlocked = false;
+};
+
+}  // namespace uitest
