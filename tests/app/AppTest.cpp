@@ -56,6 +56,23 @@ TEST_F(AppTest, SecondsCountEngineTime) {
     EXPECT_EQ(app.FramesRun(), 60);
 }
 
+TEST_F(AppTest, ScreenshotsShowWhatTheWindowWouldShow) {
+    AppOptions o = Options();
+    o.Seconds = 0.5;
+    o.ScreenshotFile = dir / "end.png";
+    o.ScriptFile = dir / "shot.txt";
+    WriteText(o.ScriptFile, "screenshot " + (dir / "early.png") + "\n");
+    App app(o, false);
+    app.Start();
+    EXPECT_EQ(app.Run(), 0);
+    for (const char* name : {"early.png", "end.png"}) {
+        std::string png = ReadText(dir / name);
+        ASSERT_GT(png.size(), 8u) << name;
+        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
+    }
+    EXPECT_NE(app.Screenshot(dir / "no/such/folder.png"), "");
+}
+
 TEST_F(AppTest, TheSplashSceneWinsOnceRegistered) {
     App app(Options(), false);
     app.Engine().scenes().Register(App::SPLASH_SCENE, [](engine::Scene&) {});
