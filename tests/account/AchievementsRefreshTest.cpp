@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         auto served = std::make_unique<ServedConfig>();
         served->url = http.Url("/achieves_{0}.json");
-        config = std::move(served);
+        customConfig = std::move(served);
         AccountTest::SetUp();
         WriteResource("Localization.csv", "KEY,en,de\n");
         engine::Services::Get<Connector>()->SetTimers(std::make_shared<engine::ManualTimers>());
