@@ -58,6 +58,14 @@ TEST_F(ScriptDriverTest, RunsEveryCommandInOrderOnePerFrame) {
     EXPECT_NE(tree.ToString().find("\"text\":\"Press me\""), std::string::npos);
 }
 
+TEST_F(ScriptDriverTest, LabelsMatchByTheTextAReaderSees) {
+    scene.button->Find("Label")->GetComponent<engine::Label>()->SetText("<b>Sign in</b>");
+    auto driver = Drive("tap Sign in\n");
+    StepUntilDone(*driver);
+    EXPECT_TRUE(driver->Finished());
+    EXPECT_EQ(scene.counter->clicks, 1);
+}
+
 TEST_F(ScriptDriverTest, WaitFollowsTheEngineClock) {
     auto driver = Drive("wait 0.5\ntap Button\n");
     // The wait starts in frame 1 and is over five 0.1 s frames later; the tap takes frame 7.
