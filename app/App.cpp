@@ -188,8 +188,20 @@ App::App(AppOptions options, bool realTime) : _options(std::move(options)), _rea
     }
 
     _engine = std::make_unique<engine::Engine>(engineOptions);
-    _engine->SetExceptionHandler(
-        [](const std::string& where, std::exception_ptr error) { Stats::Report(where, error); });
+    // A failure caught by the engine goes to analytics (when the service is up) and, so that a
+    // developer sees it, to the error log; both are masked.
+    _engine->SetExceptionHandler([](const std::string& where, std::exception_ptr error) {
+        if (auto* stats = engine::Services::Find<Stats>())
+            stats->LogException(where, error);
+        std::string what = "unknown failure";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        Logger::Error(Stats::MaskSecrets(where + ": " + what));
+    });
     if (!_options.ScriptFile.empty())
         _script = std::make_unique<ScriptDriver>(
             std::move(script), [](const std::string& line) { Logger::Info("script: " + line); });
