@@ -73,6 +73,24 @@ TEST_F(AppTest, ScreenshotsShowWhatTheWindowWouldShow) {
     EXPECT_NE(app.Screenshot(dir / "no/such/folder.png"), "");
 }
 
+class Thrower : public engine::Component {
+protected:
+    void Update() override { throw std::runtime_error("boom at https://h/x?token=secret1"); }
+};
+
+TEST_F(AppTest, FailuresTheEngineCatchesAreLoggedMasked) {
+    AppOptions o = Options();
+    o.Frames = 1;
+    App app(o, false);
+    app.Start();
+    engine::GameObject::Create("Thrower")->AddComponent<Thrower>();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.Run(), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("boom"), std::string::npos) << err;
+    EXPECT_EQ(err.find("secret1"), std::string::npos) << err;
+}
+
 TEST_F(AppTest, TheSplashSceneWinsOnceRegistered) {
     App app(Options(), false);
     app.Engine().scenes().Register(App::SPLASH_SCENE, [](engine::Scene&) {});
