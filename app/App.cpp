@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/LineLog.h"
+#include "net/Connector.h"
 #include "app/ScriptDriver.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
@@ -243,7 +244,7 @@ void App::Start() {
         }
     }
     if (_lineLog)
-        Logger::Warn("--log-lines: the connector does not pass its lines on yet");
+        engine::Services::Get<Connector>()->SetLineObserver(_lineLog->Observer());
     engine.scenes().LoadSceneAsync(FirstScene());
 }
 
