@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/socket.h>
+
 #include "tests/support/TestCertificates.h"
 
 // Sections: sessions, the server's state, accepting, line handling, public operations.
@@ -127,6 +129,9 @@ struct LineServer::Impl {
     asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
     std::unique_ptr<asio::ssl::context> sslContext;
     tcp::acceptor acceptor{io};
+    // Holds the port while stopped: bound, never listening, so connects are refused and no
+    // other test's server (in this or another process) can be given the port meanwhile.
+    tcp::socket holder{io};
     int port = 0;
     std::thread thread;
 
@@ -165,10 +170,34 @@ struct LineServer::Impl {
         tcp::endpoint endpoint(asio::ip::make_address(HOST), static_cast<unsigned short>(atPort));
         acceptor.open(endpoint.protocol());
         acceptor.set_option(tcp::acceptor::reuse_address(true));
+        acceptor.set_option(ReusePort(true));
         acceptor.bind(endpoint);
         acceptor.listen();
         port = acceptor.local_endpoint().port();
+        std::error_code ignored;
+        holder.close(ignored);
         Accept();
+    }
+
+    using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+
+    // Closes the listener, keeping its port bound by the holder (bound first, so the port is
+    // never free in between).
+    void StopListening() {
+        std::error_code ec;
+        if (acceptor.is_open() && !holder.is_open()) {
+            tcp::endpoint endpoint(asio::ip::make_address(HOST), static_cast<unsigned short>(port));
+            holder.open(endpoint.protocol(), ec);
+            if (!ec)
+                holder.set_option(tcp::socket::reuse_address(true), ec);
+            if (!ec)
+                holder.set_option(ReusePort(true), ec);
+            if (!ec)
+                holder.bind(endpoint, ec);
+            if (ec)
+                holder.close(ec);
+        }
+        acceptor.close(ec);
     }
 
     void Accept() {
@@ -264,6 +293,10 @@ LineServer::LineServer(Options options) : _impl(std::make_unique<Impl>()) {
 
 LineServer::~LineServer() {
     Stop();
+    _impl->OnIo([&] {
+        std::error_code ignored;
+        _impl->holder.close(ignored);
+    });
     _impl->io.stop();
     _impl->thread.join();
 }
@@ -346,8 +379,7 @@ void LineServer::SetRefuse(bool refuse) {
 
 void LineServer::Stop() {
     _impl->OnIo([&] {
-        std::error_code ec;
-        _impl->acceptor.close(ec);
+        _impl->StopListening();
         for (auto& session : _impl->sessions)
             session->Close();
         _impl->sessions.clear();

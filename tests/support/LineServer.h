@@ -80,7 +80,8 @@ public:
     void Drop();
     // While set, every new connection is accepted and closed at once.
     void SetRefuse(bool refuse);
-    // Closes the listening socket (later connects find a closed port) and every session.
+    // Closes the listening socket and every session. The port stays reserved for this server:
+    // later connects are refused, and no other server is given the port.
     void Stop();
     // Listens again on the same port.
     void Resume();
