@@ -265,6 +265,7 @@ TEST_F(Pushes, RegistrationsSurviveReconnects) {
     ASSERT_TRUE(PumpState(ConnectionState::DISCONNECTED));
     _host.Advance(5000);
     ASSERT_TRUE(PumpState(ConnectionState::CONNECTED));
+    ASSERT_TRUE(_server.WaitForAccepted(2));
     ASSERT_TRUE(_server.WaitForSessions(1));
     PushAndWait("I");
     EXPECT_EQ(count, 1);

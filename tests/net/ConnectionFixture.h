@@ -55,13 +55,17 @@ protected:
         }
     }
 
-    // Connects to `server` and waits for the success callback.
+    // Connects to `server` and waits for the success callback and for the server to have
+    // accepted this connection (the client's connect can complete before the server's accept
+    // runs, and an earlier session may still be open).
     void ConnectTo(LineServer& server, bool tls = false) {
         _connected = 0;
+        int accepted = server.Accepted();
         _connection->Connect(
             server.Host(), server.Port(), [this] { ++_connected; },
             [this](ConnectionState state) { _failures.push_back(state); }, tls);
         ASSERT_TRUE(Pump([&] { return _connected == 1; }));
+        ASSERT_TRUE(server.WaitForAccepted(accepted + 1));
         ASSERT_TRUE(server.WaitForSessions(1));
     }
 

@@ -96,7 +96,11 @@ TEST_F(ConnectionFixture, ALostPingWithFocusDropsAndReconnects) {
     _host.Advance(3500);
     EXPECT_TRUE(_connection->IsConnected());
     _host.Advance(500);  // 4 s since the ping, the last send: the link is lost
-    ASSERT_TRUE(Pump([&] { return server.Accepted() == 2 && _connection->IsConnected(); }));
+    // The success callback is queued behind the CONNECTED state change.
+    ASSERT_TRUE(Pump([&] { return _connected == 2; }));
+    ASSERT_TRUE(server.WaitForAccepted(2));
+    EXPECT_EQ(server.Accepted(), 2);
+    EXPECT_TRUE(_connection->IsConnected());
     EXPECT_EQ(_states,
               (std::vector<State>{State::DISCONNECTED, State::CONNECTING, State::CONNECTED}));
     EXPECT_FALSE(called);
@@ -154,9 +158,10 @@ TEST_F(ConnectionFixture, AwayLongerThanTheLifetimeDropsAndReconnectsOnReturn) {
     _host.Advance(20000);  // no reconnect while away
     EXPECT_EQ(server.Accepted(), 1);
     _engine->SetFocus(true);
-    ASSERT_TRUE(PumpState(State::CONNECTED));
+    ASSERT_TRUE(Pump([&] { return _connected == 2; }));
+    EXPECT_EQ(_connection->State(), State::CONNECTED);
+    ASSERT_TRUE(server.WaitForAccepted(2));
     EXPECT_EQ(server.Accepted(), 2);
-    EXPECT_EQ(_connected, 2);
 }
 
 TEST_F(ConnectionFixture, AnOverlayKeepsTheLinkWhileAwayAndItIsRenewedOnReturn) {
@@ -212,6 +217,8 @@ TEST_F(ConnectionFixture, TheServerClosingTheStreamReconnectsAfterTheInterval) {
     EXPECT_EQ(server.Accepted(), 1);
     _host.Advance(1);
     ASSERT_TRUE(PumpState(State::CONNECTED));
+    // The client's connect can complete before the server's accept has run.
+    ASSERT_TRUE(server.WaitForAccepted(2));
     EXPECT_EQ(server.Accepted(), 2);
 }
 
@@ -233,8 +240,9 @@ TEST_F(ConnectionFixture, RefusedConnectsAreRetriedEveryIntervalWithoutLimit) {
     EXPECT_EQ(needed, 0);
     server.Resume();
     _host.Advance(5000);
-    ASSERT_TRUE(PumpState(State::CONNECTED));
-    EXPECT_EQ(_connected, 1);
+    // The success callback is queued behind the CONNECTED state change.
+    ASSERT_TRUE(Pump([&] { return _connected == 1; }));
+    EXPECT_EQ(_connection->State(), State::CONNECTED);
 }
 
 TEST_F(ConnectionFixture, DisconnectRunsItsCallbackOnceAndDoesNotReconnect) {
@@ -363,6 +371,7 @@ TEST_F(ConnectionFixture, FocusRegainedWithTheLinkDownReconnectsAtOnce) {
     _engine->SetFocus(false);
     _engine->SetFocus(true);
     ASSERT_TRUE(PumpState(State::CONNECTED));
+    ASSERT_TRUE(server.WaitForAccepted(2));
     EXPECT_EQ(server.Accepted(), 2);
 }
 
