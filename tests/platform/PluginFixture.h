@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,10 +60,13 @@ protected:
     };
 
     PluginFixture() {
-        static int counter = 0;
-        _dir = std::filesystem::temp_directory_path() /
-               ("plugins-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(_dir);
+        // A fresh folder: a name made from the process id can meet a folder left behind by an
+        // earlier process with the same id, and its stored preferences.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ruveve-plugins-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        _dir = pattern;
         engine::EngineOptions options;
         options.dataDir = (_dir / "data").string();
         options.cacheDir = (_dir / "cache").string();
