@@ -59,6 +59,8 @@ void Connection::Connect(const std::string& host, int port, std::function<void()
     std::shared_ptr<Socket> oldSocket;
     {
         std::lock_guard lock(_linkLock);
+        if (_destroyed)
+            return;  // its timers are gone
         _isPingSent = false;
         _isCanReconnect = true;
         _requestId = 1;
@@ -255,7 +257,7 @@ void Connection::ConnectTimeoutCheck() {
     {
         std::lock_guard lock(_linkLock);
         // Reported once, and only for a connect still under way.
-        if (_connectionState != ConnectionState::CONNECTING)
+        if (_destroyed || _connectionState != ConnectionState::CONNECTING)
             return;
         _isConnected = false;
         _timeoutTimer->Stop();
@@ -344,7 +346,7 @@ void Connection::Disconnect(std::function<void()> callback) {
     std::shared_ptr<Socket> socket;
     {
         std::lock_guard lock(_linkLock);
-        if (!callback && _connectionState == ConnectionState::DISCONNECTED)
+        if (_destroyed || (!callback && _connectionState == ConnectionState::DISCONNECTED))
             return;
         _disconnectCallback = std::move(callback);
         // Whatever the state: a connect under way is abandoned too.
@@ -380,6 +382,10 @@ void Connection::OnDisconnect() {
     std::function<void()> callback;
     {
         std::lock_guard lock(_linkLock);
+        // The reading thread can get here after OnDestroy has let the timers go (it passed
+        // OnProtocolClosed's check just before). _destroyed is set under this lock.
+        if (_destroyed)
+            return;
         _isConnected = false;
         _timeoutTimer->Stop();
         _pingTimer->Stop();
@@ -604,11 +610,13 @@ void Connection::OnApplicationFocus(bool hasFocus) {
 void Connection::OnDestroy() {
     if (!_host)
         return;
-    _destroyed = true;
     std::shared_ptr<Protocol> protocol;
     std::shared_ptr<Socket> socket;
     {
+        // Set under the link lock: a pool thread inside a locked section that uses the timers
+        // finishes before the timers go below, and every later section sees the flag.
         std::lock_guard lock(_linkLock);
+        _destroyed = true;
         ++_attempt;
         protocol = std::exchange(_protocol, nullptr);
         socket = std::exchange(_socket, nullptr);
