@@ -401,6 +401,23 @@ TEST_F(ConnectionFixture, AServerThatClosesAtOnceIsRetriedUntilItTakesTheLink) {
 
 namespace {
 
+// A pool thread can hold the connection while it is destroyed (a read that ends the stream
+// just then): the link's end, a disconnect or a connect arriving after OnDestroy do nothing.
+TEST_F(ConnectionFixture, LinkEventsAfterDestroyAreIgnored) {
+    LineServer server;
+    ConnectTo(server);
+    auto keep = _connection->SharedFromBase();
+    engine::Destroy(_connection->gameObject());
+    _engine->Step(1.0f / 60);
+    _connection->OnDisconnect();
+    _connection->Disconnect([] {});
+    _connection->Connect(
+        server.Host(), server.Port(), [] {}, [](State) {}, false);
+    _host.Advance(30000);
+    EXPECT_EQ(server.Accepted(), 1);
+    EXPECT_EQ(_host.Clock().RunningCount(), 0);
+}
+
 TEST_F(ConnectionFixture, RequestIdsWrapAfterTenMillion) {
     LineServer server;
     ConnectTo(server);
