@@ -5,8 +5,9 @@ namespace engine {
 class Resources;
 }
 
-// "Prefabs/Popup", "Prefabs/Notice", "Prefabs/Loader".
+// "Prefabs/Popup", "Prefabs/Notice", "Prefabs/Loader", "Prefabs/SignInPopup".
 void RegisterUiTemplates(engine::Resources& resources);
 void RegisterPopupTemplate(engine::Resources& resources);
 void RegisterNoticeTemplate(engine::Resources& resources);
 void RegisterLoaderTemplate(engine::Resources& resources);
+void RegisterSignInPopupTemplate(engine::Resources& resources);
