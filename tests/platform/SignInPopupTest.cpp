@@ -67,10 +67,11 @@ protected:
     // Connects "user" to the server and waits until the link is up on both ends.
     void Connect() {
         Connection* user = connector->Use(Connector::USER);
-        bool up = false;
+        // The connect callback runs again on a reconnect: it must not point into this frame.
+        auto up = std::make_shared<bool>(false);
         user->Connect(
-            server.Host(), server.Port(), [&] { up = true; }, {}, false);
-        ASSERT_TRUE(StepUntil([&] { return up; }));
+            server.Host(), server.Port(), [up] { *up = true; }, {}, false);
+        ASSERT_TRUE(StepUntil([&] { return *up; }));
         ASSERT_TRUE(server.WaitForSessions(1));
     }
 
@@ -371,12 +372,16 @@ TEST_F(SignInPopupTest, ServerRefusalsAndUnusableRepliesGiveAnError) {
 TEST_F(SignInPopupTest, NoReplyInTimeGivesTheTimeOutAndClearsTheTokens) {
     server.Silence("RA");
     Store().Set(SignInPopupController::APPLE_TOKEN_KEY, "apple-token");
-    Store().Set(SignInPopupController::GOOGLE_TOKEN_KEY, "");
+    // Only the request time-out runs out on the test's clock.
+    config->SetPingTimeout(3600000);
     Connect();
-    SignInPopupController* controller = Open();
+    Open();
     ASSERT_TRUE(StepToRequest("RA"));
-    // What the connection hands the callback when the request time-out passes.
-    controller->OnRegister(Json::Parse(R"(["RT","ERROR","user","RA",["Player","apple-token"]])"));
+    for (int second = 0; second <= config->RPCTimeout() / 1000 && results.empty(); ++second) {
+        timers->Advance(std::chrono::seconds(1));
+        StepSeconds(0.05f);
+    }
+    ASSERT_TRUE(WaitResult());
     EXPECT_EQ(results, (std::vector<std::string>{R"(["ERROR","RT"])"}));
     EXPECT_EQ(Stored(SignInPopupController::APPLE_TOKEN_KEY), "<none>");
     EXPECT_EQ(Events().back(), "Sign in/Register fail/RT");
