@@ -308,6 +308,7 @@ TEST_F(SignInPopupTest, AppleFailureWarnsOrExplainsAndThenFails) {
     // and then runs the chosen action.
     int support = 0;
     SignInPopupController* second = Open();
+    auto secondObject = second->gameObject()->WeakThis();
     second->SendToSupport = [&support] { ++support; };
     second->Apple();
     host->SendError("applesignin", "INVALID");
@@ -321,7 +322,7 @@ TEST_F(SignInPopupTest, AppleFailureWarnsOrExplainsAndThenFails) {
     EXPECT_EQ(results.back(), R"(["ERROR","APPLE"])");
     EXPECT_EQ(support, 1);
     StepSeconds(0.6f);
-    EXPECT_EQ(FindIn(engine::Services::Get<Popup>()->CustomObject(), "GoogleButton"), nullptr);
+    EXPECT_FALSE(secondObject.Alive()) << "the sign-in popup under the error popup is gone too";
     EXPECT_FALSE(config->IsOverlay());
 
     auto events = Events();
