@@ -266,6 +266,41 @@ TEST_F(OffscreenTest, LabelsDrawColourRunsAndInlineSprites) {
     EXPECT_GT(blue, 100);
 }
 
+TEST_F(OffscreenTest, LabelShadowsAndGroupAlphaFollowTheText) {
+    auto* label = Place("label", {0, 0, 800, 200})->AddComponent<engine::Label>();
+    label->fontSize = 120;
+    label->color = {1, 1, 1, 1};
+    label->SetText("MMM");
+    auto* shadow = label->gameObject()->AddComponent<engine::Shadow>();
+    shadow->effectColor = {1, 0, 0, 1};
+    shadow->effectDistance = {0, -400};  // far below: the two never overlap
+    auto* faded = Place("faded", {1000, 0, 800, 200})->AddComponent<engine::Label>();
+    faded->fontSize = 120;
+    faded->SetText("MMM");
+    faded->gameObject()->AddComponent<engine::AlphaGroup>()->alpha = 0.5f;
+
+    auto picture = Render();
+    int white = 0, red = 0, grey = 0, other = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 960; ++x) {
+            Rgb c = At(*picture, x, y);
+            if (c == BLACK)
+                continue;
+            if (x < 480 && y < 100 && c.r == c.g && c.g == c.b)
+                white += c.r > 250;
+            else if (x < 480 && y >= 200 && c.g == 0 && c.b == 0)
+                red += c.r > 250;
+            else if (x >= 480 && y < 100 && c.r == c.g && c.g == c.b)
+                grey += c.r > 120 && c.r < 135;  // solid glyph parts at half alpha
+            else
+                ++other;
+        }
+    EXPECT_GT(white, 300);
+    EXPECT_GT(red, 300);
+    EXPECT_GT(grey, 300);
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(OffscreenTest, LabelsLayOutWithTheRealFontOnceARendererExists) {
     auto* label = Place("label", {0, 0, 1000, 100})->AddComponent<engine::Label>();
     label->fontSize = 40;
