@@ -215,6 +215,9 @@ TEST_F(OffscreenTest, RawTexturesShowTheirWindowRotationMasksShadowsAndTheFade) 
     engine::GameObject* mask = Place("mask", {1400, 0, 200, 200});
     mask->AddComponent<engine::RectMask>();
     Box("inner", {1300, 0, 400, 400}, {1, 1, 0, 1}, mask);
+    // A turned child is drawn as triangles; the mask clips those too.
+    auto* turned = Box("turned", {1300, 160, 500, 60}, {0, 1, 1, 1}, mask);
+    turned->rectTransform()->SetZRotation(10);
 
     auto* shadowed = Box("shadowed", {0, 600, 200, 200}, {1, 1, 1, 1});
     auto* shadow = shadowed->gameObject()->AddComponent<engine::Shadow>();
@@ -230,6 +233,8 @@ TEST_F(OffscreenTest, RawTexturesShowTheirWindowRotationMasksShadowsAndTheFade) 
     EXPECT_EQ(At(*picture, 750, 50), (Rgb{255, 255, 0}));  // inside the mask
     EXPECT_EQ(At(*picture, 670, 50), BLACK);               // clipped
     EXPECT_EQ(At(*picture, 750, 150), BLACK);              // clipped
+    EXPECT_EQ(At(*picture, 775, 90), (Rgb{0, 255, 255}));  // the turned bar in the mask
+    EXPECT_EQ(At(*picture, 850, 82), BLACK);               // and beyond it
     EXPECT_EQ(At(*picture, 50, 350), (Rgb{255, 255, 255}));
     EXPECT_EQ(At(*picture, 110, 410), (Rgb{255, 0, 0}));  // shadow peeks out below right
     EXPECT_EQ(At(*picture, 10, 410), BLACK);
