@@ -1,6 +1,5 @@
 #include "net/CertificateFiles.h"
 
-
 #include <openssl/evp.h>
 
 #include <filesystem>
@@ -33,4 +32,3 @@ std::optional<std::string> CertificateFiles::GetCertData(const std::string& fold
         return std::nullopt;
     return bytes;
 }
-

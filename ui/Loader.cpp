@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "account/Caches.h"
 #include "account/Client.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -26,6 +27,7 @@ void Loader::OnServiceCreate() {
     if (!prefab)
         throw std::runtime_error(std::string("busy overlay template not found: ") + TEMPLATE);
     _exec = engine::Services::Get<Exec>();
+    _caches = engine::Services::Get<Caches>();
     _client = engine::Services::Get<Client>();
     _navigator = engine::Services::Get<Navigator>();
     _showTime = Now();
@@ -117,9 +119,8 @@ engine::Routine Loader::Waiter(engine::Weak<Loader> self) {
 void Loader::Show(const std::string& icon, const std::string& content, const std::string& button,
                   LoaderTransition transition, Action callback) {
     SwitchBlock(true);
-    std::shared_ptr<engine::Sprite> sprite;
-    if (_spriteSource)
-        sprite = _spriteSource(IconName(icon), _client->Config().RuntimeAtlas());
+    std::shared_ptr<engine::Sprite> sprite =
+        _caches->GetSprite(IconName(icon), _client->Config().RuntimeAtlas());
     auto controller = _controller.Lock();
     if (!controller)
         return;

@@ -23,6 +23,7 @@
 #include "engine/image/Sprite.h"
 #include "ui/LoaderTransition.h"
 
+class Caches;
 class Client;
 class Exec;
 class LoaderController;
@@ -52,10 +53,6 @@ public:
     engine::GameObject* LoaderObject() const { return _loader.Get(); }
     bool IsPending() const { return _routineId != -1; }
 
-    // The sprite lookup of the users cache, handed in by the owner of the services.
-    using SpriteSource = std::function<std::shared_ptr<engine::Sprite>(const std::string& name,
-                                                                       const std::string& atlas)>;
-    void SetSpriteSource(SpriteSource source) { _spriteSource = std::move(source); }
 
     void OnServiceCreate() override;
     void OnServiceDestroy() override;
@@ -70,10 +67,10 @@ private:
     engine::Weak<LoaderController> _controller;
     engine::Weak<engine::GameObject> _loader;
     Exec* _exec = nullptr;
+    Caches* _caches = nullptr;
     Client* _client = nullptr;
     Navigator* _navigator = nullptr;
     int _routineId = -1;
     int _routineWaiterId = -1;
     std::chrono::system_clock::time_point _showTime;
-    SpriteSource _spriteSource;
 };

@@ -18,6 +18,7 @@
 #include "engine/timer/Timer.h"
 #include "ui/NoticeTransition.h"
 
+class Caches;
 class Client;
 class Exec;
 class NoticeController;
@@ -52,11 +53,6 @@ public:
     NoticeController* Active(int id) const;
     bool IsTimerRunning() const { return _timer && _timer->IsRunning(); }
 
-    // The sprite lookup of the users cache, handed in by the owner of the services.
-    using SpriteSource = std::function<std::shared_ptr<engine::Sprite>(const std::string& name,
-                                                                       const std::string& atlas)>;
-    void SetSpriteSource(SpriteSource source) { _spriteSource = std::move(source); }
-
     void OnServiceCreate() override;
     void OnServiceDestroy() override;
 
@@ -76,6 +72,6 @@ private:
     std::unique_ptr<engine::Timer> _timer;
     std::map<int, engine::Weak<NoticeController>> _actives;
     std::map<int, engine::TimerClock::time_point> _timeouts;
+    Caches* _caches = nullptr;
     Client* _client = nullptr;
-    SpriteSource _spriteSource;
 };

@@ -16,12 +16,15 @@ float NoticeView::SlotY(int position) const {
     return -(NOTICE_OFFSET + _startOffset + (NOTICE_HEIGHT + NOTICE_OFFSET) * position);
 }
 
+void NoticeView::Awake() {
+    _client = engine::Services::Get<Client>();
+}
+
 void NoticeView::Init(engine::GameObject* notice) {
     if (!_isInited && notice) {
         _isInited = true;
         _notice = notice->WeakThis();
         _obj = notice->GetComponent<IPoolObject>();
-        _client = engine::Services::Get<Client>();
     }
     // The bottom inset of the safe area, in screen pixels.
     _startOffset = engine::Engine::Current().device().safeArea.y;

@@ -35,6 +35,9 @@ public:
     void Hide(NoticeTransition transition);
     void Move(int position, NoticeTransition transition);
 
+protected:
+    void Awake() override;
+
 private:
     engine::RectTransform* Rect() const;
 

@@ -4,7 +4,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
-#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Localization.h"

@@ -33,11 +33,14 @@ float PopupView::Height() const {
     return _client->Config().ReferenceScreenHeight();
 }
 
+void PopupView::Awake() {
+    _client = engine::Services::Get<Client>();
+}
+
 void PopupView::Init(engine::GameObject* popup) {
     if (!_isInited) {
         _isInited = true;
         _popup = popup ? popup->WeakThis() : engine::Weak<engine::GameObject>();
-        _client = engine::Services::Get<Client>();
     }
     if (auto* rect = Rect())
         rect->SetAnchoredPosition({Width(), 0});

@@ -41,6 +41,9 @@ public:
     // The button's label before the countdown, followed by " (timer)".
     void SetButtonTimerText(int button, int timer);
 
+protected:
+    void Awake() override;
+
 private:
     engine::RectTransform* Rect() const;
     float Width() const;

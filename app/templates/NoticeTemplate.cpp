@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/templates/Templates.h"
+#include "app/ui/Theme.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -30,8 +31,8 @@ void BuildNotice(engine::GameObject& root) {
     engine::RectTransform& card = *root.TransformAs<engine::RectTransform>();
     card.SetAnchors({0.5f, 1}, {0.5f, 1});
     card.SetPivot({0.5f, 1});
-    card.SetSizeDelta({1000, NoticeView::NOTICE_HEIGHT});
-    root.AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.12f, 0.92f};
+    card.SetSizeDelta({Theme::NOTICE_WIDTH, NoticeView::NOTICE_HEIGHT});
+    root.AddComponent<engine::Image>()->color = Theme::PANEL;
     auto* controller = root.AddComponent<NoticeController>();
     root.AddComponent<NoticeView>();
     root.AddComponent<DataBindContext>();
@@ -42,24 +43,27 @@ void BuildNotice(engine::GameObject& root) {
     });
 
     engine::GameObject* icon = engine::CreateUIObject("icon", &root);
-    Rect(icon).SetSizeDelta({96, 96});
-    Rect(icon).SetAnchoredPosition({-430, 0});
+    Rect(icon).SetSizeDelta({Theme::ICON, Theme::ICON});
+    Rect(icon).SetAnchoredPosition(
+        {-Theme::NOTICE_WIDTH / 2 + Theme::SPACE_L + Theme::ICON / 2, 0});
     icon->AddComponent<engine::Image>()->raycastTarget = false;
     icon->AddComponent<BindImage>()->Tag = "icon";
 
     engine::GameObject* content = engine::CreateUIObject("content", &root);
-    Rect(content).SetSizeDelta({740, 112});
-    Rect(content).SetAnchoredPosition({10, 0});
+    Rect(content).SetSizeDelta({Theme::NOTICE_WIDTH - 2 * Theme::ICON - 4 * Theme::SPACE_L, 112});
+    Rect(content).SetAnchoredPosition({0, 0});
     auto* label = content->AddComponent<engine::Label>();
-    label->fontSize = 34;
+    label->fontSize = Theme::TEXT_SMALL;
+    label->color = Theme::TEXT_DARK;
     label->alignment = engine::TextAlignment::Left;
     label->raycastTarget = false;
     content->AddComponent<BindText>()->Tag = "content";
 
     engine::GameObject* close = engine::CreateUIObject("Close", &root);
-    Rect(close).SetSizeDelta({80, 80});
-    Rect(close).SetAnchoredPosition({440, 0});
-    close->AddComponent<engine::Image>()->color = {1, 1, 1, 0.3f};
+    Rect(close).SetSizeDelta({Theme::ICON, Theme::ICON});
+    Rect(close).SetAnchoredPosition(
+        {Theme::NOTICE_WIDTH / 2 - Theme::SPACE_L - Theme::ICON / 2, 0});
+    close->AddComponent<engine::Image>()->color = Theme::TEXT_MUTED;
     close->AddComponent<PointerClickTrigger>()->AddClick([weak] {
         if (auto self = weak.Lock())
             self->Close();

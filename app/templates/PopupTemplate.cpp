@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/templates/Templates.h"
+#include "app/ui/Theme.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -35,6 +36,7 @@ engine::Label* AddLabel(const std::string& name, engine::GameObject* parent, eng
     auto* label = object->AddComponent<engine::Label>();
     label->fontSize = fontSize;
     label->alignment = engine::TextAlignment::Center;
+    label->color = Theme::TEXT_DARK;
     label->raycastTarget = false;
     return label;
 }
@@ -49,15 +51,17 @@ void BuildPopup(engine::GameObject& root) {
     engine::GameObject* shadow = engine::CreateUIObject("Shadow", &root);
     Rect(shadow).StretchToParent();
     auto* shade = shadow->AddComponent<engine::Image>();
-    shade->color = {0, 0, 0, 0};
+    shade->color = {0, 0, 0, 0};  // faded in to the dialog's shade alpha
 
     engine::GameObject* panel = engine::CreateUIObject("Panel", &root);
-    Rect(panel).SetSizeDelta({1200, 640});
-    panel->AddComponent<engine::Image>()->color = {0.12f, 0.14f, 0.2f, 1};
+    Rect(panel).SetSizeDelta({Theme::DIALOG_WIDTH, 640});
+    panel->AddComponent<engine::Image>()->color = Theme::PANEL;
     for (const char* key : {"header", "content"}) {
         const bool header = std::string(key) == "header";
-        engine::Label* label = AddLabel(key, panel, {0, header ? 250.0f : 40.0f},
-                                        {1100, header ? 80.0f : 300.0f}, header ? 48 : 36);
+        engine::Label* label =
+            AddLabel(key, panel, {0, header ? 250.0f : 40.0f},
+                     {Theme::DIALOG_WIDTH - 2 * Theme::SPACE_L, header ? 80.0f : 300.0f},
+                     header ? Theme::TEXT_HEADER : Theme::TEXT_BODY);
         label->bold = header;
         label->gameObject()->AddComponent<BindText>()->Tag = key;
     }
@@ -67,14 +71,17 @@ void BuildPopup(engine::GameObject& root) {
     auto weak = engine::Weak<PopupController>(controller);
     for (int i = 0; i < PopupView::BUTTONS_COUNT; ++i) {
         engine::GameObject* button = engine::CreateUIObject("Button" + std::to_string(i), panel);
-        Rect(button).SetSizeDelta({340, 110});
-        Rect(button).SetAnchoredPosition({-380.0f + 380.0f * static_cast<float>(i), -220});
-        button->AddComponent<engine::Image>()->color = {0.25f, 0.55f, 0.3f, 1};
+        Rect(button).SetSizeDelta({Theme::BUTTON_MIN_WIDTH, Theme::BUTTON_HEIGHT});
+        Rect(button).SetAnchoredPosition({-320.0f + 320.0f * static_cast<float>(i), -220});
+        button->AddComponent<engine::Image>()->color = Theme::PRIMARY;
         button->AddComponent<PointerClickTrigger>()->AddClick([weak, i] {
             if (auto self = weak.Lock())
                 self->OnButtonClick(i);
         });
-        engine::Label* text = AddLabel("Text", button, {0, 0}, {320, 100}, 36);
+        engine::Label* text = AddLabel(
+            "Text", button, {0, 0},
+            {Theme::BUTTON_MIN_WIDTH - Theme::SPACE_S, Theme::BUTTON_HEIGHT}, Theme::TEXT_BUTTON);
+        text->color = Theme::TEXT_LIGHT;
         view->Buttons[static_cast<std::size_t>(i)] = button->WeakThis();
         view->ButtonsTexts[static_cast<std::size_t>(i)] = engine::Weak<engine::Label>(text);
     }

@@ -34,9 +34,9 @@ struct LoadListener : IUserAction, std::enable_shared_from_this<LoadListener> {
 class AchievementsRefreshTest : public AccountTest {
 protected:
     void SetUp() override {
-        auto served = std::make_unique<ServedConfig>();
+        auto served = std::make_shared<ServedConfig>();
         served->url = http.Url("/achieves_{0}.json");
-        config = std::move(served);
+        customConfig = std::move(served);
         AccountTest::SetUp();
         WriteResource("Localization.csv", "KEY,en,de\n");
         engine::Services::Get<Connector>()->SetTimers(std::make_shared<engine::ManualTimers>());

@@ -17,6 +17,7 @@ protected:
         UiServicesTest::SetUp();
         loader = engine::Services::Get<Loader>();
         root = loader->LoaderObject();
+        LoadRuntimeAtlas({"loader-loading-icon"});
     }
     bool Shown() const { return loader->Controller()->IsShown(); }
 
@@ -46,6 +47,7 @@ TEST_F(LoaderTest, AWatchedOverlayComesAfterTheDelayAndGoesAtTheTimeout) {
     StepSeconds(0.3f);
     EXPECT_TRUE(root->activeSelf());
     EXPECT_EQ(LabelText(root, "content"), "common.loading");
+    EXPECT_EQ(SpriteName(root, "icon"), "loader-loading-icon");
     EXPECT_FALSE(FindIn(root, "Button")->activeSelf());
 
     StepSeconds(18.4f);  // 19.8 s after the call

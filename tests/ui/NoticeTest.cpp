@@ -22,15 +22,7 @@ protected:
         UiServicesTest::SetUp();
         notice = engine::Services::Get<Notice>();
         // The runtime atlas knows the info and error icons only.
-        for (const char* name : {"notice-info-icon", "notice-error-icon"}) {
-            auto sprite = std::make_shared<engine::Sprite>();
-            sprite->name = name;
-            sprites[name] = sprite;
-        }
-        notice->SetSpriteSource([this](const std::string& name, const std::string&) {
-            auto it = sprites.find(name);
-            return it == sprites.end() ? nullptr : it->second;
-        });
+        LoadRuntimeAtlas({"notice-info-icon", "notice-error-icon"});
     }
     engine::GameObject* Card(int id) {
         NoticeController* controller = notice->Active(id);
@@ -44,7 +36,6 @@ protected:
     }
 
     Notice* notice = nullptr;
-    std::map<std::string, std::shared_ptr<engine::Sprite>> sprites;
 };
 
 TEST_F(NoticeTest, NoticesStackDownwardsAndExpireTogether) {
@@ -60,6 +51,10 @@ TEST_F(NoticeTest, NoticesStackDownwardsAndExpireTogether) {
         EXPECT_FLOAT_EQ(At(cards[static_cast<std::size_t>(i)]).y, SlotY(i));
     }
     EXPECT_EQ(LabelText(cards[1], "content"), "two");
+    // On the 1920x1080 screen the top card hangs 8 units below the top edge, centred.
+    engine::Rect top = cards[0]->TransformAs<engine::RectTransform>()->WorldRect();
+    EXPECT_NEAR(top.y + top.height, 1080 - NoticeView::NOTICE_OFFSET, 0.5);
+    EXPECT_NEAR(top.x + top.width / 2, 960, 0.5);
 
     Tick();  // 1 s
     Tick();  // 2 s: the lifetime has not passed by 1 ms yet
@@ -151,11 +146,8 @@ TEST_F(NoticeTest, LifetimesStickyNoticesAndTheLimit) {
 TEST_F(NoticeTest, IconsComeFromTheRuntimeAtlasWithTheInfoIconAsFallback) {
     notice->Error("bad", nullptr);
     notice->Success("good", nullptr);
-    auto iconOf = [&](int id) {
-        return FindIn(Card(id), "icon")->GetComponent<engine::Image>()->sprite;
-    };
-    EXPECT_EQ(iconOf(0), sprites["notice-error-icon"]);
-    EXPECT_EQ(iconOf(1), sprites["notice-info-icon"]);
+    EXPECT_EQ(SpriteName(Card(0), "icon"), "notice-error-icon");
+    EXPECT_EQ(SpriteName(Card(1), "icon"), "notice-info-icon");
 }
 
 TEST_F(NoticeTest, CardsComeFromThePoolAndSurviveSceneLoads) {
@@ -172,6 +164,23 @@ TEST_F(NoticeTest, CardsComeFromThePoolAndSurviveSceneLoads) {
     StepSeconds(0.5f);
     EXPECT_EQ(notice->Info("two", nullptr), 0);
     EXPECT_EQ(Card(0), first) << "the card came back to the pool and was taken again";
+}
+
+// Without a source of its own the UI runs a pool thread; the kept services are torn down in an
+// order that stops the notices' timer before the executor it hands its ticks to.
+TEST_F(NoticeTest, ARunningTimerOnTheOwnPoolStopsCleanlyAtShutdown) {
+    engine_.reset();
+    engine::EngineOptions o;
+    o.dataDir = (dir / "data2").string();
+    o.cacheDir = (dir / "cache2").string();
+    o.resourcesDir = (dir / "resources").string();
+    engine_ = std::make_unique<engine::Engine>(o);
+    RegisterUiTemplates(eng().resources());
+    Notice* own = engine::Services::Get<Notice>();
+    own->Info("x", nullptr);
+    EXPECT_TRUE(own->IsTimerRunning());
+    Step(2);
+    engine_.reset();
 }
 
 }  // namespace

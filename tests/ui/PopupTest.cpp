@@ -147,6 +147,24 @@ TEST_F(PopupTest, CountdownLabelsTheButtonAndPressesItWithTheMinusOneTick) {
     EXPECT_EQ(pressed, std::vector<int>{1});
 }
 
+TEST_F(PopupTest, AReplacingCountdownLabelsItsOwnButton) {
+    std::vector<int> pressed;
+    popup->Dialog("t", "first", "quit|retry", 5, 1, PopupTransition::DEFAULT,
+                  [&](int i) { pressed.push_back(10 + i); });
+    Step();
+    Tick();
+    Tick();
+    EXPECT_EQ(ButtonText(1), "retry (3)");
+    popup->Dialog("t", "second", "later|now", 2, 1, PopupTransition::DEFAULT,
+                  [&](int i) { pressed.push_back(20 + i); });
+    Step();
+    Tick();
+    EXPECT_EQ(ButtonText(1), "now (1)");
+    Tick();
+    Tick();
+    EXPECT_EQ(pressed, std::vector<int>{21});
+}
+
 TEST_F(PopupTest, HideStopsTheCountdownEvenWithATickAlreadyHandedOver) {
     int presses = 0;
     popup->Dialog("t", "c", "ok", 0, 0, PopupTransition::DEFAULT, [&](int) { ++presses; });

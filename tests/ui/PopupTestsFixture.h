@@ -8,18 +8,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "account/Caches.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "engine/image/Texture.h"
 #include "engine/input/EventSystem.h"
 #include "engine/timer/ManualTimers.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "foundation/Signals.h"
 #include "ui/Navigator.h"
@@ -75,6 +79,30 @@ protected:
     }
 
     engine::Engine& eng() { return *engine_; }
+
+    // A runtime atlas of 4x4 sprites with these names, loaded into the users cache.
+    void LoadRuntimeAtlas(const std::vector<std::string>& names) {
+        std::filesystem::create_directories(dir / "resources" / "atlases");
+        std::string json = "{\"sprites\": [";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            json += std::string(i ? ", " : "") + "{\"name\": \"" + names[i] +
+                    "\", \"x\": " + std::to_string(4 * i) +
+                    ", \"y\": 0, \"width\": 4, \"height\": 4}";
+        json += "]}";
+        std::ofstream(dir / "resources" / "atlases" / "Runtime.json") << json;
+        auto png = engine::Texture(static_cast<int>(4 * names.size()), 4).EncodePng();
+        std::ofstream(dir / "resources" / "atlases" / "Runtime.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+        auto* caches = engine::Services::Get<Caches>();
+        caches->LoadAtlas("Runtime", "atlases");
+        ASSERT_TRUE(caches->IsAtlasLoaded("Runtime", "atlases"));
+    }
+    static std::string SpriteName(engine::GameObject* root, const std::string& name) {
+        engine::GameObject* object = FindIn(root, name);
+        auto* image = object ? object->GetComponent<engine::Image>() : nullptr;
+        return image && image->sprite ? image->sprite->name : "<none>";
+    }
 
     bool Blocked() const { return engine::Services::Get<Navigator>()->IsBlocked(); }
 
