@@ -232,6 +232,9 @@ void App::Start() {
     engine::Services::Get<native::NativeBridge>()->SetHost(
         std::make_shared<native::DesktopHost>(desktop));
 
+    // Labels must be measured with the font a screenshot draws them in, before anything is built.
+    if (_options.Headless)
+        _fonts = engine::InstallTextMeasurer(engine);
     RegisterTemplates(engine);
     RegisterScenes(engine);
 
