@@ -167,6 +167,24 @@ TEST_F(ScrollerTest, FewerItemsThanRowsHidesTheRestAndApplyStartsOver) {
     EXPECT_EQ(fresh->ViewsCount(), 0);
 }
 
+TEST_F(ScrollerTest, ItemsAddedAtTheTopKeepTheFormerFirstItemInView) {
+    MakeList();
+    scroller->InitData(100, false);
+    Step(1, 0.02f);
+    scroller->ApplyDataTo(120, 20, Direction::Top);
+    EXPECT_FLOAT_EQ(Offset(), 20 * 102);
+    EXPECT_FLOAT_EQ(Rect(content).sizeDelta().y, 120 * 100 + 20 + 2 * 119);
+    Step(1, 0.02f);
+    ExpectViewportCovered(120);
+
+    // Items added at the bottom leave the view where it is.
+    float before = Offset();
+    scroller->ApplyDataTo(150, 30, Direction::Bottom);
+    EXPECT_FLOAT_EQ(Offset(), before);
+    Step(1, 0.02f);
+    ExpectViewportCovered(150);
+}
+
 TEST_F(ScrollerTest, ThousandsOfItemsKeepTwelveRowsAndRecycleThem) {
     MakeList();
     const int count = 5000;
