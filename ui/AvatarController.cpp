@@ -1,5 +1,6 @@
 #include "ui/AvatarController.h"
 
+#include "account/Caches.h"
 #include "account/Client.h"
 #include "engine/Services.h"
 #include "ui/FrameController.h"
@@ -13,8 +14,7 @@ void AvatarController::Prepare(float size) {
     const Config& config = client->Config();
     const char* name = size == config.BigAvatar() ? DEFAULT_AVATAR_BIG : DEFAULT_AVATAR;
     if (auto photo = Photo.Lock())
-        photo->SetDefault(
-            engine::Services::Get<PictureCache>()->GetSprite(name, config.RuntimeAtlas()));
+        photo->SetDefault(engine::Services::Get<Caches>()->GetSprite(name, config.RuntimeAtlas()));
     if (auto level = Level.Lock())
         level->Prepare();
     if (auto frame = Frame.Lock())

@@ -1,9 +1,9 @@
 #include "ui/FrameController.h"
 
+#include "account/Caches.h"
 #include "account/Client.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
-#include "ui/PictureCache.h"
 
 namespace {
 std::string Fill(std::string mask, const std::string& value) {
@@ -31,6 +31,6 @@ void FrameController::Set(int id) {
     if (!image)
         return;
     const Config& config = engine::Services::Get<Client>()->Config();
-    image->sprite = engine::Services::Get<PictureCache>()->GetSprite(
+    image->sprite = engine::Services::Get<Caches>()->GetSprite(
         Fill(config.AssetIconMask, std::to_string(id)), config.AssetsAtlas());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "account/Caches.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "foundation/Exec.h"
@@ -86,7 +87,7 @@ void ImageLoadController::Set(const std::string& link, bool isCache) {
     int loadId = ++_loadId;
     _currentImage = name;
     StopRead();
-    auto* caches = engine::Services::Get<PictureCache>();
+    auto* caches = engine::Services::Get<Caches>();
     if (const auto* memory = caches->GetRuntimeCache(name); memory && !memory->empty()) {
         SwitchLoader(false);
         if (!Show(*memory)) {
@@ -143,7 +144,7 @@ void ImageLoadController::OnDownloaded(int loadId, const std::string& name, bool
         }
         OnImageLoaded.Invoke(true);
     }
-    engine::Services::Get<PictureCache>()->SetRuntimeCache(data, name);
+    engine::Services::Get<Caches>()->SetRuntimeCache(data, name);
     if (isCache) {
         std::string path = _imagesPath + "/" + name;
         if (current)
@@ -188,7 +189,7 @@ engine::Routine ImageLoadController::ReadFile(engine::Weak<ImageLoadController> 
         me->Fail(loadId, fileName);
         co_return;
     }
-    engine::Services::Get<PictureCache>()->SetRuntimeCache(std::move(*bytes), fileName);
+    engine::Services::Get<Caches>()->SetRuntimeCache(std::move(*bytes), fileName);
     me->OnImageLoaded.Invoke(true);
 }
 
@@ -208,7 +209,7 @@ bool ImageLoadController::SetByName(const std::string& pictureName) {
     ++_loadId;
     _currentImage = name;
     StopRead();
-    if (const auto* memory = engine::Services::Get<PictureCache>()->GetRuntimeCache(name);
+    if (const auto* memory = engine::Services::Get<Caches>()->GetRuntimeCache(name);
         memory && !memory->empty()) {
         SwitchLoader(false);
         if (Show(*memory))
@@ -247,5 +248,5 @@ void ImageLoadController::SaveToCache(const std::vector<std::uint8_t>& data,
     _filePath = _imagesPath + "/" + name;
     PictureCache::WriteFile(_filePath, data);
     if (isRuntime)
-        engine::Services::Get<PictureCache>()->SetRuntimeCache(data, name);
+        engine::Services::Get<Caches>()->SetRuntimeCache(data, name);
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "account/Caches.h"
 #include "account/Client.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
-#include "ui/PictureCache.h"
 
 std::pair<int, double> LevelController::CalcLevel(double rating, const std::vector<int>& limits,
                                                   int leaguesCount) {
@@ -50,8 +50,7 @@ void LevelController::Set(double rating) {
     if (auto image = _levelImage.Lock()) {
         std::string name = LEVEL_MASK;
         name.replace(name.find("{0}"), 3, std::to_string(level));
-        image->sprite =
-            engine::Services::Get<PictureCache>()->GetSprite(name, config.RuntimeAtlas());
+        image->sprite = engine::Services::Get<Caches>()->GetSprite(name, config.RuntimeAtlas());
     }
     if (auto text = _ratingText.Lock()) {
         char buffer[64];

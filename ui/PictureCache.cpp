@@ -4,16 +4,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/Device.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Resources.h"
-#include "engine/image/SpriteAtlas.h"
 #include "foundation/Utils.h"
-
-// Pictures stay in memory across scenes, as the users-info cache does.
-void PictureCache::OnServiceCreate() {
-    engine::DontDestroyOnLoad(gameObject());
-}
 
 std::string PictureCache::FileName(const std::string& key) {
     return Utils::CreateMD5(key) + ".dat";
@@ -28,25 +21,6 @@ std::string PictureCache::ImagesPath() {
 
 bool PictureCache::IsRemote(const std::string& link) {
     return link.rfind("http://", 0) == 0 || link.rfind("https://", 0) == 0;
-}
-
-const PictureCache::Bytes* PictureCache::GetRuntimeCache(const std::string& imageName) const {
-    auto it = _runtime.find(imageName);
-    return it == _runtime.end() ? nullptr : &it->second;
-}
-
-void PictureCache::SetRuntimeCache(Bytes data, const std::string& imageName) {
-    if (static_cast<int>(_runtime.size()) > MAX_RUNTIME_CACHE_SIZE)
-        _runtime.clear();
-    _runtime.insert_or_assign(imageName, std::move(data));
-}
-
-std::shared_ptr<engine::Sprite> PictureCache::GetSprite(const std::string& name,
-                                                        const std::string& atlas) const {
-    auto& resources = engine::Engine::Current().resources();
-    auto loaded = resources.Cached<engine::SpriteAtlas>(
-        atlas, [&] { return engine::SpriteAtlas::Load(resources, atlas); });
-    return loaded ? loaded->GetSprite(name) : nullptr;
 }
 
 std::optional<PictureCache::Bytes> PictureCache::ReadFile(const std::string& path) {

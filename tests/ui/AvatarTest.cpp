@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "account/Caches.h"
 #include "account/Client.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -43,7 +44,7 @@ class AvatarTest : public enginetest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        auto resources = dir / "resources";
+        auto resources = dir / "resources" / "Atlases";
         std::string runtime =
             R"({"sprites": [{"name": "default-avatar", "x": 0, "y": 0, "width": 4, "height": 4},
                 {"name": "default-avatar-big", "x": 4, "y": 0, "width": 8, "height": 8})";
@@ -60,6 +61,9 @@ protected:
 
         config = &engine::Services::Get<Client>()->Config();
         config->SetHttpTimeout(30000);
+        auto* caches = engine::Services::Get<Caches>();
+        caches->LoadAtlas(config->RuntimeAtlas(), "Atlases");
+        caches->LoadAtlas(config->AssetsAtlas(), "Atlases");
 
         GameObject* root = engine::CreateUIObject("Avatar", canvas);
         GameObject* photo = engine::CreateUIObject("Photo", root);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "account/Caches.h"
 #include "account/Client.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -131,7 +132,7 @@ TEST_F(ImageLoadTest, DownloadThenMemoryThenFile) {
     EXPECT_EQ(Raw(second)->texture->width(), 2);
 
     // Without the memory copy the file is read on a later frame, still without a request.
-    engine::Services::Get<PictureCache>()->ClearRuntimeCache();
+    engine::Services::Get<Caches>()->ClearRuntimeCache();
     reports.clear();
     auto* third = Make("Third");
     third->Set(url, false);
@@ -139,7 +140,7 @@ TEST_F(ImageLoadTest, DownloadThenMemoryThenFile) {
     ASSERT_TRUE(StepUntil([&] { return !reports.empty(); }));
     EXPECT_EQ(reports, std::vector<std::string>{"Third:ok"});
     EXPECT_EQ(Raw(third)->texture->height(), 3);
-    EXPECT_NE(engine::Services::Get<PictureCache>()->GetRuntimeCache(PictureCache::FileName(url)),
+    EXPECT_NE(engine::Services::Get<Caches>()->GetRuntimeCache(PictureCache::FileName(url)),
               nullptr);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
@@ -197,13 +198,12 @@ TEST_F(ImageLoadTest, OnlyHttpAndHttpsAddressesAreDownloaded) {
 
 TEST_F(ImageLoadTest, APictureForAnOlderAddressIsDropped) {
     std::string a = server.Url("/a.png"), b = server.Url("/b.png");
-    engine::Services::Get<PictureCache>()->SetRuntimeCache(Picture(4, 4),
-                                                           PictureCache::FileName(b));
+    engine::Services::Get<Caches>()->SetRuntimeCache(Picture(4, 4), PictureCache::FileName(b));
     widget->Set(a, true);
     widget->Set(b, true);  // from memory, at once
     EXPECT_EQ(reports, std::vector<std::string>{"Photo:ok"});
     ASSERT_TRUE(StepUntil([&] {
-        return engine::Services::Get<PictureCache>()->GetRuntimeCache(PictureCache::FileName(a));
+        return engine::Services::Get<Caches>()->GetRuntimeCache(PictureCache::FileName(a));
     }));
     Step(2, 0.02f);
     EXPECT_EQ(reports, std::vector<std::string>{"Photo:ok"}) << "no report for the old address";
@@ -222,7 +222,7 @@ TEST_F(ImageLoadTest, AWidgetDestroyedBeforeItsPictureArrivesIsLeftAlone) {
     ASSERT_TRUE(StepUntil([&] { return done; }));
     Step(5, 0.02f);
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(engine::Services::Get<PictureCache>()->GetRuntimeCache(
+    EXPECT_EQ(engine::Services::Get<Caches>()->GetRuntimeCache(
                   PictureCache::FileName(server.Url("/a.png"))),
               nullptr);
 }
