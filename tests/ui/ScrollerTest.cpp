@@ -318,6 +318,23 @@ TEST_F(ScrollerTest, PullsAreOffAtAnEndThatDisablesThem) {
     EXPECT_TRUE(pulls.empty());
 }
 
+TEST_F(ScrollerTest, HorizontalPullPastTheLeftEndReportsLeft) {
+    MakeList(false);
+    scroll->movementType = engine::ScrollView::MovementType::Unrestricted;
+    scroller->InitData(30, false);
+    Step(1, 0.02f);
+    events->PointerDown(0, {960, 540});
+    events->PointerMove(0, {970, 540});
+    events->PointerMove(0, {970 + 140, 540});
+    Step(1, 0.02f);
+    EXPECT_FLOAT_EQ(Offset(), 140);
+    GameObject* left = list->Find("Viewport/LeftLabel");
+    EXPECT_TRUE(left->activeSelf());
+    EXPECT_EQ(left->GetComponent<engine::Label>()->text(), "Release to load");
+    events->PointerUp(0, {1110, 540});
+    EXPECT_EQ(pulls, std::vector<Direction>{Direction::Left});
+}
+
 TEST_F(ScrollerTest, MoveToSideAcceptsOneMoveEvery500Ms) {
     // Frames of 1/16 s: the move's t runs 0, 0.25, ... 1 exactly.
     const float frame = 1.0f / 16;
