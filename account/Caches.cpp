@@ -34,7 +34,7 @@ void SendUserInfo(std::int64_t id, const Json& info) {
 void Caches::OnServiceCreate() {
     engine::DontDestroyOnLoad(gameObject());
     _connector = engine::Services::Get<Connector>();
-    _user = engine::Services::Get<User>();
+    engine::Services::Get<User>();  // made here, before the cache is read
     _http = engine::Services::Get<Http>();
     _stats = engine::Services::Get<Stats>();
     auto weak = WeakThis<Caches>();
@@ -170,7 +170,11 @@ void Caches::ClearUsersCache(std::int64_t id) {
         _usersInfo.Remove(std::to_string(id));
         return;
     }
-    const std::int64_t own = _user->ID();
+    // At shutdown the user service may already be gone: then no own entry is known.
+    auto* user = engine::Services::Find<User>();
+    if (!user)
+        return;
+    const std::int64_t own = user->ID();
     auto weak = WeakThis<Caches>();
     GetUserInfo(own, [weak, own](Json info) {
         auto self = weak.Lock();

@@ -21,7 +21,6 @@
 class Connector;
 class Http;
 class Stats;
-class User;
 
 namespace engine {
 class Sprite;
@@ -76,7 +75,6 @@ private:
     std::map<std::string, Bytes> _runtimeCache;
     std::mutex _locker;
     Connector* _connector = nullptr;
-    User* _user = nullptr;
     Http* _http = nullptr;
     Stats* _stats = nullptr;
 };

@@ -7,11 +7,15 @@
 #include <thread>
 
 #include "app/LineLog.h"
+#include "net/Connector.h"
 #include "app/ScriptDriver.h"
+#include "app/templates/Templates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/sdl/OffscreenRenderer.h"
+#include "engine/sdl/SdlWindow.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -46,12 +50,32 @@ void RegisterScenes(engine::Engine& engine) {
     RegisterStartScene(engine);
 }
 
-void RegisterTemplates(engine::Engine& /*engine*/) {}
+void RegisterTemplates(engine::Engine& engine) {
+    RegisterUiTemplates(engine.resources());
+}
 
 // ---- The window ---------------------------------------------------------------------------
 
-std::unique_ptr<AppWindow> MakeWindow(engine::Engine& /*engine*/) {
-    return nullptr;
+namespace {
+
+class DesktopWindow : public AppWindow {
+public:
+    explicit DesktopWindow(engine::Engine& engine) : _window(engine, Options()) {}
+    float WaitForNextFrame() override { return _window.WaitForNextFrame(); }
+
+private:
+    static engine::WindowOptions Options() {
+        engine::WindowOptions options;
+        options.title = "ruveve";
+        return options;
+    }
+    engine::SdlWindow _window;  // its frame hooks pump events and draw
+};
+
+}  // namespace
+
+std::unique_ptr<AppWindow> MakeWindow(engine::Engine& engine) {
+    return std::make_unique<DesktopWindow>(engine);
 }
 
 // ---- Configuration ------------------------------------------------------------------------
@@ -165,11 +189,25 @@ App::App(AppOptions options, bool realTime) : _options(std::move(options)), _rea
     }
 
     _engine = std::make_unique<engine::Engine>(engineOptions);
-    _engine->SetExceptionHandler(
-        [](const std::string& where, std::exception_ptr error) { Stats::Report(where, error); });
+    // A failure caught by the engine goes to analytics (when the service is up) and, so that a
+    // developer sees it, to the error log; both are masked.
+    _engine->SetExceptionHandler([](const std::string& where, std::exception_ptr error) {
+        if (auto* stats = engine::Services::Find<Stats>())
+            stats->LogException(where, error);
+        std::string what = "unknown failure";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        Logger::Error(Stats::MaskSecrets(where + ": " + what));
+    });
     if (!_options.ScriptFile.empty())
         _script = std::make_unique<ScriptDriver>(
             std::move(script), [](const std::string& line) { Logger::Info("script: " + line); });
+    if (_script)
+        _script->SetScreenshot([this](const std::string& path) { return Screenshot(path); });
     if (_options.LogLines)
         _lineLog = std::make_unique<LineLog>();
 }
@@ -198,10 +236,15 @@ void App::Start() {
     RegisterScenes(engine);
 
     if (!_options.Headless) {
-        _window = MakeWindow(engine);
-        if (!_window)
-            Logger::Warn("no desktop window in this build yet: running headless");
+        try {
+            _window = MakeWindow(engine);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(std::string("cannot open the window (") + e.what() +
+                                     "); --headless runs without one");
+        }
     }
+    if (_lineLog)
+        engine::Services::Get<Connector>()->SetLineObserver(_lineLog->Observer());
     engine.scenes().LoadSceneAsync(FirstScene());
 }
 
@@ -210,7 +253,7 @@ std::string App::FirstScene() const {
 }
 
 bool App::ShouldStop() const {
-    if (_stopRequested || (_stopFlag && *_stopFlag) || _windowClosed || _engine->QuitRequested())
+    if (_stopRequested || (_stopFlag && *_stopFlag) || _engine->QuitRequested())
         return true;
     if (_script && _script->Failed())
         return true;
@@ -223,13 +266,18 @@ bool App::ShouldStop() const {
 }
 
 bool App::Step(float dt) {
-    if (_window && !_window->PumpEvents())
-        _windowClosed = true;
-    if (!_windowClosed) {
-        _engine->Step(dt);
-        ++_frames;
-    }
+    _engine->Step(dt);
+    ++_frames;
     return !ShouldStop();
+}
+
+std::string App::Screenshot(const std::string& path) {
+    try {
+        engine::RenderToPng(*_engine, path, SHOT_WIDTH, SHOT_HEIGHT);
+        return {};
+    } catch (const std::exception& e) {
+        return std::string("cannot write the screenshot ") + path + ": " + e.what();
+    }
 }
 
 int App::Run() {
@@ -242,6 +290,10 @@ int App::Run() {
     while (!ShouldStop() && Step(dt)) {
         if (!_realTime)
             continue;
+        if (_window) {
+            dt = _window->WaitForNextFrame();
+            continue;
+        }
         std::this_thread::sleep_until(next);
         auto now = Clock::now();
         // A stall (a debugger, a slow disk) is not turned into one huge step.
@@ -249,9 +301,16 @@ int App::Run() {
         last = now;
         next = std::max(next + frame, now);
     }
+    int code = 0;
+    if (!_options.ScreenshotFile.empty()) {
+        if (std::string error = Screenshot(_options.ScreenshotFile); !error.empty()) {
+            Logger::Error(error);
+            code = 1;
+        }
+    }
     if (_script && _script->Failed()) {
         Logger::Error("script failed: " + _script->Error());
-        return 1;
+        code = 1;
     }
-    return 0;
+    return code;
 }

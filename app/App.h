@@ -32,14 +32,14 @@ void RegisterTemplates(engine::Engine& engine);
 // until the start-up scene "Splash" is registered.
 void RegisterStartScene(engine::Engine& engine);
 
-// ---- The window seam: a desktop window shows the frames and feeds input; none exists yet.
+// ---- The window seam: the desktop window shows the frames, feeds input and paces the loop.
 class AppWindow {
 public:
     virtual ~AppWindow() = default;
-    // Handles the window's events; false once the window was closed.
-    virtual bool PumpEvents() = 0;
+    // Waits out the rest of the frame; returns the real seconds since the previous frame.
+    virtual float WaitForNextFrame() = 0;
 };
-// Makes the window for a run without --headless; null when the package has no window.
+// Opens the window for a run without --headless; throws std::runtime_error when it cannot.
 std::unique_ptr<AppWindow> MakeWindow(engine::Engine& engine);
 
 // ---- The app.
@@ -76,8 +76,12 @@ public:
     // A flag a signal handler sets; looked at once a frame. Null: none.
     void SetStopFlag(const volatile std::sig_atomic_t* flag) { _stopFlag = flag; }
 
-    // Whether --screenshot and the script's screenshot can write a picture in this build.
-    static bool CanScreenshot() { return false; }
+    // The size of --screenshot pictures: what the window shows at its first size.
+    static constexpr int SHOT_WIDTH = 1280;
+    static constexpr int SHOT_HEIGHT = 720;
+
+    // Writes what the window would show now as a PNG; returns an empty text or why it failed.
+    std::string Screenshot(const std::string& path);
 
     // "Splash" when registered, else the placeholder "Start".
     std::string FirstScene() const;
@@ -100,6 +104,5 @@ private:
     std::unique_ptr<AppWindow> _window;
     std::atomic<bool> _stopRequested{false};
     const volatile std::sig_atomic_t* _stopFlag = nullptr;
-    bool _windowClosed = false;
     int _frames = 0;
 };

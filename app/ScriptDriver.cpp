@@ -13,6 +13,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LabelMarkup.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -39,8 +40,11 @@ engine::GameObject* FindTarget(const std::string& name, bool& foundInactive) {
         [&](const engine::GameObject& o) { return o.Path() == name; },
         [&](const engine::GameObject& o) { return o.name() == name; },
         [&](const engine::GameObject& o) {
+            // The text as a reader sees it, so markup around a button's caption does not matter.
             auto* label = o.GetComponent<engine::Label>();
-            return label && Trim(label->text()) == name;
+            return label &&
+                   (Trim(label->text()) == name ||
+                    Trim(engine::StripMarkup(label->richText ? label->text() : "")) == name);
         },
     };
     for (const Match& match : matches) {

@@ -32,11 +32,6 @@ int main(int argc, char** argv) {
         std::cerr << "ruveve: " << parsed.Error << "\n" << AppUsage();
         return 2;
     }
-    if (!parsed.Options.ScreenshotFile.empty() && !App::CanScreenshot()) {
-        std::cerr << "ruveve: --screenshot is not available yet: this build has no offscreen "
-                     "renderer\n";
-        return 1;
-    }
 
     try {
         App app(parsed.Options);

@@ -34,7 +34,7 @@ struct LoadListener : IUserAction, std::enable_shared_from_this<LoadListener> {
 class AchievementsRefreshTest : public AccountTest {
 protected:
     void SetUp() override {
-        auto served = std::make_unique<ServedConfig>();
+        auto served = std::make_shared<ServedConfig>();
         served->url = http.Url("/achieves_{0}.json");
         customConfig = std::move(served);
         AccountTest::SetUp();

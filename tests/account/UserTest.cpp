@@ -16,6 +16,7 @@
 #include "net/Connector.h"
 #include "tests/account/AccountFixture.h"
 #include "tests/account/TestCards.h"
+#include "tests/support/LineServer.h"
 
 namespace {
 
@@ -120,11 +121,39 @@ TEST_F(UserTest, PushesChangeTheProfileAndTheStoredCopy) {
     EXPECT_EQ(stored["g"].AsInt(), 250);
     EXPECT_EQ(stored["p"].AsInt(), 1200);
     EXPECT_EQ(stored["nm"].AsInt(), 3);
+    EXPECT_EQ(stored["sl"].ToString(), R"([{"g":2,"id":505}])");
+    EXPECT_FALSE(stored["nr"].AsBool());
     EXPECT_FALSE(stored.Has("cl"));
     EXPECT_FALSE(stored.Has("ach"));
     EXPECT_FALSE(stored.Has("pwd"));
     EXPECT_EQ(user->RID(), "R-77");
     EXPECT_EQ(user->Cookie(), "cookie-77");
+}
+
+TEST_F(UserTest, AssetUpdateIsLoggedAndAnnounced) {
+    Push("AU", Json::Parse("[301, 1, 4]"));
+    auto events = analytics->Of("event");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "Visual asset update");
+    EXPECT_EQ(events.back().parameters.ToString(),
+              R"({"Category":"User","Param":"301","Value":4})");
+    ASSERT_EQ(cards.shown.size(), 1u);
+    EXPECT_EQ(cards.shown[0].kind, "Prefabs/Asset");
+    EXPECT_EQ(cards.shown[0].data.ID, 301);
+}
+
+TEST_F(UserTest, PushesArriveFromTheLobbyServerOnTheMainThread) {
+    LineServer lobby;
+    bool up = false;
+    engine::Services::Get<Connector>()->Use("user")->Connect(
+        lobby.Host(), lobby.Port(), [&] { up = true; }, {}, false);
+    ASSERT_TRUE(StepUntil([&] { return up; }));
+    ASSERT_TRUE(lobby.WaitForSessions(1));
+    lobby.Push("Ur", {"\"R-9\""});
+    lobby.Push("I", {"5000000001", R"({"n": "Far"})"});
+    ASSERT_TRUE(
+        StepUntil([&] { return user->RID() == "R-9" && caches->CachedInfo(5000000001LL); }));
+    EXPECT_EQ(caches->CachedInfo(5000000001LL)["n"].AsString(), "Far");
 }
 
 TEST_F(UserTest, FlagsBetsAndAdNetworks) {
