@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/LineLog.h"
+#include "net/Connector.h"
 #include "app/ScriptDriver.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
@@ -231,6 +232,9 @@ void App::Start() {
     engine::Services::Get<native::NativeBridge>()->SetHost(
         std::make_shared<native::DesktopHost>(desktop));
 
+    // Labels must be measured with the font a screenshot draws them in, before anything is built.
+    if (_options.Headless)
+        _fonts = engine::InstallTextMeasurer(engine);
     RegisterTemplates(engine);
     RegisterScenes(engine);
 
@@ -243,7 +247,7 @@ void App::Start() {
         }
     }
     if (_lineLog)
-        Logger::Warn("--log-lines: the connector does not pass its lines on yet");
+        engine::Services::Get<Connector>()->SetLineObserver(_lineLog->Observer());
     engine.scenes().LoadSceneAsync(FirstScene());
 }
 

@@ -19,6 +19,7 @@
 #include "app/AppOptions.h"
 
 namespace engine {
+class FontCache;
 class Engine;
 }
 class LineLog;
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<ScriptDriver> _script;
     std::unique_ptr<LineLog> _lineLog;
     std::unique_ptr<AppWindow> _window;
+    std::shared_ptr<engine::FontCache> _fonts;  // headless: labels lay out with the drawn font
     std::atomic<bool> _stopRequested{false};
     const volatile std::sig_atomic_t* _stopFlag = nullptr;
     int _frames = 0;

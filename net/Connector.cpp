@@ -280,6 +280,7 @@ TransportSettings Connector::Transport() const {
     TransportSettings transport;
     transport.CertificateFolder = _certificateFolder;
     transport.Log = [](const std::string& text) { Logger::Warn(text); };
+    transport.LineObserver = _lineObserver;
     return transport;
 }
 

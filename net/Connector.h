@@ -48,6 +48,11 @@ public:
     // Timers for the connections made from now on (tests pass a manual clock). By default the
     // connections run on timers of the connector's I/O pool.
     void SetTimers(std::shared_ptr<engine::Timers> timers);
+    // Sees every line sent and received on every connection made after it is set (the app's
+    // --log-lines). Main thread, before the first connect.
+    void SetLineObserver(decltype(TransportSettings::LineObserver) observer) {
+        _lineObserver = std::move(observer);
+    }
 
     // ---- ConnectionHost
     asio::io_context& IoContext() override;
@@ -65,6 +70,7 @@ protected:
     void Update() override { RefreshSettings(); }
 
 private:
+    decltype(TransportSettings::LineObserver) _lineObserver;
     struct Runtime;
     class SharedTimers;
 
