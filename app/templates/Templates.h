@@ -10,3 +10,7 @@ void RegisterUiTemplates(engine::Resources& resources);
 void RegisterPopupTemplate(engine::Resources& resources);
 void RegisterNoticeTemplate(engine::Resources& resources);
 void RegisterLoaderTemplate(engine::Resources& resources);
+// "Prefabs/Debugger": the debug overlay (Config.Debugger).
+void RegisterDebuggerTemplate(engine::Resources& resources);
+// "Prefabs/TosScreen": the terms overlay of the splash scene, inactive.
+void RegisterTosScreenTemplate(engine::Resources& resources);
