@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 
-Client::Client() : _config(std::make_unique<::Config>()) {}
+Client::Client() : _config(std::make_shared<::Config>()) {}
 
 Client::~Client() = default;
 

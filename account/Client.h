@@ -14,9 +14,13 @@ public:
 
     ::Config& Config() { return *_config; }
     const ::Config& Config() const { return *_config; }
+#ifdef RUVEVE_TEST_OPERATIONS
+    // Tests put a configuration with other deployment values (served addresses) in its place.
+    void ReplaceConfig(std::shared_ptr<::Config> config) { _config = std::move(config); }
+#endif
 
     void OnServiceCreate() override;
 
 private:
-    std::unique_ptr<::Config> _config;
+    std::shared_ptr<::Config> _config;
 };

@@ -2,10 +2,13 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Scene.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
+#include "ui/Navigator.h"
+#include "ui/Notice.h"
+#include "ui/Popup.h"
+#include "ui/Sounds.h"
 
 namespace {
 
@@ -22,53 +25,56 @@ void Frontend::OnServiceCreate() {
 void Frontend::PopupError(const std::string& content, std::function<void()> callback) {
     if (_port)
         return _port->PopupError(content, std::move(callback));
-    Dropped("Popup.Error: " + content);
+    engine::Services::Get<Popup>()->Error(content, std::move(callback));
 }
 
 void Frontend::PopupDialog(const std::string& title, const std::string& content,
                            const std::string& buttons, std::function<void(int)> callback) {
     if (_port)
         return _port->PopupDialog(title, content, buttons, std::move(callback));
-    Dropped("Popup.Dialog: " + content);
+    engine::Services::Get<Popup>()->Dialog(title, content, buttons, std::move(callback));
 }
 
 void Frontend::PopupCustom(const std::string& path, Json data, std::function<void(Json)> callback) {
     if (_port)
         return _port->PopupCustom(path, std::move(data), std::move(callback));
-    Dropped("Popup.Custom: " + path);
+    engine::Services::Get<Popup>()->Custom(path, std::move(data), PopupTransition::DEFAULT, true,
+                                           std::move(callback));
 }
 
 void Frontend::NoticeInfo(const std::string& content, std::function<void()> callback) {
     if (_port)
         return _port->NoticeInfo(content, std::move(callback));
-    Dropped("Notice.Info: " + content);
+    engine::Services::Get<Notice>()->Info(content, std::move(callback));
 }
 
 void Frontend::NoticeSuccess(const std::string& content, std::function<void()> callback) {
     if (_port)
         return _port->NoticeSuccess(content, std::move(callback));
-    Dropped("Notice.Success: " + content);
+    engine::Services::Get<Notice>()->Success(content, std::move(callback));
 }
 
 std::string Frontend::CurrentScene() {
     if (_port)
         return _port->CurrentScene();
-    return engine::Engine::Current().scenes().ActiveSceneName();
+    return engine::Services::Get<Navigator>()->CurrentScene();
 }
 
 std::string Frontend::CurrentScreen() {
-    return _port ? _port->CurrentScreen() : std::string();
+    return _port ? _port->CurrentScreen() : engine::Services::Get<Navigator>()->CurrentScreen();
 }
 
 void Frontend::Screen(const std::string& name, Json data) {
     if (_port)
         return _port->Screen(name, std::move(data));
-    Dropped("Navigator.Screen: " + name);
+    engine::Services::Get<Navigator>()->Screen(name, std::move(data), ScreenTransition::DEFAULT,
+                                               true);
 }
 
 void Frontend::PlaySound(const std::string& name) {
     if (_port)
-        _port->PlaySound(name);
+        return _port->PlaySound(name);
+    engine::Services::Get<Sounds>()->PlaySound(name);
 }
 
 void Frontend::Connect() {
@@ -79,12 +85,14 @@ void Frontend::Connect() {
 
 void Frontend::AdMobInit() {
     if (_port)
-        _port->AdMobInit();
+        return _port->AdMobInit();
+    Dropped("AdMob.Init");
 }
 
 void Frontend::VendraAdsInit() {
     if (_port)
-        _port->VendraAdsInit();
+        return _port->VendraAdsInit();
+    Dropped("VendraAds.Init");
 }
 
 std::string Frontend::Text(const std::string& key) {

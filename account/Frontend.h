@@ -2,10 +2,11 @@
 // What the connection and user-data services ask of services built elsewhere: the standard
 // dialogs and custom popups (`Popup`), notices (`Notice`), the current scene and screen and
 // screen switches (`Navigator`), interface sounds (`Sounds`), the connect road (`Client`) and
-// the ad networks. Each operation of FrontendPort names the call it stands for. The `Frontend`
-// service holds the one implementation; the app installs the real one, tests a recording one.
-// Without a port, queries read the engine (scene) or give empty answers, and requests to show
-// something are written to the log and dropped (their callbacks never run).
+// the ad networks. Each operation of FrontendPort names the call it stands for.
+//
+// Without a port the `Frontend` service calls the real popup, notice, navigator and sounds
+// services; the connect road and the ad networks, which are not built yet, are written to the
+// log and dropped. Tests install a recording port.
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "foundation/Utils.h"
 
+#include "account/AchievementsRefresh.h"
 #include "account/Client.h"
 
 #include <openssl/evp.h>
@@ -459,3 +460,7 @@ std::string Utils::GetUserInfoUrl(std::int64_t id, bool isExtended) {
     return ClientConfig().StaticUrl() + (isExtended ? "/iex/" : "/info/") + std::to_string(id) +
            ".json";
 }
+
+// ---- achievements
+
+void Utils::UpdateAchievements() { AchievementsRefresh::Update(); }

@@ -206,6 +206,7 @@ void Connection::OnProtocolStarted(std::uint64_t attempt, const std::string& err
             FailConnect(error);
             return;
         }
+        _timeoutTimer->Stop();
         _pingTime = Now();
         _pingTimer->Start();
         SetState(ConnectionState::CONNECTED);
@@ -214,7 +215,6 @@ void Connection::OnProtocolStarted(std::uint64_t attempt, const std::string& err
             if (success)
                 RunUserCode(success, "Connect success callback failed");
         });
-        _timeoutTimer->Stop();
     }
     ConnectTimeoutCheck();
 }
@@ -229,7 +229,11 @@ void Connection::FailConnect(const std::string& reason) {
     }
     CloseSocket(std::exchange(_socket, nullptr));
     ++_attempt;
+    _timeoutTimer->Stop();
     if (_connectionState != ConnectionState::TIMEOUT) {
+        // Armed before the failure is told, so whoever hears of it sees the retry coming.
+        if (_isCanReconnect)
+            _reconnectTimer->Start();
         SetState(ConnectionState::ERROR);
         auto failure = _failureCallback;
         Sync([this, failure] {
@@ -237,12 +241,7 @@ void Connection::FailConnect(const std::string& reason) {
                 RunUserCode([&] { failure(ConnectionState::ERROR); },
                             "Connect failure callback failed");
         });
-        if (_isCanReconnect)
-            _reconnectTimer->Start();
     }
-    _timeoutTimer->Stop();
-    // The closing check (below the caller's lock, on this thread) finds nothing left to do:
-    // the state is ERROR or TIMEOUT.
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,14 +383,15 @@ void Connection::OnDisconnect() {
         _isConnected = false;
         _timeoutTimer->Stop();
         _pingTimer->Stop();
+        callback = std::exchange(_disconnectCallback, nullptr);
+        // Armed before the state changes, so whoever sees DISCONNECTED sees the retry coming.
+        if (!callback && _isCanReconnect)
+            _reconnectTimer->Start();
         SetState(ConnectionState::DISCONNECTED);
         // Queued like the replies before it, and limited to this link's requests, so requests
         // of a link made before the queue drains are kept.
         std::uint64_t mark = _commandController->EndLink();
         Sync([this, mark] { _commandController->ClearRequestsUpTo(mark); });
-        callback = std::exchange(_disconnectCallback, nullptr);
-        if (!callback && _isCanReconnect)
-            _reconnectTimer->Start();
     }
     if (callback)
         Sync([this, callback] { RunUserCode(callback, "Disconnect callback failed"); });
@@ -422,8 +422,16 @@ int Connection::SendRequest(const std::string& request, Json message, Callback a
         protocol = _protocol;
     }
     _commandController->AddCallback(id, request, std::move(action), message, isSync);
-    if (protocol)
-        protocol->Request(request, id, message);
+    if (protocol) {
+        try {
+            protocol->Request(request, id, message);
+        } catch (...) {
+            // A code or parameters that cannot be written: the caller hears of it now, and the
+            // callback is not left to time out later.
+            _commandController->RemoveRequest(id);
+            throw;
+        }
+    }
     return id;
 }
 

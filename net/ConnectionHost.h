@@ -11,6 +11,8 @@
 #include "engine/timer/Timer.h"
 #include "net/Transporter.h"
 
+class DefaultConfig;
+
 // Tuning values of the connections, in milliseconds. Read again at every check, from pool
 // threads, so values that arrive later apply at once (ReconnectInterval only at creation).
 struct ConnectionSettings {
@@ -21,6 +23,9 @@ struct ConnectionSettings {
     int RPCTimeout = 30000;
     // Set while a platform page covers the app: no background drop, no ping loss.
     bool IsOverlay = false;
+
+    // The current values of the configuration (its atomics may be read from any thread).
+    static ConnectionSettings From(const DefaultConfig& config);
 };
 
 class ConnectionHost {

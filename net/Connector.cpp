@@ -89,7 +89,7 @@ void Connector::OnServiceCreate() {
     engine::DontDestroyOnLoad(gameObject());
     _exec = engine::Services::Get<Exec>();
     _execHandle = std::static_pointer_cast<Exec>(_exec->SharedFromBase());
-    _config = &Utils::ClientConfig();
+    RefreshSettings();
     _certificateFolder = engine::Engine::Current().device().persistentDataPath;
     _runtime = std::make_shared<Runtime>();
     _runtime->pool = std::make_shared<IoPool>();
@@ -120,6 +120,7 @@ Connection* Connector::Use(const std::string& name) {
     auto found = _connections.find(name);
     if (found != _connections.end())
         return found->second;
+    RefreshSettings();
     auto* connection = gameObject()->AddComponent<Connection>();
     connection->Init(name, *this);
     connection->AddReconnectNeeded([weak = WeakThis<Connector>()](const std::string& which) {
@@ -196,7 +197,7 @@ RequestCheck Connector::CheckCaptcha(const std::string& connection, const std::s
             return RequestCheck::ERROR;
         }
         _captchaCache = data;
-        Json popupData = Json::Object({{"link", data.Size() > 1 ? data[1] : Json()}});
+        Json popupData = Json::Object({{"link", marker > 1 ? data[1] : Json::Null()}});
         auto weak = WeakThis<Connector>();
         engine::Services::Get<Frontend>()->PopupCustom(
             Utils::ClientConfig().CaptchaPopup(), popupData,
@@ -219,9 +220,8 @@ RequestCheck Connector::CheckCaptcha(const std::string& connection, const std::s
             Json params = cached[cached.Size() - 1];
             if (params.IsArray() && !params.Empty())
                 params.RemoveAt(params.Size() - 1);
-            if (self->IsRequestValidated(cached, callback, false) != RequestCheck::CAPTCHA &&
-                callback)
-                callback(cached);  // the caller reports the error it could not retry
+            // The cached error is a captcha again: the popup opens with the first picture.
+            self->IsRequestValidated(cached, callback, false);
         });
         return RequestCheck::CAPTCHA;
     }
@@ -258,8 +258,8 @@ asio::io_context& Connector::IoContext() {
     return _runtime->pool->Context();
 }
 
-ConnectionSettings Connector::Settings() const {
-    const Config& config = *_config;
+void Connector::RefreshSettings() {
+    const Config& config = Utils::ClientConfig();
     ConnectionSettings settings;
     settings.PingTimeout = config.PingTimeout();
     settings.ConnectionTimeout = config.ConnectionTimeout();
@@ -267,13 +267,20 @@ ConnectionSettings Connector::Settings() const {
     settings.BackgroundLifetime = config.BackgroundLifetime();
     settings.RPCTimeout = config.RPCTimeout();
     settings.IsOverlay = config.IsOverlay();
-    return settings;
+    std::lock_guard lock(_settingsLock);
+    _settings = settings;
+}
+
+ConnectionSettings Connector::Settings() const {
+    std::lock_guard lock(_settingsLock);
+    return _settings;
 }
 
 TransportSettings Connector::Transport() const {
     TransportSettings transport;
     transport.CertificateFolder = _certificateFolder;
     transport.Log = [](const std::string& text) { Logger::Warn(text); };
+    transport.LineObserver = _lineObserver;
     return transport;
 }
 

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/Services.h"
@@ -21,7 +22,6 @@
 #include "net/Connection.h"
 #include "net/ConnectionHost.h"
 
-class Config;
 class Exec;
 
 enum class RequestCheck { SUCCESS, CAPTCHA, ERROR };
@@ -48,6 +48,11 @@ public:
     // Timers for the connections made from now on (tests pass a manual clock). By default the
     // connections run on timers of the connector's I/O pool.
     void SetTimers(std::shared_ptr<engine::Timers> timers);
+    // Sees every line sent and received on every connection made after it is set (the app's
+    // --log-lines). Main thread, before the first connect.
+    void SetLineObserver(decltype(TransportSettings::LineObserver) observer) {
+        _lineObserver = std::move(observer);
+    }
 
     // ---- ConnectionHost
     asio::io_context& IoContext() override;
@@ -61,10 +66,17 @@ public:
     void OnServiceCreate() override;
     void OnServiceDestroy() override;
 
+protected:
+    void Update() override { RefreshSettings(); }
+
 private:
+    decltype(TransportSettings::LineObserver) _lineObserver;
     struct Runtime;
     class SharedTimers;
 
+    // Copies the tuning values of the configuration for the pool threads, which never touch
+    // the configuration itself (it may go first at shutdown). Main thread, every frame.
+    void RefreshSettings();
     RequestCheck CheckCaptcha(const std::string& connection, const std::string& code,
                               const std::string& request, const Json& data,
                               const Callback& callback);
@@ -75,7 +87,8 @@ private:
     Exec* _exec = nullptr;
     std::weak_ptr<Exec> _execHandle;  // for Sync from pool threads
     Json _captchaCache;
-    const Config* _config = nullptr;  // read from pool threads: only its atomic members
+    mutable std::mutex _settingsLock;
+    ConnectionSettings _settings;
     std::string _certificateFolder;
     std::shared_ptr<Runtime> _runtime;
     std::shared_ptr<engine::Timers> _timers;

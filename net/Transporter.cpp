@@ -229,6 +229,7 @@ void Transporter::ProcessBytes(const char* data, std::size_t count) {
         }
         _scanned = lf + 1;
         if (length > 0) {
+            Observe(LineDirection::RECEIVED, std::string_view(_allData).substr(lineStart, length));
             try {
                 _messageProcessor(std::string_view(_allData).substr(lineStart, length));
             } catch (const std::exception& e) {
@@ -259,6 +260,10 @@ void Transporter::Send(std::string bytes) {
                [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
                    if (self->_state != TransportState::READ)
                        return;
+                   std::string_view line(bytes);
+                   if (!line.empty() && line.back() == '\n')
+                       line.remove_suffix(1);
+                   self->Observe(LineDirection::SENT, line);
                    self->_writeQueue.push_back(std::move(bytes));
                    if (!self->_writing)
                        self->WriteNext();
@@ -302,6 +307,16 @@ void Transporter::ReportDisconnect(const std::string& reason) {
     Log("connection '" + _connectionName + "' dropped: " + reason);
     if (_onDisconnect)
         _onDisconnect();
+}
+
+void Transporter::Observe(LineDirection direction, std::string_view line) const {
+    if (!_settings.LineObserver)
+        return;
+    try {
+        _settings.LineObserver(_connectionName, direction, line);
+    } catch (...) {
+        // An observer is diagnostics; its failure never touches the link.
+    }
 }
 
 void Transporter::Log(const std::string& text) const {

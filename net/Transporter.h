@@ -17,6 +17,8 @@
 
 enum class TransportState { READ = 0, CLOSED = 1 };
 
+enum class LineDirection { SENT = 0, RECEIVED = 1 };
+
 struct TransportSettings {
     static constexpr std::size_t DEFAULT_MAX_LINE_LENGTH = 1024 * 1024;
 
@@ -30,6 +32,10 @@ struct TransportSettings {
     std::string CertificateFolder;
     // Where the reasons for dropped links and refused handshakes go; may be empty.
     std::function<void(const std::string&)> Log;
+    // Sees every line (LF excluded) as it is written or read, on the link's strand, in order;
+    // may be empty. For diagnostics only: it must not block and must not throw.
+    std::function<void(const std::string& connection, LineDirection, std::string_view line)>
+        LineObserver;
 };
 
 class Transporter : public std::enable_shared_from_this<Transporter> {
@@ -70,6 +76,7 @@ private:
     void WriteNext();
     void ReportDisconnect(const std::string& reason);
     void Log(const std::string& text) const;
+    void Observe(LineDirection direction, std::string_view line) const;
 
     std::string _connectionName;
     std::shared_ptr<Socket> _socket;

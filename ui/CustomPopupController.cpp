@@ -7,7 +7,9 @@ void CustomPopupController::Awake() {
     _view = engine::Weak<CustomPopupView>(GetComponent<CustomPopupView>());
 }
 
-CustomPopupView* CustomPopupController::View() const { return _view.Get(); }
+CustomPopupView* CustomPopupController::View() const {
+    return _view.Get();
+}
 
 void CustomPopupController::Show(engine::GameObject* popup, PopupTransition transition,
                                  std::function<void(Json)> callback,

@@ -1,13 +1,13 @@
 #include "ui/CustomPopupView.h"
 
+#include "account/Client.h"
 #include "engine/Services.h"
 #include "engine/tween/Tweens.h"
-#include "ui/Popup.h"
 
 namespace {
 
 const Config& PopupConfig() {
-    return engine::Services::Get<Popup>()->GetConfig();
+    return engine::Services::Get<Client>()->Config();
 }
 
 }  // namespace

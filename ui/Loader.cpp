@@ -2,12 +2,15 @@
 
 #include <stdexcept>
 
+#include "account/Caches.h"
+#include "account/Client.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Exec.h"
 #include "foundation/Localization.h"
 #include "ui/LoaderController.h"
+#include "ui/Navigator.h"
 
 namespace {
 
@@ -24,6 +27,9 @@ void Loader::OnServiceCreate() {
     if (!prefab)
         throw std::runtime_error(std::string("busy overlay template not found: ") + TEMPLATE);
     _exec = engine::Services::Get<Exec>();
+    _caches = engine::Services::Get<Caches>();
+    _client = engine::Services::Get<Client>();
+    _navigator = engine::Services::Get<Navigator>();
     _showTime = Now();
     engine::GameObject* loader = engine::Instantiate(prefab);
     auto* controller = loader->GetComponentInChildren<LoaderController>(true);
@@ -44,11 +50,6 @@ void Loader::OnServiceDestroy() {
         engine::Destroy(loader.get());
 }
 
-void Loader::SetConfig(std::shared_ptr<const Config> config) {
-    if (config)
-        _config = std::move(config);
-}
-
 LoaderController* Loader::Controller() const {
     return _controller.Get();
 }
@@ -58,8 +59,7 @@ std::chrono::system_clock::time_point Loader::Now() const {
 }
 
 void Loader::SwitchBlock(bool value) {
-    if (_switchBlock)
-        _switchBlock(value);
+    _navigator->SwitchBlock(value);
 }
 
 void Loader::StopRoutine(int& id) {
@@ -72,7 +72,7 @@ void Loader::ScheduleShow(bool isNoDelay, std::string text, std::string button, 
     // One pending show at a time: the earlier one would otherwise come up after a Hide that
     // only knew the latest id.
     StopRoutine(_routineId);
-    const float delay = isNoDelay ? 0.0f : _config->LoaderDelay();
+    const float delay = isNoDelay ? 0.0f : _client->Config().LoaderDelay();
     auto weak = WeakThis<Loader>();
     _routineId = _exec->RunAfterDelay(
         delay,
@@ -108,7 +108,7 @@ engine::Routine Loader::Waiter(engine::Weak<Loader> self) {
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(loader->Now() - loader->_showTime)
                 .count();
-        if (waited >= loader->_config->LoaderTimeout()) {
+        if (waited >= loader->_client->Config().LoaderTimeout()) {
             loader->_routineWaiterId = -1;  // ending by itself
             loader->Hide(nullptr);
             co_return;
@@ -119,9 +119,8 @@ engine::Routine Loader::Waiter(engine::Weak<Loader> self) {
 void Loader::Show(const std::string& icon, const std::string& content, const std::string& button,
                   LoaderTransition transition, Action callback) {
     SwitchBlock(true);
-    std::shared_ptr<engine::Sprite> sprite;
-    if (_spriteSource)
-        sprite = _spriteSource(IconName(icon), _config->RuntimeAtlas());
+    std::shared_ptr<engine::Sprite> sprite =
+        _caches->GetSprite(IconName(icon), _client->Config().RuntimeAtlas());
     auto controller = _controller.Lock();
     if (!controller)
         return;

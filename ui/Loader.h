@@ -21,11 +21,13 @@
 #include "engine/Services.h"
 #include "engine/Weak.h"
 #include "engine/image/Sprite.h"
-#include "foundation/Config.h"
 #include "ui/LoaderTransition.h"
 
+class Caches;
+class Client;
 class Exec;
 class LoaderController;
+class Navigator;
 
 class Loader : public engine::Service<Loader> {
 public:
@@ -51,16 +53,6 @@ public:
     engine::GameObject* LoaderObject() const { return _loader.Get(); }
     bool IsPending() const { return _routineId != -1; }
 
-    // Configuration, the sprite lookup of the users cache and the navigator's block, handed in
-    // by the owner of the services.
-    using SpriteSource = std::function<std::shared_ptr<engine::Sprite>(const std::string& name,
-                                                                       const std::string& atlas)>;
-    const Config& GetConfig() const { return *_config; }
-    void SetConfig(std::shared_ptr<const Config> config);
-    void SetSpriteSource(SpriteSource source) { _spriteSource = std::move(source); }
-    void SetNavigationBlock(std::function<void(bool)> switchBlock) {
-        _switchBlock = std::move(switchBlock);
-    }
 
     void OnServiceCreate() override;
     void OnServiceDestroy() override;
@@ -75,10 +67,10 @@ private:
     engine::Weak<LoaderController> _controller;
     engine::Weak<engine::GameObject> _loader;
     Exec* _exec = nullptr;
+    Caches* _caches = nullptr;
+    Client* _client = nullptr;
+    Navigator* _navigator = nullptr;
     int _routineId = -1;
     int _routineWaiterId = -1;
     std::chrono::system_clock::time_point _showTime;
-    std::shared_ptr<const Config> _config = std::make_shared<Config>();
-    SpriteSource _spriteSource;
-    std::function<void(bool)> _switchBlock;
 };

@@ -12,6 +12,7 @@
 #include "engine/image/Sprite.h"
 #include "ui/LoaderTransition.h"
 
+class DataBindContext;
 class LoaderView;
 
 class LoaderController : public engine::Component {
@@ -32,11 +33,8 @@ protected:
     void Awake() override;
 
 private:
-    void BindText(const std::string& key, const std::string& text);
-    void BindSprite(const std::string& key, const std::shared_ptr<engine::Sprite>& sprite);
-
     engine::Weak<LoaderView> _view;
-    engine::Weak<engine::GameObject> _loader;
+    engine::Weak<DataBindContext> _context;
     std::function<void()> _callback;
     LoaderTransition _transition = LoaderTransition::DEFAULT;
     bool _isClicked = false;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <vector>
 
+#include "account/Caches.h"
+#include "account/Client.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/Exec.h"
@@ -12,9 +14,13 @@
 #include "ui/UiTimers.h"
 
 void Notice::OnServiceCreate() {
-    engine::DontDestroyOnLoad(gameObject());
+    // The services the timer's callback reaches are kept first, so they are destroyed after
+    // this one and outlive its timer.
+    _caches = engine::Services::Get<Caches>();
+    _client = engine::Services::Get<Client>();
     _exec = engine::Services::Get<Exec>();
     _timers = &engine::Services::Get<UiTimers>()->Timers();
+    engine::DontDestroyOnLoad(gameObject());
     engine::GameObject* canvas = engine::CreateUIObject("NoticeCanvas", gameObject());
     canvas->AddComponent<engine::Canvas>()->sortingOrder = SORTING_ORDER;
     _pool = engine::Weak<Pool>(Pool::Create(TEMPLATE, true, canvas));
@@ -36,18 +42,13 @@ void Notice::OnServiceDestroy() {
     _timer.reset();
 }
 
-void Notice::SetConfig(std::shared_ptr<const Config> config) {
-    if (config)
-        _config = std::move(config);
-}
-
 NoticeController* Notice::Active(int id) const {
     auto it = _actives.find(id);
     return it == _actives.end() ? nullptr : it->second.Get();
 }
 
 std::shared_ptr<engine::Sprite> Notice::GetSprite(const std::string& name) const {
-    return _spriteSource ? _spriteSource(name, _config->RuntimeAtlas()) : nullptr;
+    return _caches->GetSprite(name, _client->Config().RuntimeAtlas());
 }
 
 engine::TimerClock::time_point Notice::Now() const {

@@ -16,9 +16,10 @@
 #include "engine/Weak.h"
 #include "engine/image/Sprite.h"
 #include "engine/timer/Timer.h"
-#include "foundation/Config.h"
 #include "ui/NoticeTransition.h"
 
+class Caches;
+class Client;
 class Exec;
 class NoticeController;
 class Pool;
@@ -52,14 +53,6 @@ public:
     NoticeController* Active(int id) const;
     bool IsTimerRunning() const { return _timer && _timer->IsRunning(); }
 
-    // Configuration (reference width, runtime atlas) and the sprite lookup of the users cache,
-    // handed in by the owner of the services.
-    using SpriteSource = std::function<std::shared_ptr<engine::Sprite>(const std::string& name,
-                                                                       const std::string& atlas)>;
-    const Config& GetConfig() const { return *_config; }
-    void SetConfig(std::shared_ptr<const Config> config);
-    void SetSpriteSource(SpriteSource source) { _spriteSource = std::move(source); }
-
     void OnServiceCreate() override;
     void OnServiceDestroy() override;
 
@@ -79,6 +72,6 @@ private:
     std::unique_ptr<engine::Timer> _timer;
     std::map<int, engine::Weak<NoticeController>> _actives;
     std::map<int, engine::TimerClock::time_point> _timeouts;
-    std::shared_ptr<const Config> _config = std::make_shared<Config>();
-    SpriteSource _spriteSource;
+    Caches* _caches = nullptr;
+    Client* _client = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "ui/NoticeController.h"
 
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 #include "foundation/EmojiHelper.h"
+#include "ui/DataBindContext.h"
 #include "ui/NoticeView.h"
 
 void NoticeController::Awake() {
     _view = engine::Weak<NoticeView>(GetComponent<NoticeView>());
+    _context = engine::Weak<DataBindContext>(GetComponent<DataBindContext>());
 }
 
 void NoticeController::Init(engine::GameObject* notice) {
@@ -14,31 +14,11 @@ void NoticeController::Init(engine::GameObject* notice) {
         view->Init(notice);
 }
 
-// The template names each bound label and image after its key.
-void NoticeController::BindText(const std::string& key, const std::string& text) {
-    gameObject()->VisitTree(true, [&](const engine::GameObject& object) {
-        if (object.name() == key)
-            if (auto* label = object.GetComponent<engine::Label>())
-                label->SetText(text);
-        return true;
-    });
-}
-
-void NoticeController::BindSprite(const std::string& key,
-                                  const std::shared_ptr<engine::Sprite>& sprite) {
-    if (!sprite)
-        return;  // a null value leaves what is shown
-    gameObject()->VisitTree(true, [&](const engine::GameObject& object) {
-        if (object.name() == key)
-            if (auto* image = object.GetComponent<engine::Image>())
-                image->sprite = sprite;
-        return true;
-    });
-}
-
 void NoticeController::SetData(std::shared_ptr<engine::Sprite> icon, const std::string& content) {
-    BindSprite("icon", icon);
-    BindText("content", EmojiHelper::ParseEmojiSequence(content));
+    if (auto context = _context.Lock()) {
+        (*context)["icon"] = std::move(icon);  // none: the earlier icon stays
+        (*context)["content"] = EmojiHelper::ParseEmojiSequence(content);
+    }
 }
 
 int NoticeController::Show(NoticeTransition transition, std::function<void(int)> hideCallback,

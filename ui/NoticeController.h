@@ -12,6 +12,7 @@
 #include "engine/image/Sprite.h"
 #include "ui/NoticeTransition.h"
 
+class DataBindContext;
 class NoticeView;
 
 class NoticeController : public engine::Component {
@@ -34,10 +35,8 @@ protected:
     void Awake() override;
 
 private:
-    void BindText(const std::string& key, const std::string& text);
-    void BindSprite(const std::string& key, const std::shared_ptr<engine::Sprite>& sprite);
-
     engine::Weak<NoticeView> _view;
+    engine::Weak<DataBindContext> _context;
     std::function<void(int)> _hideCallback;
     std::function<void()> _clickCallback;
     NoticeTransition _transition = NoticeTransition::DEFAULT;

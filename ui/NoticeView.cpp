@@ -1,11 +1,11 @@
 #include "ui/NoticeView.h"
 
+#include "account/Client.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "engine/tween/Tweens.h"
 #include "foundation/Pool.h"
-#include "ui/Notice.h"
 
 engine::RectTransform* NoticeView::Rect() const {
     auto notice = _notice.Lock();
@@ -14,6 +14,10 @@ engine::RectTransform* NoticeView::Rect() const {
 
 float NoticeView::SlotY(int position) const {
     return -(NOTICE_OFFSET + _startOffset + (NOTICE_HEIGHT + NOTICE_OFFSET) * position);
+}
+
+void NoticeView::Awake() {
+    _client = engine::Services::Get<Client>();
 }
 
 void NoticeView::Init(engine::GameObject* notice) {
@@ -83,7 +87,7 @@ void NoticeView::Hide(NoticeTransition /*transition*/) {
     engine::RectTransform* rect = Rect();
     if (!rect)
         return;
-    const float width = engine::Services::Get<Notice>()->GetConfig().ReferenceScreenWidth();
+    const float width = _client->Config().ReferenceScreenWidth();
     auto weak = WeakThis<NoticeView>();
     engine::Tweens::AnchorMoveX(*rect, -0.5f * width, DURATION)
         ->SetEase(engine::Ease::InQuart)

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "ui/NoticeTransition.h"
 
+class Client;
 class IPoolObject;
 
 class NoticeView : public engine::Component {
@@ -34,11 +35,15 @@ public:
     void Hide(NoticeTransition transition);
     void Move(int position, NoticeTransition transition);
 
+protected:
+    void Awake() override;
+
 private:
     engine::RectTransform* Rect() const;
 
     engine::Weak<engine::GameObject> _notice;
     IPoolObject* _obj = nullptr;  // the card's own pooled-object component
+    Client* _client = nullptr;
     float _startOffset = 0;
     bool _isInited = false;
 };

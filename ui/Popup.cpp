@@ -4,11 +4,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
-#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Localization.h"
 #include "ui/CustomPopupController.h"
+#include "ui/Navigator.h"
 #include "ui/PopupController.h"
 
 namespace {
@@ -32,6 +32,7 @@ void Popup::OnServiceCreate() {
     _popup = popup->WeakThis();
     _controller = engine::Weak<PopupController>(controller);
     controller->Init(popup);
+    _navigator = engine::Services::Get<Navigator>();
 }
 
 void Popup::OnServiceDestroy() {
@@ -39,11 +40,6 @@ void Popup::OnServiceDestroy() {
         engine::Destroy(popup.get());
     if (auto canvas = _customCanvas.Lock())
         engine::Destroy(canvas.get());
-}
-
-void Popup::SetConfig(std::shared_ptr<const Config> config) {
-    if (config)
-        _config = std::move(config);
 }
 
 PopupController* Popup::Controller() const {
@@ -55,8 +51,7 @@ CustomPopupController* Popup::CustomController() const {
 }
 
 void Popup::SwitchBlock(bool value) {
-    if (_switchBlock)
-        _switchBlock(value);
+    _navigator->SwitchBlock(value);
 }
 
 void Popup::ShowDialog(const std::string& header, const std::string& content,

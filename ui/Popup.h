@@ -17,11 +17,11 @@
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/Weak.h"
-#include "foundation/Config.h"
 #include "foundation/Json.h"
 #include "ui/PopupTransition.h"
 
 class CustomPopupController;
+class Navigator;
 class PopupController;
 
 class Popup : public engine::Service<Popup> {
@@ -58,14 +58,6 @@ public:
     CustomPopupController* CustomController() const;
     engine::GameObject* CustomObject() const { return _customPopup.Get(); }
 
-    // Configuration (reference screen size) and the navigator's block, handed in by the owner
-    // of the services.
-    const Config& GetConfig() const { return *_config; }
-    void SetConfig(std::shared_ptr<const Config> config);
-    void SetNavigationBlock(std::function<void(bool)> switchBlock) {
-        _switchBlock = std::move(switchBlock);
-    }
-
     void OnServiceCreate() override;
     void OnServiceDestroy() override;
 
@@ -82,6 +74,5 @@ private:
     engine::Weak<CustomPopupController> _customController;
     engine::Weak<engine::GameObject> _customPopup;
     engine::Weak<engine::GameObject> _customCanvas;
-    std::shared_ptr<const Config> _config = std::make_shared<Config>();
-    std::function<void(bool)> _switchBlock;
+    Navigator* _navigator = nullptr;
 };

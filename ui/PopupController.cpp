@@ -3,15 +3,16 @@
 #include <chrono>
 
 #include "engine/Services.h"
-#include "engine/ui/Label.h"
 #include "foundation/EmojiHelper.h"
 #include "foundation/Exec.h"
 #include "foundation/Signals.h"
+#include "ui/DataBindContext.h"
 #include "ui/PopupView.h"
 #include "ui/UiTimers.h"
 
 void PopupController::Awake() {
     _view = engine::Weak<PopupView>(GetComponent<PopupView>());
+    _context = engine::Weak<DataBindContext>(GetComponent<DataBindContext>());
     _exec = engine::Services::Get<Exec>();
     // The tick is queued from the pool thread; only the main thread touches the dialog.
     Exec* exec = _exec;
@@ -30,29 +31,16 @@ void PopupController::OnDestroy() {
 }
 
 void PopupController::Init(engine::GameObject* popup) {
-    _popup = popup ? popup->WeakThis() : engine::Weak<engine::GameObject>();
     if (auto view = _view.Lock())
         view->Init(popup);
 }
 
-// The template names each bound label after its key.
-void PopupController::Bind(const std::string& key, const std::string& text) {
-    auto root = _popup.Lock();
-    if (!root)
-        return;
-    root->VisitTree(true, [&](const engine::GameObject& object) {
-        if (object.name() != key)
-            return true;
-        if (auto* label = object.GetComponent<engine::Label>())
-            label->SetText(text);
-        return true;
-    });
-}
-
 void PopupController::SetData(const std::string& header, const std::string& content,
                               const std::string& buttons) {
-    Bind("header", header);
-    Bind("content", EmojiHelper::ParseEmojiSequence(content));
+    if (auto context = _context.Lock()) {
+        (*context)["header"] = header;
+        (*context)["content"] = EmojiHelper::ParseEmojiSequence(content);
+    }
     if (auto view = _view.Lock())
         view->SetButtons(buttons);
 }

@@ -13,6 +13,7 @@
 #include "engine/timer/Timer.h"
 #include "ui/PopupTransition.h"
 
+class DataBindContext;
 class Exec;
 class PopupView;
 
@@ -40,10 +41,9 @@ protected:
 private:
     void OnTimer();
     void SwitchTimer(bool enabled);
-    void Bind(const std::string& key, const std::string& text);
 
     engine::Weak<PopupView> _view;
-    engine::Weak<engine::GameObject> _popup;
+    engine::Weak<DataBindContext> _context;
     Exec* _exec = nullptr;
     std::unique_ptr<engine::Timer> _timer;
     std::function<void(int)> _callback;

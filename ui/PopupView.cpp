@@ -1,7 +1,8 @@
 #include "ui/PopupView.h"
 
+#include "account/Client.h"
+#include "engine/Services.h"
 #include "engine/tween/Tweens.h"
-#include "ui/Popup.h"
 
 namespace {
 
@@ -25,11 +26,15 @@ engine::RectTransform* PopupView::Rect() const {
 }
 
 float PopupView::Width() const {
-    return engine::Services::Get<Popup>()->GetConfig().ReferenceScreenWidth();
+    return _client->Config().ReferenceScreenWidth();
 }
 
 float PopupView::Height() const {
-    return engine::Services::Get<Popup>()->GetConfig().ReferenceScreenHeight();
+    return _client->Config().ReferenceScreenHeight();
+}
+
+void PopupView::Awake() {
+    _client = engine::Services::Get<Client>();
 }
 
 void PopupView::Init(engine::GameObject* popup) {

@@ -15,6 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "ui/PopupTransition.h"
 
+class Client;
+
 class PopupView : public engine::Component {
 public:
     static constexpr float DURATION = 0.3f;
@@ -39,12 +41,16 @@ public:
     // The button's label before the countdown, followed by " (timer)".
     void SetButtonTimerText(int button, int timer);
 
+protected:
+    void Awake() override;
+
 private:
     engine::RectTransform* Rect() const;
     float Width() const;
     float Height() const;
 
     engine::Weak<engine::GameObject> _popup;
+    Client* _client = nullptr;
     std::string _buttonTextCache;
     bool _isInited = false;
 };

@@ -1,18 +1,21 @@
 // "Prefabs/Popup": the standard dialog. A canvas above the custom popups with a full-screen shade
-// and a panel holding the labels "header" and "content" and three buttons wired to
-// PopupController::OnButtonClick(0..2). Labels are named after their bind keys.
+// and a panel holding the labels bound to "header" and "content" and three buttons wired to
+// PopupController::OnButtonClick(0..2).
 
 #include <memory>
 #include <string>
 
 #include "app/templates/Templates.h"
+#include "app/ui/Theme.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/BindText.h"
 #include "ui/CustomPopupView.h"
+#include "ui/DataBindContext.h"
 #include "ui/Popup.h"
 #include "ui/PopupController.h"
 #include "ui/PopupView.h"
@@ -33,6 +36,7 @@ engine::Label* AddLabel(const std::string& name, engine::GameObject* parent, eng
     auto* label = object->AddComponent<engine::Label>();
     label->fontSize = fontSize;
     label->alignment = engine::TextAlignment::Center;
+    label->color = Theme::TEXT_DARK;
     label->raycastTarget = false;
     return label;
 }
@@ -42,31 +46,42 @@ void BuildPopup(engine::GameObject& root) {
     root.AddComponent<engine::Canvas>()->sortingOrder = SORTING_ORDER;
     auto* controller = root.AddComponent<PopupController>();
     auto* view = root.AddComponent<PopupView>();
+    root.AddComponent<DataBindContext>();
 
     engine::GameObject* shadow = engine::CreateUIObject("Shadow", &root);
     Rect(shadow).StretchToParent();
     auto* shade = shadow->AddComponent<engine::Image>();
-    shade->color = {0, 0, 0, 0};
+    shade->color = {0, 0, 0, 0};  // faded in to the dialog's shade alpha
 
     engine::GameObject* panel = engine::CreateUIObject("Panel", &root);
-    Rect(panel).SetSizeDelta({1200, 640});
-    panel->AddComponent<engine::Image>()->color = {0.12f, 0.14f, 0.2f, 1};
-    AddLabel("header", panel, {0, 250}, {1100, 80}, 48)->bold = true;
-    AddLabel("content", panel, {0, 40}, {1100, 300}, 36);
+    Rect(panel).SetSizeDelta({Theme::DIALOG_WIDTH, 640});
+    panel->AddComponent<engine::Image>()->color = Theme::PANEL;
+    for (const char* key : {"header", "content"}) {
+        const bool header = std::string(key) == "header";
+        engine::Label* label =
+            AddLabel(key, panel, {0, header ? 250.0f : 40.0f},
+                     {Theme::DIALOG_WIDTH - 2 * Theme::SPACE_L, header ? 80.0f : 300.0f},
+                     header ? Theme::TEXT_HEADER : Theme::TEXT_BODY);
+        label->bold = header;
+        label->gameObject()->AddComponent<BindText>()->Tag = key;
+    }
 
     view->ShadowImage = engine::Weak<engine::Image>(shade);
     view->Panel = panel->WeakThis();
     auto weak = engine::Weak<PopupController>(controller);
     for (int i = 0; i < PopupView::BUTTONS_COUNT; ++i) {
         engine::GameObject* button = engine::CreateUIObject("Button" + std::to_string(i), panel);
-        Rect(button).SetSizeDelta({340, 110});
-        Rect(button).SetAnchoredPosition({-380.0f + 380.0f * static_cast<float>(i), -220});
-        button->AddComponent<engine::Image>()->color = {0.25f, 0.55f, 0.3f, 1};
+        Rect(button).SetSizeDelta({Theme::BUTTON_MIN_WIDTH, Theme::BUTTON_HEIGHT});
+        Rect(button).SetAnchoredPosition({-320.0f + 320.0f * static_cast<float>(i), -220});
+        button->AddComponent<engine::Image>()->color = Theme::PRIMARY;
         button->AddComponent<PointerClickTrigger>()->AddClick([weak, i] {
             if (auto self = weak.Lock())
                 self->OnButtonClick(i);
         });
-        engine::Label* text = AddLabel("Text", button, {0, 0}, {320, 100}, 36);
+        engine::Label* text = AddLabel(
+            "Text", button, {0, 0},
+            {Theme::BUTTON_MIN_WIDTH - Theme::SPACE_S, Theme::BUTTON_HEIGHT}, Theme::TEXT_BUTTON);
+        text->color = Theme::TEXT_LIGHT;
         view->Buttons[static_cast<std::size_t>(i)] = button->WeakThis();
         view->ButtonsTexts[static_cast<std::size_t>(i)] = engine::Weak<engine::Label>(text);
     }

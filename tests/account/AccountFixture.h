@@ -118,7 +118,10 @@ protected:
         o.cacheDir = (dir / "cache").string();
         o.resourcesDir = (dir / "resources").string();
         engine_ = std::make_unique<engine::Engine>(o);
-        config = &engine::Services::Get<Client>()->Config();
+        auto* client = engine::Services::Get<Client>();
+        if (customConfig)
+            client->ReplaceConfig(customConfig);
+        config = &client->Config();
         engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
             std::string text = where;
             try {
@@ -164,6 +167,7 @@ protected:
 
     std::filesystem::path dir;
     Config* config = nullptr;  // the client service's, new with every engine
+    std::shared_ptr<Config> customConfig;  // installed into every engine when set
     std::vector<std::string> engineErrors;
     std::unique_ptr<engine::Engine> engine_;
     RecordingAnalytics* analytics = nullptr;

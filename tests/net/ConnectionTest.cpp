@@ -23,6 +23,12 @@ TEST_F(ConnectionFixture, RequestsAndCommandsLeaveAsExactLinesWithIdsFromOne) {
     ASSERT_TRUE(server.WaitForLines(4));
     EXPECT_EQ(server.LineTexts(), (std::vector<std::string>{"CR.1\t12345", "A.2", "E", "t\t9\t1"}));
 
+    // A code that would break the framing is refused at once; only request 1 stays pending.
+    EXPECT_THROW(_connection->SendRequest(
+                     "C\tR", [](Json) {}, true),
+                 std::invalid_argument);
+    EXPECT_EQ(_connection->Commander().PendingCount(), 1u);
+
     // Ids restart at 1 on every connect.
     ConnectTo(server);
     EXPECT_EQ(_connection->SendRequest("CR", nullptr, true), 1);
@@ -183,12 +189,12 @@ TEST_F(ConnectionFixture, MainThreadDeliveriesWaitForFocusInArrivalOrder) {
     _connection->SendRequest(
         "B", [&](Json) { got.push_back("B"); }, true);
     ASSERT_TRUE(server.WaitForLine("B.2"));
-    // Both replies and the push have arrived by the time the server's last line is read back.
-    server.Push("Z");
-    Json marker;
+    // A reading-thread push sent last shows that everything before it has been read.
+    std::atomic<bool> marker{false};
     _connection->On(
-        "Z", [&](Json) { marker = Json::Null(); }, false);
-    ASSERT_TRUE(server.WaitFor([&] { return !marker.IsAbsent(); }));
+        "Z", [&](Json) { marker = true; }, false);
+    server.Push("Z");
+    ASSERT_TRUE(server.WaitFor([&] { return marker.load(); }));
     for (int i = 0; i < 5; ++i)
         _engine->Step(1.0f / 60);
     EXPECT_TRUE(got.empty());
@@ -358,6 +364,42 @@ TEST_F(ConnectionFixture, FocusRegainedWithTheLinkDownReconnectsAtOnce) {
     _engine->SetFocus(true);
     ASSERT_TRUE(PumpState(State::CONNECTED));
     EXPECT_EQ(server.Accepted(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConnectionFixture, AServerThatClosesAtOnceIsRetriedUntilItTakesTheLink) {
+    LineServer server;
+    server.SetRefuse(true);
+    _connection->Connect(
+        server.Host(), server.Port(), [this] { ++_connected; },
+        [this](State state) { _failures.push_back(state); }, false);
+    ASSERT_TRUE(PumpState(State::DISCONNECTED));
+    _host.Advance(5000);
+    ASSERT_TRUE(server.WaitForAccepted(2));
+    ASSERT_TRUE(PumpState(State::DISCONNECTED));
+    server.SetRefuse(false);
+    _host.Advance(5000);
+    ASSERT_TRUE(server.WaitForSessions(1));
+    ASSERT_TRUE(Pump(
+        [&] { return _connection->State() == State::CONNECTED && server.OpenSessions() == 1; }));
+    EXPECT_EQ(server.Accepted(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConnectionFixture, RequestIdsWrapAfterTenMillion) {
+    LineServer server;
+    ConnectTo(server);
+    _connection->Disconnect([] {});  // ids keep counting without a link; nothing is sent
+    for (int i = 1; i < Connection::MAX_REQUEST_ID; ++i)
+        _connection->SendRequest("X", nullptr, true);
+    EXPECT_EQ(_connection->SendRequest("X", nullptr, true), Connection::MAX_REQUEST_ID);
+    EXPECT_EQ(_connection->SendRequest("X", nullptr, true), 1);
 }
 
 }  // namespace

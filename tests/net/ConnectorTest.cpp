@@ -149,6 +149,31 @@ TEST_F(ConnectorTest, ReconnectDialogQuitsOrReconnects) {
     EXPECT_EQ(frontend->connects, 1);
 }
 
+TEST_F(ConnectorTest, ExhaustedReconnectsOfAnyConnectionAskOnce) {
+    HangingListener hanging;
+    Connection* game = connector->Use(Connector::GAME);
+    game->Connect("127.0.0.1", hanging.Port(), {}, {}, false);
+    for (int i = 0; i < Connection::RECONNECT_LIMIT; ++i)
+        game->Reconnect();
+    Step(3);
+    EXPECT_TRUE(frontend->dialogs.empty());
+    game->Reconnect();
+    ASSERT_TRUE(StepUntil([&] { return !frontend->dialogs.empty(); }));
+    Step(3);
+    ASSERT_EQ(frontend->dialogs.size(), 1u);
+    EXPECT_EQ(frontend->dialogs[0].content, "common.connection-error");
+    frontend->dialogs[0].callback(1);
+    EXPECT_EQ(frontend->connects, 1) << "the lobby road restarts, whichever link asked";
+}
+
+TEST_F(ConnectorTest, TuningValuesReachTheConnectionsFromTheConfiguration) {
+    config->SetRPCTimeout(1234);
+    config->SetIsOverlay(true);
+    Step();
+    EXPECT_EQ(connector->Settings().RPCTimeout, 1234);
+    EXPECT_TRUE(connector->Settings().IsOverlay);
+}
+
 TEST_F(ConnectorTest, DestroyingTheConnectorWithALiveLinkIsClean) {
     LineServer server;
     Connection* user = Connected(server);

@@ -8,6 +8,9 @@
 #include <future>
 #include <mutex>
 
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "foundation/Utils.h"
 #include "net/CertificateFiles.h"
 #include "net/IoPool.h"
 #include "tests/support/LineServer.h"
@@ -95,6 +98,16 @@ TEST(CertificateFiles, NamesAreBase64OfTheConnectionNameAndExtension) {
     EXPECT_FALSE(CertificateFiles::GetCertData(folder.Path(), "user", "crt"));
     TestCertificates::WriteFile(folder.Path(), "user", "crt", "bytes");
     EXPECT_EQ(CertificateFiles::GetCertData(folder.Path(), "user", "crt"), "bytes");
+
+    // Utils reads the same files from the engine's persistent-data folder.
+    engine::EngineOptions options;
+    options.dataDir = folder.Path() + "/data";
+    options.cacheDir = folder.Path() + "/cache";
+    options.resourcesDir = folder.Path() + "/resources";
+    engine::Engine engine(options);
+    EXPECT_FALSE(Utils::GetCertData("game", "pfx"));
+    TestCertificates::WriteFile(engine.device().persistentDataPath, "game", "pfx", "p12");
+    EXPECT_EQ(Utils::GetCertData("game", "pfx"), (std::vector<std::uint8_t>{'p', '1', '2'}));
 }
 
 TEST_F(TransportFixture, LinesAreHandedOverAsSoonAsTheyAreCompleteWhateverTheReads) {

@@ -180,6 +180,8 @@ struct LineServer::Impl {
                 std::error_code ignored;
                 socket.close(ignored);
             } else {
+                std::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 auto session = std::make_shared<Session>(*this, nextSession++, std::move(socket));
                 sessions.push_back(session);
                 session->Start();

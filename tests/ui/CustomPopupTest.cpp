@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "account/Client.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -58,7 +59,6 @@ protected:
             root.AddComponent<CustomPopupView>();
         });
         popup = engine::Services::Get<Popup>();
-        popup->SetNavigationBlock(BlockSwitch());
     }
     CustomPopupController* Open(const std::string& path,
                                 PopupTransition transition = PopupTransition::DEFAULT) {
@@ -81,7 +81,7 @@ TEST_F(CustomPopupTest, OneLifeFromOpeningToTheEndOfItsExit) {
     EXPECT_EQ(controller->Data["id"].AsInt(), 7);
     EXPECT_EQ(log, std::vector<std::string>{"A:OnInit"});
     EXPECT_EQ(signals->shows, 1);
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     Step(2);
     EXPECT_EQ(log, (std::vector<std::string>{"A:OnInit", "A:OnShowed"}));
     EXPECT_TRUE(controller->gameObject()->activeSelf());
@@ -91,10 +91,10 @@ TEST_F(CustomPopupTest, OneLifeFromOpeningToTheEndOfItsExit) {
     controller->OnButtonClick(1);  // a double tap
     EXPECT_EQ(results, std::vector<std::string>{"2"});
     EXPECT_EQ(signals->hides, 1);
-    EXPECT_TRUE(blocked) << "the result arrives while the block is still set";
+    EXPECT_TRUE(Blocked()) << "the result arrives while the block is still set";
 
     StepSeconds(0.5f);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     EXPECT_EQ(log.back(), "A:OnHided");
     EXPECT_FALSE(weak.Alive());
     EXPECT_EQ(popup->CustomController(), nullptr);
@@ -109,7 +109,7 @@ TEST_F(CustomPopupTest, EveryResultDuringTheExitIsPassedOn) {
     EXPECT_EQ(results, (std::vector<std::string>{"\"first\"", "\"second\""}));
     StepSeconds(0.5f);
     EXPECT_EQ(std::count(log.begin(), log.end(), "A:OnHided"), 1);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
 }
 
 TEST_F(CustomPopupTest, ATapOnTheShadeClosesWithoutAResult) {
@@ -122,10 +122,10 @@ TEST_F(CustomPopupTest, ATapOnTheShadeClosesWithoutAResult) {
     Step(2);
     Click(shade);
     EXPECT_EQ(signals->hides, 1);
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     StepSeconds(0.5f);
     EXPECT_TRUE(results.empty());
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
 }
 
 TEST_F(CustomPopupTest, ASecondPopupDestroysTheFirstAtOnce) {
@@ -140,12 +140,12 @@ TEST_F(CustomPopupTest, ASecondPopupDestroysTheFirstAtOnce) {
     StepSeconds(0.5f);
     EXPECT_FALSE(weakFirst.Alive());
     EXPECT_EQ(std::count(log.begin(), log.end(), "A:OnHided"), 0);
-    EXPECT_TRUE(blocked) << "the replaced popup's end must not release the block";
+    EXPECT_TRUE(Blocked()) << "the replaced popup's end must not release the block";
     EXPECT_EQ(popup->CustomController(), second);
 
     second->OnPopupResult(Json());
     StepSeconds(0.5f);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     EXPECT_EQ(log.back(), "B:OnHided");
 }
 
@@ -156,22 +156,22 @@ TEST_F(CustomPopupTest, ATemplateThatCannotBeMadeLeavesTheOpenPopupAndTheBlock) 
         EXPECT_THROW(Open(path), std::runtime_error) << path;
         EXPECT_EQ(popup->CustomController(), open) << path;
         EXPECT_TRUE(open->gameObject()->activeSelf()) << path;
-        EXPECT_TRUE(blocked) << path;
+        EXPECT_TRUE(Blocked()) << path;
     }
     Step();
     EXPECT_EQ(signals->shows, 1);
 
     popup->HideCustom();
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     StepSeconds(0.5f);
     EXPECT_EQ(popup->CustomController(), nullptr);
     // With nothing open, a failed template does not block either.
     EXPECT_THROW(Open("Prefabs/Missing"), std::runtime_error);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
 }
 
 TEST_F(CustomPopupTest, EntriesPlaceThePanel) {
-    const float height = popup->GetConfig().ReferenceScreenHeight();
+    const float height = engine::Services::Get<Client>()->Config().ReferenceScreenHeight();
     auto* bottom = Open("Prefabs/TestPopupA", PopupTransition::BOTTOM);
     Step(2);
     EXPECT_FLOAT_EQ(PanelOf(bottom).anchoredPosition().y, -height / 2.5f);
@@ -191,9 +191,9 @@ TEST_F(CustomPopupTest, EntriesPlaceThePanel) {
 
 TEST_F(CustomPopupTest, HideCustomWithoutAPopupOnlyReleasesTheBlock) {
     popup->Info("t", "c", nullptr);
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     popup->HideCustom();
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     EXPECT_EQ(signals->hides, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/Client.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/ui/PopupTestsFixture.h"
 #include "ui/PopupController.h"
@@ -17,7 +18,6 @@ protected:
     void SetUp() override {
         UiServicesTest::SetUp();
         popup = engine::Services::Get<Popup>();
-        popup->SetNavigationBlock(BlockSwitch());
         root = popup->DialogObject();
     }
     engine::GameObject* Button(int i) { return FindIn(root, "Button" + std::to_string(i)); }
@@ -55,10 +55,10 @@ TEST_F(PopupTest, DialogSplitsButtonsAtBars) {
 TEST_F(PopupTest, PressBlocksUntilReleasedAndCallsBackWithTheIndexOnce) {
     std::vector<int> pressed;
     popup->Dialog("headers.confirm", "sure?", "no|yes", [&](int i) {
-        EXPECT_FALSE(blocked) << "the block is released before the callback";
+        EXPECT_FALSE(Blocked()) << "the block is released before the callback";
         pressed.push_back(i);
     });
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     EXPECT_EQ(signals->shows, 1);
     StepSeconds(0.1f);
     EXPECT_TRUE(root->activeSelf());
@@ -72,7 +72,7 @@ TEST_F(PopupTest, PressBlocksUntilReleasedAndCallsBackWithTheIndexOnce) {
     EXPECT_EQ(signals->hides, 1);
     StepSeconds(0.4f);
     EXPECT_FALSE(root->activeSelf());
-    EXPECT_FLOAT_EQ(PanelX(), -popup->GetConfig().ReferenceScreenWidth());
+    EXPECT_FLOAT_EQ(PanelX(), -engine::Services::Get<Client>()->Config().ReferenceScreenWidth());
 
     // The next showing takes a press again.
     popup->Dialog("t", "c", "a|b", [&](int i) { pressed.push_back(i); });
@@ -86,7 +86,7 @@ TEST_F(PopupTest, ANewRequestReplacesTheDialogAndDropsItsCallback) {
     popup->Dialog("headers.confirm", "quit?", "no|yes", [&](int) { ++questionCalls; });
     StepSeconds(0.1f);
     popup->Error("broken", [&] { ++errorCalls; });
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
     EXPECT_EQ(signals->shows, 2);
     StepSeconds(1);
     EXPECT_EQ(LabelText(root, "header"), "headers.error");
@@ -98,7 +98,7 @@ TEST_F(PopupTest, ANewRequestReplacesTheDialogAndDropsItsCallback) {
     Click(Button(0));
     EXPECT_EQ(errorCalls, 1);
     EXPECT_EQ(questionCalls, 0);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
 }
 
 TEST_F(PopupTest, ARequestDuringTheExitStopsItAndReentersFromTheRight) {
@@ -112,14 +112,14 @@ TEST_F(PopupTest, ARequestDuringTheExitStopsItAndReentersFromTheRight) {
     EXPECT_FALSE(exitEnded);
     EXPECT_TRUE(root->activeSelf());
     EXPECT_FLOAT_EQ(PanelX(), 0);
-    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(Blocked());
 }
 
 TEST_F(PopupTest, HideWithoutADialogSlidesOutAndCallsBackAfterTheExit) {
     bool ended = false;
     popup->Hide([&] { ended = true; });
     EXPECT_EQ(signals->hides, 1);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     StepSeconds(0.2f);
     EXPECT_FALSE(ended);
     StepSeconds(0.2f);
@@ -141,10 +141,28 @@ TEST_F(PopupTest, CountdownLabelsTheButtonAndPressesItWithTheMinusOneTick) {
     Tick();
     EXPECT_EQ(pressed, std::vector<int>{1});
     EXPECT_FALSE(popup->Controller()->IsCountingDown());
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     Tick();
     Tick();
     EXPECT_EQ(pressed, std::vector<int>{1});
+}
+
+TEST_F(PopupTest, AReplacingCountdownLabelsItsOwnButton) {
+    std::vector<int> pressed;
+    popup->Dialog("t", "first", "quit|retry", 5, 1, PopupTransition::DEFAULT,
+                  [&](int i) { pressed.push_back(10 + i); });
+    Step();
+    Tick();
+    Tick();
+    EXPECT_EQ(ButtonText(1), "retry (3)");
+    popup->Dialog("t", "second", "later|now", 2, 1, PopupTransition::DEFAULT,
+                  [&](int i) { pressed.push_back(20 + i); });
+    Step();
+    Tick();
+    EXPECT_EQ(ButtonText(1), "now (1)");
+    Tick();
+    Tick();
+    EXPECT_EQ(pressed, std::vector<int>{21});
 }
 
 TEST_F(PopupTest, HideStopsTheCountdownEvenWithATickAlreadyHandedOver) {
@@ -166,13 +184,13 @@ TEST_F(PopupTest, HideStopsTheCountdownEvenWithATickAlreadyHandedOver) {
 
 TEST_F(PopupTest, DialogWithoutACallbackIsRefusedAndChangesNothing) {
     EXPECT_THROW(popup->Dialog("t", "c", "ok", nullptr), std::invalid_argument);
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
     EXPECT_EQ(signals->shows, 0);
     // The informational kinds accept none.
     popup->Warning("careful", nullptr);
     StepSeconds(1);
     Click(Button(0));
-    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(Blocked());
 }
 
 }  // namespace

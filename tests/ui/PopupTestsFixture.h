@@ -1,27 +1,32 @@
 #pragma once
 // Fixture of the popup, notice and busy-overlay tests: an engine on a fresh temporary folder
-// with the manual clock, the application's UI templates, manual pool-thread timers, the
-// navigation block recorded in a flag, and a recorder of the popup signals.
+// with the manual clock, the application's UI templates, manual pool-thread timers, a watch on
+// the navigation block, and a recorder of the popup signals.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "account/Caches.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "engine/image/Texture.h"
 #include "engine/input/EventSystem.h"
 #include "engine/timer/ManualTimers.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "foundation/Signals.h"
+#include "ui/Navigator.h"
 #include "ui/UiTimers.h"
 
 namespace uitest {
@@ -75,15 +80,39 @@ protected:
 
     engine::Engine& eng() { return *engine_; }
 
-    // The navigation block as the services set it.
-    std::function<void(bool)> BlockSwitch() {
-        return [this](bool value) {
-            blocked = value;
-            blockLog.push_back(value);
-        };
+    // A runtime atlas of 4x4 sprites with these names, loaded into the users cache.
+    void LoadRuntimeAtlas(const std::vector<std::string>& names) {
+        std::filesystem::create_directories(dir / "resources" / "atlases");
+        std::string json = "{\"sprites\": [";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            json += std::string(i ? ", " : "") + "{\"name\": \"" + names[i] +
+                    "\", \"x\": " + std::to_string(4 * i) +
+                    ", \"y\": 0, \"width\": 4, \"height\": 4}";
+        json += "]}";
+        std::ofstream(dir / "resources" / "atlases" / "Runtime.json") << json;
+        auto png = engine::Texture(static_cast<int>(4 * names.size()), 4).EncodePng();
+        std::ofstream(dir / "resources" / "atlases" / "Runtime.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+        auto* caches = engine::Services::Get<Caches>();
+        caches->LoadAtlas("Runtime", "atlases");
+        ASSERT_TRUE(caches->IsAtlasLoaded("Runtime", "atlases"));
+    }
+    static std::string SpriteName(engine::GameObject* root, const std::string& name) {
+        engine::GameObject* object = FindIn(root, name);
+        auto* image = object ? object->GetComponent<engine::Image>() : nullptr;
+        return image && image->sprite ? image->sprite->name : "<none>";
     }
 
-    void Step(int frames = 1) { engine_->Run(frames, 1.0f / 60); }
+    bool Blocked() const { return engine::Services::Get<Navigator>()->IsBlocked(); }
+
+    // Frames of 1/60 s; everBlocked notes a block seen after any of them.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            engine_->Step(1.0f / 60);
+            everBlocked = everBlocked || Blocked();
+        }
+    }
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60 + 0.5f)); }
     // One period of the pool-thread timers, then the frame that runs what they handed over.
     void Tick(int ms = 1000) {
@@ -117,8 +146,7 @@ protected:
     std::vector<std::string> engineErrors;
     std::unique_ptr<engine::Engine> engine_;
     PopupSignals* signals = nullptr;
-    bool blocked = false;
-    std::vector<bool> blockLog;
+    bool everBlocked = false;
 };
 
 }  // namespace uitest
