@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "account/Frontend.h"
+#include "account/User.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
@@ -69,10 +69,6 @@ int UnixNow() {
 
 }  // namespace
 
-void ToolsUser::OnServiceCreate() {
-    engine::DontDestroyOnLoad(gameObject());
-}
-
 int Tools::CalcLevel(double rating, float& percent) {
     const Config& config = Utils::ClientConfig();
     const std::vector<int>& limits = config.MaxLeagueLimits;
@@ -120,7 +116,7 @@ int Tools::OnlyDigits(const std::string& text) {
 
 void Tools::SendToSupport() {
     const Config& config = Utils::ClientConfig();
-    const ToolsUser& user = *engine::Services::Get<ToolsUser>();
+    const User& user = *engine::Services::Get<User>();
     const engine::Device& device = engine::Engine::Current().device();
     std::string rid = user.RID();
     std::string subject = Format(SUPPORT_SUBJECT_MASK, {config.GameName(), config.Platform(), rid});
@@ -144,7 +140,7 @@ int Tools::GetSecondsFromLostFocus() {
 
 void Tools::CheckPointsForAd() {
     const Config& config = Utils::ClientConfig();
-    if (engine::Services::Get<ToolsUser>()->Points() >= config.MinPointForAd)
+    if (engine::Services::Get<User>()->Points() >= config.MinPointForAd)
         return;
     int stored = Settings::Load<int>(AD_TIME_KEY, 0);
     auto since = Utils::LocalNow() - Utils::UnixTimeToDateTime(stored);

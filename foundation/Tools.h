@@ -7,11 +7,8 @@
 // Unix times here are `Utils::DateTimeToUnixTime` of the local now, stored as 32-bit integer
 // preferences (the only integer kind the preferences keep).
 
-#include <cstdint>
-#include <functional>
 #include <string>
 
-#include "engine/Services.h"
 #include "foundation/Json.h"
 
 class Tools {
@@ -48,20 +45,4 @@ public:
     // An http or https address with a host and no blanks or control characters: the only kind
     // of address the client hands to a browser or puts into a share text.
     static bool IsWebAddress(const std::string& url);
-};
-
-// The signed-in player as Tools reads it: `User.RID`, `User.Name`, `User.Points`. The user
-// service is wired in here by its owner; until then the values read as an empty profile's
-// ("unknown", "unknown", 0).
-class ToolsUser : public engine::Service<ToolsUser> {
-public:
-    std::function<std::string()> RIDSource;
-    std::function<std::string()> NameSource;
-    std::function<std::int64_t()> PointsSource;
-
-    std::string RID() const { return RIDSource ? RIDSource() : "unknown"; }
-    std::string Name() const { return NameSource ? NameSource() : "unknown"; }
-    std::int64_t Points() const { return PointsSource ? PointsSource() : 0; }
-
-    void OnServiceCreate() override;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "account/User.h"
 #include "engine/Device.h"
 #include "engine/Storage.h"
 #include "foundation/Localization.h"
@@ -40,17 +41,15 @@ protected:
             "client.ask-for-ad,,Watch a video?\n"
             "buttons.no-yes,,No|Yes\n"));
         texts->SetLanguage("en");
-        user = engine::Services::Get<ToolsUser>();
+        user = engine::Services::Get<User>();
     }
     // Moves the manual clock on in one frame.
     void Advance(std::chrono::milliseconds by) {
         Step(1, static_cast<float>(by.count()) / 1000.0f);
     }
-    void SetPoints(std::int64_t points) {
-        user->PointsSource = [points] { return points; };
-    }
+    void SetPoints(std::int64_t points) { user->Data().Set("p", points); }
 
-    ToolsUser* user = nullptr;
+    User* user = nullptr;
 };
 
 TEST_F(ToolsTest, CalcLevelFindsTheLeagueAndTheProgressInsideIt) {
@@ -122,9 +121,8 @@ TEST_F(ToolsTest, SendToSupportOpensTheMailComposerWithThePlayersDetails) {
     auto host = std::make_shared<FakeNativeHost>();
     engine::Services::Get<native::NativeBridge>()->SetHost(host);
     engine::Services::Get<Plugins>()->Init({"Mail"});
-    user->RIDSource = [] { return "R-77"; };
     // A name that looks like a placeholder stays as typed.
-    user->NameSource = [] { return "Ann {1}"; };
+    user->SetData(Json::Object({{"id", 5}, {"n", "Ann {1}"}, {"ri", "R-77"}}));
     engine::Device& device = eng().device();
     device.model = "Phone 9";
     device.operatingSystem = "Linux 6";
