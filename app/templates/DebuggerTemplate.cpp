@@ -60,7 +60,7 @@ void BuildDebugger(engine::GameObject& root) {
     float y = -10;
     for (const auto& row : rows) {
         AddLabel(std::string(row[1]) + "-caption", panel, 10, y, 110, row[1]);
-        engine::Label* value = AddLabel(row[0], panel, 130, y, 180, Debugger::NOT_AVAILABLE);
+        engine::Label* value = AddLabel(row[0], panel, 130, y, 180, "");
         value->gameObject()->AddComponent<BindText>()->Tag = row[0];
         y -= ROW_HEIGHT;
     }
