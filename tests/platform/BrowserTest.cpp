@@ -24,7 +24,7 @@ protected:
     void Reply(const Json& payload) { Receive(FakeNativeHost::DataReply("browser", payload)); }
 };
 
-TEST_F(BrowserTest, ShowPlacesTheWebViewOverTheRectangleInPartsOfTheScreen) {
+TEST_F(BrowserTest, ShowPlacesTheWebViewOverTheRectangleInFractionsOfTheScreen) {
     // A screen of another size than the reference canvas: the parts stay the same.
     Engine().device().screenWidth = 1280;
     Engine().device().screenHeight = 720;
