@@ -17,9 +17,7 @@ namespace {
 class BrowserTest : public PluginFixture {
 protected:
     BrowserTest() {
-        // The bridge maps every plug-in component of its object when it starts.
-        plugins->gameObject()->AddComponent<Browser>();
-        plugins->Init({"Mail"});
+        plugins->Init({"Browser"});
     }
     void Reply(const Json& payload) { Receive(FakeNativeHost::DataReply("browser", payload)); }
 };
