@@ -16,9 +16,7 @@ namespace {
 
 class BrowserTest : public PluginFixture {
 protected:
-    BrowserTest() {
-        plugins->Init({"Browser"});
-    }
+    BrowserTest() { plugins->Init({"Browser"}); }
     void Reply(const Json& payload) { Receive(FakeNativeHost::DataReply("browser", payload)); }
 };
 
