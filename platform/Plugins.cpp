@@ -172,7 +172,9 @@ Config& Plugins::GetConfig() {
     return _config ? *_config : engine::Services::Get<Client>()->Config();
 }
 
-void Plugins::SetConfig(std::shared_ptr<Config> config) { _config = std::move(config); }
+void Plugins::SetConfig(std::shared_ptr<Config> config) {
+    _config = std::move(config);
+}
 
 // ---- reports and the services around the plug-ins ----
 

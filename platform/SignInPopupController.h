@@ -21,6 +21,7 @@
 
 #include "engine/Weak.h"
 #include "foundation/Json.h"
+#include "foundation/Tools.h"
 #include "net/Connection.h"
 #include "platform/SignInPopupView.h"
 #include "ui/CustomPopupController.h"
@@ -56,10 +57,10 @@ public:
     bool IsHanded() const { return _isHanded; }
     bool IsBrowserAuth() const { return _isBrowserAuth; }
 
-    // The support mail and the Apple account help page offered by the Apple error popup; the
-    // opener may set them (without them those buttons only log).
-    std::function<void()> SendToSupport;
-    std::function<void()> OpenAppleHelp;
+    // The support mail and the Apple account help page offered by the Apple error popup (tests
+    // put recorders in their place).
+    std::function<void()> SendToSupport = &Tools::SendToSupport;
+    std::function<void()> OpenAppleHelp = &Tools::OpenAppleHelp;
 
 protected:
     void OnInit() override;

@@ -16,11 +16,7 @@ namespace {
 
 class BrowserTest : public PluginFixture {
 protected:
-    BrowserTest() {
-        // The bridge maps every plug-in component of its object when it starts.
-        plugins->gameObject()->AddComponent<Browser>();
-        plugins->Init({"Mail"});
-    }
+    BrowserTest() { plugins->Init({"Browser"}); }
     void Reply(const Json& payload) { Receive(FakeNativeHost::DataReply("browser", payload)); }
 };
 

@@ -28,7 +28,6 @@ protected:
     TosScreenTest() {
         engine::Services::Get<native::NativeBridge>()->SetHost(host);
         auto* plugins = engine::Services::Get<Plugins>();
-        plugins->gameObject()->AddComponent<Browser>();
         plugins->Init({"Browser"});
         engine::Services::Get<Client>()->Config().SetStaticUrl("https://static.test");
         engine::Services::Get<Localization>()->SetLanguage("en");
