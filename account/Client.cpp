@@ -6,4 +6,6 @@ Client::Client() : _config(std::make_shared<::Config>()) {}
 
 Client::~Client() = default;
 
-void Client::OnServiceCreate() { engine::DontDestroyOnLoad(gameObject()); }
+void Client::OnServiceCreate() {
+    engine::DontDestroyOnLoad(gameObject());
+}

@@ -16,7 +16,9 @@ public:
     const ::Config& Config() const { return *_config; }
 #ifdef RUVEVE_TEST_OPERATIONS
     // Tests put a configuration with other deployment values (served addresses) in its place.
-    void ReplaceConfig(std::shared_ptr<::Config> config) { _config = std::move(config); }
+    void ReplaceConfig(std::shared_ptr<::Config> config) {
+        _config = std::move(config);
+    }
 #endif
 
     void OnServiceCreate() override;

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "app/LineLog.h"
-#include "net/Connector.h"
 #include "app/ScriptDriver.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
@@ -24,6 +23,7 @@
 #include "foundation/Stats.h"
 #include "native/DesktopHost.h"
 #include "native/NativeBridge.h"
+#include "net/Connector.h"
 
 #ifndef RUVEVE_SOURCE_DIR
 #define RUVEVE_SOURCE_DIR "."

@@ -21,7 +21,7 @@
 namespace engine {
 class FontCache;
 class Engine;
-}
+}  // namespace engine
 class LineLog;
 class ScriptDriver;
 

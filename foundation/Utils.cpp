@@ -78,7 +78,9 @@ std::string FormatArgs(std::string mask, const std::vector<std::string>& values)
 
 // ---- configuration access
 
-Config& Utils::ClientConfig() { return engine::Services::Get<Client>()->Config(); }
+Config& Utils::ClientConfig() {
+    return engine::Services::Get<Client>()->Config();
+}
 
 std::chrono::milliseconds Utils::LobbyTimeDiff() {
     if (auto& source = TimeDiffSource())
@@ -463,4 +465,6 @@ std::string Utils::GetUserInfoUrl(std::int64_t id, bool isExtended) {
 
 // ---- achievements
 
-void Utils::UpdateAchievements() { AchievementsRefresh::Update(); }
+void Utils::UpdateAchievements() {
+    AchievementsRefresh::Update();
+}

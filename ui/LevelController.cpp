@@ -1,30 +1,12 @@
 #include "ui/LevelController.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "account/Caches.h"
 #include "account/Client.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
-
-std::pair<int, double> LevelController::CalcLevel(double rating, const std::vector<int>& limits,
-                                                  int leaguesCount) {
-    int count = std::min(static_cast<int>(limits.size()), leaguesCount);
-    if (count <= 0)
-        return {0, 0};
-    int level = count - 1;
-    for (int i = 0; i < count; ++i) {
-        if (limits[static_cast<std::size_t>(i)] >= rating) {
-            level = i;
-            break;
-        }
-    }
-    double limit = limits[static_cast<std::size_t>(level)];
-    double lower = level > 0 ? limits[static_cast<std::size_t>(level - 1)] : 0;
-    double percent = limit > lower ? (rating - lower) / (limit - lower) * 100 : 100;
-    return {level, percent};
-}
+#include "foundation/Tools.h"
 
 void LevelController::Prepare() {
     if (_prepared)
@@ -46,7 +28,8 @@ void LevelController::Set(double rating) {
     if (rating < 0)
         return;
     const Config& config = engine::Services::Get<Client>()->Config();
-    auto [level, percent] = CalcLevel(rating, config.MaxLeagueLimits, config.MaxLeaguesCount);
+    float percent = 0;
+    int level = Tools::CalcLevel(rating, percent);
     if (auto image = _levelImage.Lock()) {
         std::string name = LEVEL_MASK;
         name.replace(name.find("{0}"), 3, std::to_string(level));

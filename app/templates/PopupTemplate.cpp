@@ -162,4 +162,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterPopupTemplate(resources);
     RegisterNoticeTemplate(resources);
     RegisterLoaderTemplate(resources);
+    RegisterSignInPopupTemplate(resources);
+    RegisterDebuggerTemplate(resources);
+    RegisterTosScreenTemplate(resources);
 }

@@ -166,7 +166,7 @@ protected:
     std::filesystem::path CacheDir() const { return dir / "cache"; }
 
     std::filesystem::path dir;
-    Config* config = nullptr;  // the client service's, new with every engine
+    Config* config = nullptr;              // the client service's, new with every engine
     std::shared_ptr<Config> customConfig;  // installed into every engine when set
     std::vector<std::string> engineErrors;
     std::unique_ptr<engine::Engine> engine_;

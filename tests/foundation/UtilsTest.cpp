@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 
+#include "account/Client.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "account/Client.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
 #include "foundation/OrderedDictionaryExtensions.h"
