@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/LineLog.h"
+#include "app/scenes/Scenes.h"
 #include "app/ScriptDriver.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
@@ -48,6 +49,7 @@ void RegisterStartScene(engine::Engine& engine) {
 
 void RegisterScenes(engine::Engine& engine) {
     RegisterStartScene(engine);
+    ::RegisterScenes(engine.scenes());
 }
 
 void RegisterTemplates(engine::Engine& engine) {
