@@ -34,23 +34,7 @@
 
 // ---- The package --------------------------------------------------------------------------
 
-void RegisterStartScene(engine::Engine& engine) {
-    engine.scenes().Register(App::START_SCENE, [](engine::Scene&) {
-        engine::GameObject* canvas = engine::CreateCanvas("Canvas");
-        engine::GameObject* status = engine::CreateUIObject("Status", canvas);
-        auto* rect = status->TransformAs<engine::RectTransform>();
-        rect->StretchToParent();
-        auto* label = status->AddComponent<engine::Label>();
-        label->alignment = engine::TextAlignment::Center;
-        label->raycastTarget = false;
-        label->SetText("The client is starting");
-    });
-}
-
-void RegisterScenes(engine::Engine& engine) {
-    RegisterStartScene(engine);
-    ::RegisterScenes(engine.scenes());
-}
+void RegisterScenes(engine::Engine& engine) { ::RegisterScenes(engine.scenes()); }
 
 void RegisterTemplates(engine::Engine& engine) {
     RegisterUiTemplates(engine.resources());
@@ -254,7 +238,7 @@ void App::Start() {
 }
 
 std::string App::FirstScene() const {
-    return _engine->scenes().Has(SPLASH_SCENE) ? SPLASH_SCENE : START_SCENE;
+    return SPLASH_SCENE;
 }
 
 bool App::ShouldStop() const {
