@@ -163,6 +163,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterNoticeTemplate(resources);
     RegisterLoaderTemplate(resources);
     RegisterSignInPopupTemplate(resources);
+    RegisterAppleErrorPopupTemplate(resources);
     RegisterDebuggerTemplate(resources);
     RegisterTosScreenTemplate(resources);
 }
