@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "app/LineLog.h"
-#include "app/scenes/Scenes.h"
 #include "app/ScriptDriver.h"
+#include "app/scenes/Scenes.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -34,7 +34,9 @@
 
 // ---- The package --------------------------------------------------------------------------
 
-void RegisterScenes(engine::Engine& engine) { ::RegisterScenes(engine.scenes()); }
+void RegisterScenes(engine::Engine& engine) {
+    ::RegisterScenes(engine.scenes());
+}
 
 void RegisterTemplates(engine::Engine& engine) {
     RegisterUiTemplates(engine.resources());

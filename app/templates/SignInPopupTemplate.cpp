@@ -78,15 +78,12 @@ void BuildSignInPopup(engine::GameObject& root) {
                 (self.get()->*action)();
         };
     };
-    engine::GameObject* google =
-        AddButton("GoogleButton", buttons, "signin.google", Theme::SECONDARY,
-                  call(&SignInPopupController::Google));
-    engine::GameObject* apple =
-        AddButton("AppleButton", buttons, "signin.apple", Theme::TEXT_DARK,
-                  call(&SignInPopupController::Apple));
-    engine::GameObject* huawei =
-        AddButton("HuaweiButton", buttons, "signin.huawei", Theme::ERROR,
-                  call(&SignInPopupController::Huawei));
+    engine::GameObject* google = AddButton("GoogleButton", buttons, "signin.google",
+                                           Theme::SECONDARY, call(&SignInPopupController::Google));
+    engine::GameObject* apple = AddButton("AppleButton", buttons, "signin.apple", Theme::TEXT_DARK,
+                                          call(&SignInPopupController::Apple));
+    engine::GameObject* huawei = AddButton("HuaweiButton", buttons, "signin.huawei", Theme::ERROR,
+                                           call(&SignInPopupController::Huawei));
 
     engine::GameObject* tos = engine::CreateUIObject("TosButton", panel);
     Rect(tos).SetSizeDelta({800, 80});
