@@ -259,6 +259,9 @@ void Connector::RefreshSettings() {
     settings.IsOverlay = config.IsOverlay();
     std::lock_guard lock(_settingsLock);
     _settings = settings;
+    _transport.MinTlsVersion = config.MinTlsVersion;
+    _transport.Pkcs12Password = config.ClientCertificatePassword;
+    _transport.MaxLineLength = config.MaxLineLength;
 }
 
 ConnectionSettings Connector::Settings() const {
@@ -268,6 +271,10 @@ ConnectionSettings Connector::Settings() const {
 
 TransportSettings Connector::Transport() const {
     TransportSettings transport;
+    {
+        std::lock_guard lock(_settingsLock);
+        transport = _transport;
+    }
     transport.CertificateFolder = _certificateFolder;
     transport.Log = [](const std::string& text) { Logger::Warn(text); };
     transport.LineObserver = _lineObserver;
