@@ -1,5 +1,7 @@
 #include "account/Frontend.h"
 
+#include "account/Client.h"
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "foundation/BaseLocalizations.h"
@@ -35,11 +37,20 @@ void Frontend::PopupDialog(const std::string& title, const std::string& content,
     engine::Services::Get<Popup>()->Dialog(title, content, buttons, std::move(callback));
 }
 
-void Frontend::PopupCustom(const std::string& path, Json data, std::function<void(Json)> callback) {
+void Frontend::PopupWarning(const std::string& content, std::function<void()> callback) {
     if (_port)
-        return _port->PopupCustom(path, std::move(data), std::move(callback));
-    engine::Services::Get<Popup>()->Custom(path, std::move(data), PopupTransition::DEFAULT, true,
-                                           std::move(callback));
+        return _port->PopupWarning(content, std::move(callback));
+    engine::Services::Get<Popup>()->Warning(content, std::move(callback));
+}
+
+CustomPopupController* Frontend::PopupCustom(const std::string& path, Json data,
+                                             std::function<void(Json)> callback) {
+    if (_port) {
+        _port->PopupCustom(path, std::move(data), std::move(callback));
+        return nullptr;
+    }
+    return engine::Services::Get<Popup>()->Custom(path, std::move(data), PopupTransition::DEFAULT,
+                                                  true, std::move(callback));
 }
 
 void Frontend::NoticeInfo(const std::string& content, std::function<void()> callback) {
@@ -80,7 +91,7 @@ void Frontend::PlaySound(const std::string& name) {
 void Frontend::Connect() {
     if (_port)
         return _port->Connect();
-    Dropped("Client.Connect");
+    engine::Services::Get<Client>()->Connect();
 }
 
 void Frontend::AdMobInit() {

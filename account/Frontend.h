@@ -5,8 +5,8 @@
 // the ad networks. Each operation of FrontendPort names the call it stands for.
 //
 // Without a port the `Frontend` service calls the real popup, notice, navigator and sounds
-// services; the connect road and the ad networks, which are not built yet, are written to the
-// log and dropped. Tests install a recording port.
+// services and the client service's connect road; the ad networks, which are not built yet, are
+// written to the log and dropped. Tests install a recording port.
 
 #include <functional>
 #include <memory>
@@ -16,12 +16,20 @@
 #include "engine/Services.h"
 #include "foundation/Json.h"
 
+class CustomPopupController;
+
 class FrontendPort {
 public:
     virtual ~FrontendPort() = default;
 
     // Popup.Error(content, callback): the error dialog with one button.
     virtual void PopupError(const std::string& content, std::function<void()> callback) = 0;
+    // Popup.Warning(content, callback): the warning dialog with one button. Ports that do not
+    // record it drop it.
+    virtual void PopupWarning(const std::string& content, std::function<void()> callback) {
+        (void)content;
+        (void)callback;
+    }
     // Popup.Dialog(title, content, buttons, callback): buttons split at '|'; the callback gets
     // the 0-based index of the pressed button.
     virtual void PopupDialog(const std::string& title, const std::string& content,
@@ -55,7 +63,10 @@ public:
     void PopupError(const std::string& content, std::function<void()> callback);
     void PopupDialog(const std::string& title, const std::string& content,
                      const std::string& buttons, std::function<void(int)> callback);
-    void PopupCustom(const std::string& path, Json data, std::function<void(Json)> callback);
+    void PopupWarning(const std::string& content, std::function<void()> callback);
+    // The opened popup's controller; null through a port.
+    CustomPopupController* PopupCustom(const std::string& path, Json data,
+                                       std::function<void(Json)> callback);
     void NoticeInfo(const std::string& content, std::function<void()> callback);
     void NoticeSuccess(const std::string& content, std::function<void()> callback);
     std::string CurrentScene();

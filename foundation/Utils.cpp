@@ -2,6 +2,7 @@
 
 #include "account/AchievementsRefresh.h"
 #include "account/Client.h"
+#include "net/Connector.h"
 
 #include <openssl/evp.h>
 
@@ -58,11 +59,6 @@ std::string Decimal(std::uint64_t whole, std::uint64_t fraction, int digits) {
     return text + "." + tail;
 }
 
-std::function<std::chrono::milliseconds()>& TimeDiffSource() {
-    static std::function<std::chrono::milliseconds()> source;
-    return source;
-}
-
 // Fills "{0}", "{1}", ... with the values, every occurrence.
 std::string FormatArgs(std::string mask, const std::vector<std::string>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -78,16 +74,15 @@ std::string FormatArgs(std::string mask, const std::vector<std::string>& values)
 
 // ---- configuration access
 
-Config& Utils::ClientConfig() { return engine::Services::Get<Client>()->Config(); }
-
-std::chrono::milliseconds Utils::LobbyTimeDiff() {
-    if (auto& source = TimeDiffSource())
-        return source();
-    return std::chrono::milliseconds(0);
+Config& Utils::ClientConfig() {
+    return engine::Services::Get<Client>()->Config();
 }
 
-void Utils::SetLobbyTimeDiffSource(std::function<std::chrono::milliseconds()> source) {
-    TimeDiffSource() = std::move(source);
+std::chrono::milliseconds Utils::LobbyTimeDiff() {
+    auto* connector = engine::Services::Find<Connector>();
+    if (!connector || !connector->HasConnection(Connector::USER))
+        return std::chrono::milliseconds(0);
+    return connector->Use(Connector::USER)->TimeDiff();
 }
 
 // ---- JSON records
@@ -463,4 +458,6 @@ std::string Utils::GetUserInfoUrl(std::int64_t id, bool isExtended) {
 
 // ---- achievements
 
-void Utils::UpdateAchievements() { AchievementsRefresh::Update(); }
+void Utils::UpdateAchievements() {
+    AchievementsRefresh::Update();
+}

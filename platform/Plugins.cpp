@@ -11,6 +11,7 @@
 #include "foundation/Stats.h"
 #include "native/NativeBridge.h"
 #include "platform/AppleSignIn.h"
+#include "platform/Browser.h"
 #include "platform/GoogleSignIn.h"
 #include "platform/Hardware.h"
 #include "platform/HuaweiSignIn.h"
@@ -37,6 +38,7 @@ void AddPlugin(engine::GameObject& object) {
 const std::map<std::string, Factory>& PluginClasses() {
     static const std::map<std::string, Factory> classes = {
         {AppleSignIn::CLASS_NAME, &AddPlugin<AppleSignIn>},
+        {Browser::CLASS_NAME, &AddPlugin<Browser>},
         {GoogleSignIn::CLASS_NAME, &AddPlugin<GoogleSignIn>},
         {Hardware::CLASS_NAME, &AddPlugin<Hardware>},
         {HuaweiSignIn::CLASS_NAME, &AddPlugin<HuaweiSignIn>},
@@ -170,7 +172,9 @@ Config& Plugins::GetConfig() {
     return _config ? *_config : engine::Services::Get<Client>()->Config();
 }
 
-void Plugins::SetConfig(std::shared_ptr<Config> config) { _config = std::move(config); }
+void Plugins::SetConfig(std::shared_ptr<Config> config) {
+    _config = std::move(config);
+}
 
 // ---- reports and the services around the plug-ins ----
 

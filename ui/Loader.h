@@ -53,7 +53,6 @@ public:
     engine::GameObject* LoaderObject() const { return _loader.Get(); }
     bool IsPending() const { return _routineId != -1; }
 
-
     void OnServiceCreate() override;
     void OnServiceDestroy() override;
 

@@ -27,27 +27,30 @@ void Scroller::Awake() {
         engine::Rect r = own->rect();
         _container = {std::abs(r.width), std::abs(r.height)};
     }
-    _scroll = GetComponent<engine::ScrollView>();
-    if (_scroll) {
+    auto* scroll = GetComponent<engine::ScrollView>();
+    _scroll = engine::Weak<engine::ScrollView>(scroll);
+    if (scroll) {
         _scrollListener =
-            _scroll->onValueChanged.AddListener([weak = WeakThis<Scroller>()](engine::Vector2) {
+            scroll->onValueChanged.AddListener([weak = WeakThis<Scroller>()](engine::Vector2) {
                 if (auto self = weak.Lock())
                     self->OnScrollChanged();
             });
-        engine::RectTransform* viewport = _scroll->viewport();
+        engine::RectTransform* viewport = scroll->viewport();
         engine::GameObject* viewObject = viewport ? viewport->gameObject() : nullptr;
-        if (viewObject && viewObject->ChildCount() > 0) {
+        if (viewObject && viewObject->ChildCount() > 0)
             _contentObject = viewObject->Child(0)->WeakThis();
-            _content = RectOf(viewObject->Child(0));
-        }
     }
     _lastMoveTime = Now() - UPDATE_TIME_DIFF / 1000.0;
     CreateLabels();
 }
 
+engine::RectTransform* Scroller::Content() const {
+    return RectOf(_contentObject.Get());
+}
+
 void Scroller::OnDestroy() {
-    if (_scroll && _scrollListener)
-        _scroll->onValueChanged.RemoveListener(_scrollListener);
+    if (auto* scroll = Scroll(); scroll && _scrollListener)
+        scroll->onValueChanged.RemoveListener(_scrollListener);
     _scrollListener = 0;
 }
 
@@ -58,7 +61,7 @@ double Scroller::Now() const {
 engine::Label* Scroller::CreateLabel(const std::string& name, engine::Vector2 anchorMin,
                                      engine::Vector2 anchorMax, engine::Vector2 pivot,
                                      engine::Vector2 size, const std::string& text) {
-    engine::RectTransform* viewport = _scroll ? _scroll->viewport() : nullptr;
+    engine::RectTransform* viewport = Scroll() ? Scroll()->viewport() : nullptr;
     engine::GameObject* parent = viewport ? viewport->gameObject() : gameObject();
     engine::GameObject* o = engine::CreateUIObject(name, parent);
     auto* rect = RectOf(o);
@@ -121,27 +124,30 @@ float Scroller::CalcSizesPositions(int count) {
 }
 
 void Scroller::SetContentLength(float length) {
-    if (!_content)
+    engine::RectTransform* content = Content();
+    if (!content)
         return;
-    _content->SetSizeWithCurrentAnchors(Vertical() ? engine::RectTransform::Axis::Vertical
-                                                   : engine::RectTransform::Axis::Horizontal,
-                                        length);
+    content->SetSizeWithCurrentAnchors(Vertical() ? engine::RectTransform::Axis::Vertical
+                                                  : engine::RectTransform::Axis::Horizontal,
+                                       length);
 }
 
 float Scroller::ContentOffset() const {
-    if (!_content)
+    engine::RectTransform* content = Content();
+    if (!content)
         return 0;
-    engine::Vector2 p = _content->anchoredPosition();
+    engine::Vector2 p = content->anchoredPosition();
     return Vertical() ? p.y : p.x;
 }
 
 void Scroller::SetContentOffset(float offset) {
-    if (!_content)
+    engine::RectTransform* content = Content();
+    if (!content)
         return;
     if (Vertical())
-        _content->SetAnchoredPositionY(offset);
+        content->SetAnchoredPositionY(offset);
     else
-        _content->SetAnchoredPositionX(offset);
+        content->SetAnchoredPositionX(offset);
 }
 
 // A horizontal content moves left (negative x) as the list scrolls toward its far end, so the
@@ -151,24 +157,27 @@ float Scroller::ScrolledDistance() const {
 }
 
 float Scroller::AxisVelocity() const {
-    if (!_scroll)
+    engine::ScrollView* scroll = Scroll();
+    if (!scroll)
         return 0;
-    return Vertical() ? _scroll->velocity().y : _scroll->velocity().x;
+    return Vertical() ? scroll->velocity().y : scroll->velocity().x;
 }
 
 void Scroller::SetAxisVelocity(float v) {
-    if (!_scroll)
+    engine::ScrollView* scroll = Scroll();
+    if (!scroll)
         return;
-    engine::Vector2 velocity = _scroll->velocity();
+    engine::Vector2 velocity = scroll->velocity();
     (Vertical() ? velocity.y : velocity.x) = v;
-    _scroll->SetVelocity(velocity);
+    scroll->SetVelocity(velocity);
 }
 
 float Scroller::NormalizedPosition() const {
-    if (!_scroll)
+    engine::ScrollView* scroll = Scroll();
+    if (!scroll)
         return 0;
-    return Vertical() ? _scroll->verticalNormalizedPosition()
-                      : _scroll->horizontalNormalizedPosition();
+    return Vertical() ? scroll->verticalNormalizedPosition()
+                      : scroll->horizontalNormalizedPosition();
 }
 
 engine::RectTransform* Scroller::RowRect(int slot) const {
@@ -205,9 +214,10 @@ std::vector<engine::GameObject*> Scroller::GetAllViews() const {
 // ---- row views -----------------------------------------------------------------------------
 
 void Scroller::CreateViews(bool isForceCreate) {
-    if (!_views.empty() || !_content)
+    engine::RectTransform* contentRect = Content();
+    if (!_views.empty() || !contentRect)
         return;
-    engine::GameObject* content = _content->gameObject();
+    engine::GameObject* content = contentRect->gameObject();
     if (content->ChildCount() > 0 && !isForceCreate) {
         for (engine::GameObject* child : content->Children())
             _views.push_back(child->WeakThis());
@@ -615,11 +625,11 @@ void Scroller::MoveStep(float dt) {
     _move.speed *= 1 - _move.t;
     float t = std::clamp(_move.t, 0.0f, 1.0f);
     float position = _move.start + (_move.end - _move.start) * t;
-    if (_scroll) {
+    if (engine::ScrollView* scroll = Scroll()) {
         if (Vertical())
-            _scroll->SetVerticalNormalizedPosition(position);
+            scroll->SetVerticalNormalizedPosition(position);
         else
-            _scroll->SetHorizontalNormalizedPosition(position);
+            scroll->SetHorizontalNormalizedPosition(position);
     }
     SetAxisVelocity(sign * _move.speed);
     _move.t += 4 * dt;

@@ -119,9 +119,11 @@ private:
     double Now() const;
     engine::RectTransform* RowRect(int slot) const;
 
-    engine::ScrollView* _scroll = nullptr;
+    // The scroll view on the same object and the content; held weakly, looked up per use.
+    engine::ScrollView* Scroll() const { return _scroll.Get(); }
+    engine::RectTransform* Content() const;
+    engine::Weak<engine::ScrollView> _scroll;
     engine::Weak<engine::GameObject> _contentObject;
-    engine::RectTransform* _content = nullptr;
     engine::Vector2 _container;
     std::vector<engine::Weak<engine::GameObject>> _views;
     std::vector<int> _indexes;

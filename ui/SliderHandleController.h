@@ -1,5 +1,6 @@
 #pragma once
 // On a slider handle: lifts the value label and its container above the handle while dragging.
+// It sits on the slider's own object, because drag events go to the object being dragged.
 
 #include "engine/Component.h"
 #include "engine/Weak.h"

@@ -6,10 +6,8 @@
 #include "engine/ui/RectTransform.h"
 
 void TwinSlider::Awake() {
-    if (auto filler = Filler.Lock()) {
-        _fillerRect = filler->gameObject()->TransformAs<engine::RectTransform>();
+    if (auto filler = Filler.Lock())
         filler->color = Color;
-    }
     if (auto* own = gameObject()->TransformAs<engine::RectTransform>())
         _width = own->rect().width / 2;
     for (auto* weak : {&SliderOne, &SliderTwo}) {
@@ -87,13 +85,19 @@ void TwinSlider::Redraw() {
     DrawFiller(HandleX(SliderOne), HandleX(SliderTwo));
 }
 
+engine::RectTransform* TwinSlider::FillerRect() const {
+    auto filler = Filler.Lock();
+    return filler ? filler->gameObject()->TransformAs<engine::RectTransform>() : nullptr;
+}
+
 void TwinSlider::DrawFiller(float one, float two) {
-    if (!_fillerRect)
+    engine::RectTransform* fillerRect = FillerRect();
+    if (!fillerRect)
         return;
     float left = std::abs(one + _width);
     float right = std::abs(_width - two);
-    _fillerRect->SetOffsetMin({left, FillerOffset});
-    _fillerRect->SetOffsetMax({-right, -FillerOffset});
+    fillerRect->SetOffsetMin({left, FillerOffset});
+    fillerRect->SetOffsetMax({-right, -FillerOffset});
 }
 
 void TwinSlider::OnCorrectSliderOne(float value) {

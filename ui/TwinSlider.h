@@ -45,7 +45,7 @@ protected:
 private:
     void Redraw();
     float HandleX(const engine::Weak<engine::Slider>& slider) const;
-    engine::RectTransform* _fillerRect = nullptr;
+    engine::RectTransform* FillerRect() const;
     float _width = 0;
     int _listenerOne = 0;
     int _listenerTwo = 0;

@@ -5,8 +5,16 @@ namespace engine {
 class Resources;
 }
 
-// "Prefabs/Popup", "Prefabs/Notice", "Prefabs/Loader".
+// Every template below.
 void RegisterUiTemplates(engine::Resources& resources);
+// "Prefabs/Popup", "Prefabs/Notice", "Prefabs/Loader".
 void RegisterPopupTemplate(engine::Resources& resources);
 void RegisterNoticeTemplate(engine::Resources& resources);
 void RegisterLoaderTemplate(engine::Resources& resources);
+// "Prefabs/SignInPopup".
+void RegisterSignInPopupTemplate(engine::Resources& resources);
+void RegisterAppleErrorPopupTemplate(engine::Resources&);
+// "Prefabs/Debugger": the debug overlay (Config.Debugger).
+void RegisterDebuggerTemplate(engine::Resources& resources);
+// "Prefabs/TosScreen": the terms overlay of the splash scene, inactive.
+void RegisterTosScreenTemplate(engine::Resources& resources);

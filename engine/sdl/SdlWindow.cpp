@@ -52,25 +52,42 @@ SdlWindow::SdlWindow(Engine& engine, WindowOptions options)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot draw in the window: " + error);
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(_renderer, &info) == 0)
-        _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    _ui = std::make_unique<UiRenderer>(_renderer, InstallTextMeasurer(engine));
-    _input.reportFocus = _options.reportFocus;
-    UpdateGeometry();
+    try {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(_renderer, &info) == 0)
+            _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        _ui = std::make_unique<UiRenderer>(_renderer, InstallTextMeasurer(engine));
+        _input.reportFocus = _options.reportFocus;
+        UpdateGeometry();
 
-    // Our Input hook goes in before the input service's own (when that does not exist yet), so
-    // the events of a frame take effect in that same frame.
-    _inputHook = engine.AddFrameHook(FramePhase::Input, [this](float) { PumpEvents(); });
-    Services::Get<Input>();
-    Services::Get<EventSystem>();
-    _renderHook = engine.AddFrameHook(FramePhase::Render, [this](float) { Present(); });
-
-    if (_options.sound) {
-        if (auto mixer = SdlMixer::Open()) {
-            Services::Get<AudioSystem>()->SetMixer(std::move(mixer));
-            _soundOpen = true;
+        if (_options.sound) {
+            if (auto mixer = SdlMixer::Open()) {
+                Services::Get<AudioSystem>()->SetMixer(std::move(mixer));
+                _soundOpen = true;
+            }
         }
+
+        // Our Input hook goes in before the input service's own (when that does not exist yet), so
+        // the events of a frame take effect in that same frame.
+        _inputHook = engine.AddFrameHook(FramePhase::Input, [this](float) { PumpEvents(); });
+        Services::Get<Input>();
+        Services::Get<EventSystem>();
+        // Events are read again right after the present, so that they are queued for the next
+        // frame's input even when the input service's hook runs before ours.
+        _renderHook = engine.AddFrameHook(FramePhase::Render, [this](float) {
+            Present();
+            PumpEvents();
+        });
+    } catch (...) {
+        if (_inputHook >= 0)
+            engine.RemoveFrameHook(_inputHook);
+        if (_renderHook >= 0)
+            engine.RemoveFrameHook(_renderHook);
+        _ui.reset();
+        SDL_DestroyRenderer(_renderer);
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw;
     }
     _lastFrame = SDL_GetPerformanceCounter();
 }

@@ -107,7 +107,6 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        Utils::SetLobbyTimeDiffSource(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         EXPECT_TRUE(engineErrors.empty()) << "engine reported: " << engineErrors.front();
@@ -166,7 +165,7 @@ protected:
     std::filesystem::path CacheDir() const { return dir / "cache"; }
 
     std::filesystem::path dir;
-    Config* config = nullptr;  // the client service's, new with every engine
+    Config* config = nullptr;              // the client service's, new with every engine
     std::shared_ptr<Config> customConfig;  // installed into every engine when set
     std::vector<std::string> engineErrors;
     std::unique_ptr<engine::Engine> engine_;

@@ -57,15 +57,18 @@ TEST_F(ConnectorPopupTest, CaptchaAnswerFromThePopupIsSentAsTheRetriedRequest) {
     });
     server.Reply("CM_", {"true"});
     Connection* user = connector->Use(Connector::USER);
-    bool up = false;
+    auto up = std::make_shared<bool>(false);
     user->Connect(
-        server.Host(), server.Port(), [&] { up = true; }, {}, false);
-    ASSERT_TRUE(StepUntil([&] { return up; }));
+        server.Host(), server.Port(), [up] { *up = true; }, {}, false);
+    ASSERT_TRUE(StepUntil([&] { return *up; }));
 
     int successes = 0;
     auto callback = std::make_shared<Connection::Callback>();
     *callback = [&, weak = std::weak_ptr<Connection::Callback>(callback)](Json data) {
-        if (connector->IsRequestValidated(data, *weak.lock(), false) == RequestCheck::SUCCESS)
+        auto self = weak.lock();
+        if (!self)
+            return;  // a late delivery after the test body ended
+        if (connector->IsRequestValidated(data, *self, false) == RequestCheck::SUCCESS)
             ++successes;
     };
     user->SendRequest("CM", Json::Array({12, "hi"}), *callback, true);

@@ -28,10 +28,11 @@ protected:
     // Connects "user" to the server and waits until the link is up on both ends.
     Connection* Connected(LineServer& server) {
         Connection* user = connector->Use(Connector::USER);
-        bool up = false;
+        // The connection keeps its success callback for later reconnects: no reference to a local.
+        auto up = std::make_shared<bool>(false);
         user->Connect(
-            server.Host(), server.Port(), [&] { up = true; }, {}, false);
-        EXPECT_TRUE(StepUntil([&] { return up; }));
+            server.Host(), server.Port(), [up] { *up = true; }, {}, false);
+        EXPECT_TRUE(StepUntil([&] { return *up; }));
         EXPECT_TRUE(server.WaitForSessions(1));
         return user;
     }
@@ -102,8 +103,11 @@ TEST_F(ConnectorTest, CaptchaRoundTripRetriesWithTheAnswersUntilAccepted) {
     int successes = 0;
     auto callback = std::make_shared<Connection::Callback>();
     *callback = [&, weak = std::weak_ptr<Connection::Callback>(callback)](Json data) {
+        auto self = weak.lock();
+        if (!self)
+            return;  // a late delivery after the test body ended
         replies.push_back(data);
-        if (connector->IsRequestValidated(data, *weak.lock(), false) == RequestCheck::SUCCESS)
+        if (connector->IsRequestValidated(data, *self, false) == RequestCheck::SUCCESS)
             ++successes;
     };
     user->SendRequest("CM", Json::Array({12, "hi"}), *callback, true);
@@ -169,9 +173,16 @@ TEST_F(ConnectorTest, ExhaustedReconnectsOfAnyConnectionAskOnce) {
 TEST_F(ConnectorTest, TuningValuesReachTheConnectionsFromTheConfiguration) {
     config->SetRPCTimeout(1234);
     config->SetIsOverlay(true);
+    config->MinTlsVersion = "1.3";
+    config->ClientCertificatePassword = "p12";
+    config->MaxLineLength = 4096;
     Step();
     EXPECT_EQ(connector->Settings().RPCTimeout, 1234);
     EXPECT_TRUE(connector->Settings().IsOverlay);
+    TransportSettings transport = connector->Transport();
+    EXPECT_EQ(transport.MinTlsVersion, "1.3");
+    EXPECT_EQ(transport.Pkcs12Password, "p12");
+    EXPECT_EQ(transport.MaxLineLength, 4096u);
 }
 
 TEST_F(ConnectorTest, DestroyingTheConnectorWithALiveLinkIsClean) {

@@ -47,12 +47,12 @@ protected:
 };
 
 TEST_F(PluginsTest, InitCreatesEachListedClassOnceAndSkipsUnknownNames) {
-    plugins->Init({"Mail", "NoSuchPlugin", "Mail", "Share", "Browser"});
+    plugins->Init({"Mail", "NoSuchPlugin", "Mail", "Share", "Teleport"});
     EXPECT_EQ(plugins->gameObject()->GetComponents<Mail>().size(), 1u);
     EXPECT_EQ(plugins->gameObject()->GetComponents<Share>().size(), 1u);
     EXPECT_EQ(plugins->Count(), 2u);
     EXPECT_NE(plugins->Find("mail"), nullptr);
-    EXPECT_EQ(plugins->Find("browser"), nullptr);
+    EXPECT_EQ(plugins->Find("teleport"), nullptr);
     EXPECT_EQ(events, (std::vector<std::string>{"Plugins/Plugins inited/2"}));
     EXPECT_EQ(plugins->gameObject()->name(), "Plugins");
 }

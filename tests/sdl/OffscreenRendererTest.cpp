@@ -215,6 +215,9 @@ TEST_F(OffscreenTest, RawTexturesShowTheirWindowRotationMasksShadowsAndTheFade) 
     engine::GameObject* mask = Place("mask", {1400, 0, 200, 200});
     mask->AddComponent<engine::RectMask>();
     Box("inner", {1300, 0, 400, 400}, {1, 1, 0, 1}, mask);
+    // A turned child is drawn as triangles; the mask clips those too.
+    auto* turned = Box("turned", {1300, 160, 500, 60}, {0, 1, 1, 1}, mask);
+    turned->rectTransform()->SetZRotation(10);
 
     auto* shadowed = Box("shadowed", {0, 600, 200, 200}, {1, 1, 1, 1});
     auto* shadow = shadowed->gameObject()->AddComponent<engine::Shadow>();
@@ -230,6 +233,8 @@ TEST_F(OffscreenTest, RawTexturesShowTheirWindowRotationMasksShadowsAndTheFade) 
     EXPECT_EQ(At(*picture, 750, 50), (Rgb{255, 255, 0}));  // inside the mask
     EXPECT_EQ(At(*picture, 670, 50), BLACK);               // clipped
     EXPECT_EQ(At(*picture, 750, 150), BLACK);              // clipped
+    EXPECT_EQ(At(*picture, 775, 90), (Rgb{0, 255, 255}));  // the turned bar in the mask
+    EXPECT_EQ(At(*picture, 850, 82), BLACK);               // and beyond it
     EXPECT_EQ(At(*picture, 50, 350), (Rgb{255, 255, 255}));
     EXPECT_EQ(At(*picture, 110, 410), (Rgb{255, 0, 0}));  // shadow peeks out below right
     EXPECT_EQ(At(*picture, 10, 410), BLACK);
@@ -264,6 +269,41 @@ TEST_F(OffscreenTest, LabelsDrawColourRunsAndInlineSprites) {
     EXPECT_GT(red, 100);
     EXPECT_GT(greenCount, 100);
     EXPECT_GT(blue, 100);
+}
+
+TEST_F(OffscreenTest, LabelShadowsAndGroupAlphaFollowTheText) {
+    auto* label = Place("label", {0, 0, 800, 200})->AddComponent<engine::Label>();
+    label->fontSize = 120;
+    label->color = {1, 1, 1, 1};
+    label->SetText("MMM");
+    auto* shadow = label->gameObject()->AddComponent<engine::Shadow>();
+    shadow->effectColor = {1, 0, 0, 1};
+    shadow->effectDistance = {0, -400};  // far below: the two never overlap
+    auto* faded = Place("faded", {1000, 0, 800, 200})->AddComponent<engine::Label>();
+    faded->fontSize = 120;
+    faded->SetText("MMM");
+    faded->gameObject()->AddComponent<engine::AlphaGroup>()->alpha = 0.5f;
+
+    auto picture = Render();
+    int white = 0, red = 0, grey = 0, other = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 960; ++x) {
+            Rgb c = At(*picture, x, y);
+            if (c == BLACK)
+                continue;
+            if (x < 480 && y < 100 && c.r == c.g && c.g == c.b)
+                white += c.r > 250;
+            else if (x < 480 && y >= 200 && c.g == 0 && c.b == 0)
+                red += c.r > 250;
+            else if (x >= 480 && y < 100 && c.r == c.g && c.g == c.b)
+                grey += c.r > 120 && c.r < 135;  // solid glyph parts at half alpha
+            else
+                ++other;
+        }
+    EXPECT_GT(white, 300);
+    EXPECT_GT(red, 300);
+    EXPECT_GT(grey, 300);
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(OffscreenTest, LabelsLayOutWithTheRealFontOnceARendererExists) {

@@ -12,34 +12,31 @@ namespace {
 std::vector<std::uint8_t> Wav(float seconds, int rate = 22050) {
     auto samples = static_cast<std::uint32_t>(seconds * rate);
     std::uint32_t data = samples * 2;
-    std::vector<std::uint8_t> out;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        out.push_back(static_cast<std::uint8_t>(v));
-        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    std::vector<std::uint8_t> out(44 + data);
+    std::size_t at = 0;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out[at++] = static_cast<std::uint8_t>(v >> (8 * i));
     };
     auto tag = [&](const char* t) {
         for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(t[i]));
+            out[at++] = static_cast<std::uint8_t>(t[i]);
     };
     tag("RIFF");
-    u32(36 + data);
+    put(36 + data, 4);
     tag("WAVE");
     tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate * 2));
-    u16(2);
-    u16(16);
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(static_cast<std::uint32_t>(rate), 4);
+    put(static_cast<std::uint32_t>(rate * 2), 4);
+    put(2, 2);
+    put(16, 2);
     tag("data");
-    u32(data);
+    put(data, 4);
     for (std::uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<std::uint16_t>((i / 50) % 2 ? 2000 : -2000));
+        put((i / 50) % 2 ? 2000u : static_cast<std::uint16_t>(-2000), 2);
     return out;
 }
 

@@ -11,11 +11,16 @@
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
 #include "tests/engine/UiFixture.h"
+#include "ui/FooterJumpButton.h"
 #include "ui/GroupController.h"
+#include "ui/HighlightButton.h"
 #include "ui/LongPress.h"
 #include "ui/Rotator.h"
 #include "ui/ScaleButton.h"
+#include "ui/SliderHandleController.h"
 #include "ui/SwipeDetector.h"
 #include "ui/TapButton.h"
 #include "ui/ToggleButton.h"
@@ -271,6 +276,57 @@ TEST_F(ButtonsTest, ScaleButtonShrinksWhilePressedAndSettlesAtOne) {
     EXPECT_NEAR(t.localScale.x, ScaleButton::UP_SCALE, 1e-3);
     Step(2, 0.2f);
     EXPECT_NEAR(t.localScale.x, 1.0f, 1e-4);
+}
+
+TEST_F(ButtonsTest, PressFeedbackFadesAndLiftsAndComesBack) {
+    auto* highlight = Make<HighlightButton>("Highlight", {300, 300});
+    auto* target = highlight->gameObject()->AddComponent<engine::Image>();
+    highlight->Target = engine::Weak<engine::Image>(target);
+    auto* footer = Make<FooterJumpButton>("Footer", {900, 300});
+    footer->gameObject()->AddComponent<engine::HitArea>();
+    auto& footerT = footer->gameObject()->transform();
+    footerT.localPosition.y = FooterJumpButton::NORMAL_POSITION;
+    engine::Rect area = Rect(footer->gameObject()).WorldRect();
+    Vector2 at{area.x + area.width / 2, area.y + area.height / 2};
+
+    events->PointerDown(0, {300, 300});
+    events->PointerDown(1, at);
+    Step(1, 0.25f);
+    EXPECT_NEAR(target->alpha(), HighlightButton::FADE_VALUE, 1e-4);
+    EXPECT_NEAR(footerT.localPosition.y, -48, 1e-3);
+    events->PointerUp(0, {300, 300});
+    events->PointerUp(1, at);
+    Step(1, 0.25f);
+    EXPECT_NEAR(target->alpha(), 1, 1e-4);
+    EXPECT_NEAR(footerT.localPosition.y, -64, 1e-3);
+}
+
+TEST_F(ButtonsTest, SliderHandleLiftsItsValueWhileDragged) {
+    // On the slider's object: drags go to the object that is dragged.
+    auto* slider = Make<engine::Slider>("Slider", {500, 500});
+    slider->gameObject()->AddComponent<engine::HitArea>();
+    GameObject* bet = engine::CreateUIObject("Bet", slider->gameObject());
+    GameObject* box = engine::CreateUIObject("Container", slider->gameObject());
+    auto* container = box->AddComponent<engine::Image>();
+    container->raycastTarget = false;
+    container->SetAlpha(0);
+    GameObject* o = slider->gameObject();
+    o->SetActive(false);
+    auto* handle = o->AddComponent<SliderHandleController>();
+    handle->Bet = bet->WeakThis();
+    handle->Container = engine::Weak<engine::Image>(container);
+    o->SetActive(true);
+
+    events->PointerDown(0, {500, 500});
+    events->PointerMove(0, {530, 500});
+    Step(1, 0.2f);
+    EXPECT_NEAR(Rect(bet).anchoredPosition().y, SliderHandleController::DRAG_POSITION, 1e-3);
+    EXPECT_NEAR(Rect(box).anchoredPosition().y, SliderHandleController::DRAG_POSITION, 1e-3);
+    EXPECT_NEAR(container->alpha(), 1, 1e-4);
+    events->PointerUp(0, {530, 500});
+    Step(1, 0.2f);
+    EXPECT_NEAR(Rect(bet).anchoredPosition().y, SliderHandleController::ORIGINAL_POSITION, 1e-3);
+    EXPECT_NEAR(container->alpha(), 0, 1e-4);
 }
 
 TEST_F(ButtonsTest, RotatorSpinsFiftyDegreesASecondUntilDeactivated) {

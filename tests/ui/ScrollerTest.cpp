@@ -167,6 +167,24 @@ TEST_F(ScrollerTest, FewerItemsThanRowsHidesTheRestAndApplyStartsOver) {
     EXPECT_EQ(fresh->ViewsCount(), 0);
 }
 
+TEST_F(ScrollerTest, ItemsAddedAtTheTopKeepTheFormerFirstItemInView) {
+    MakeList();
+    scroller->InitData(100, false);
+    Step(1, 0.02f);
+    scroller->ApplyDataTo(120, 20, Direction::Top);
+    EXPECT_FLOAT_EQ(Offset(), 20 * 102);
+    EXPECT_FLOAT_EQ(Rect(content).sizeDelta().y, 120 * 100 + 20 + 2 * 119);
+    Step(1, 0.02f);
+    ExpectViewportCovered(120);
+
+    // Items added at the bottom leave the view where it is.
+    float before = Offset();
+    scroller->ApplyDataTo(150, 30, Direction::Bottom);
+    EXPECT_FLOAT_EQ(Offset(), before);
+    Step(1, 0.02f);
+    ExpectViewportCovered(150);
+}
+
 TEST_F(ScrollerTest, ThousandsOfItemsKeepTwelveRowsAndRecycleThem) {
     MakeList();
     const int count = 5000;
@@ -298,6 +316,23 @@ TEST_F(ScrollerTest, PullsAreOffAtAnEndThatDisablesThem) {
     EXPECT_FALSE(list->Find("Viewport/TopLabel")->activeSelf());
     events->PointerUp(0, {960, 340});
     EXPECT_TRUE(pulls.empty());
+}
+
+TEST_F(ScrollerTest, HorizontalPullPastTheLeftEndReportsLeft) {
+    MakeList(false);
+    scroll->movementType = engine::ScrollView::MovementType::Unrestricted;
+    scroller->InitData(30, false);
+    Step(1, 0.02f);
+    events->PointerDown(0, {960, 540});
+    events->PointerMove(0, {970, 540});
+    events->PointerMove(0, {970 + 140, 540});
+    Step(1, 0.02f);
+    EXPECT_FLOAT_EQ(Offset(), 140);
+    GameObject* left = list->Find("Viewport/LeftLabel");
+    EXPECT_TRUE(left->activeSelf());
+    EXPECT_EQ(left->GetComponent<engine::Label>()->text(), "Release to load");
+    events->PointerUp(0, {1110, 540});
+    EXPECT_EQ(pulls, std::vector<Direction>{Direction::Left});
 }
 
 TEST_F(ScrollerTest, MoveToSideAcceptsOneMoveEvery500Ms) {

@@ -1,0 +1,161 @@
+// The client service's lobby pushes about the whole connection, the push token, the focus
+// changes and the exit question.
+
+#include "account/Client.h"
+#include "account/Frontend.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "foundation/BaseLocalizations.h"
+#include "foundation/Exec.h"
+#include "foundation/Localizations.h"
+#include "foundation/Logger.h"
+#include "foundation/Settings.h"
+#include "foundation/Stats.h"
+#include "foundation/Tools.h"
+#include "net/BaseCommands.h"
+#include "net/Connection.h"
+#include "net/Connector.h"
+#include "net/ServerData.h"
+#include "platform/Push.h"
+
+void Client::RegisterPushes() {
+    auto weak = WeakThis<Client>();
+    using Handler = void (Client::*)(const Json&);
+    for (const auto& [code, handler] :
+         {std::pair<const char*, Handler>{BaseCommands::REJOIN, &Client::OnRejoin},
+          std::pair<const char*, Handler>{BaseCommands::SERVER_ALERT, &Client::OnAlert},
+          std::pair<const char*, Handler>{BaseCommands::FORCE_UPDATE, &Client::OnForceUpdate},
+          std::pair<const char*, Handler>{BaseCommands::INVITE_TO_GAME, &Client::OnGameInvite}}) {
+        UserConnection()->On(
+            code,
+            [weak, handler = handler](Json data) {
+                if (auto self = weak.Lock())
+                    ((*self).*handler)(data);
+            },
+            true, this);
+    }
+}
+
+void Client::OnRejoin(const Json& data) {
+    Wire();
+    auto* frontend = engine::Services::Get<Frontend>();
+    if (frontend->CurrentScene() == _config->GameScene())
+        return;
+    _config->SetGameServer(ServerData::FromTableRecord(data, 0));
+    Settings::Save(_config->RejoinKey, true);
+}
+
+void Client::OnAlert(const Json& data) {
+    Wire();
+    std::string text = data[0].AsString();
+    _exec->RunAfterDelay(ALERT_DELAY,
+                         [text] { engine::Services::Get<Frontend>()->PopupWarning(text, {}); });
+}
+
+void Client::OnForceUpdate(const Json& data) {
+    Wire();
+    std::string url = data[0].AsString();
+    std::string text = data[1].AsString();
+    _exec->RunAfterDelay(FORCE_UPDATE_DELAY, [url, text] {
+        engine::Services::Get<Frontend>()->PopupDialog(
+            Frontend::Text(BaseLocalizations::Headers::CONFIRM), text,
+            Frontend::Text(BaseLocalizations::Common::CANCEL_UPDATE), [url](int index) {
+                if (index <= 0) {
+                    engine::Engine::Current().Quit();
+                    return;
+                }
+                // The server names the page; only a web address goes to the browser.
+                if (!Tools::IsWebAddress(url)) {
+                    Logger::Warn("Client: the update page is no web address");
+                    return;
+                }
+                engine::Engine::Current().device().OpenURL(url);
+            });
+    });
+}
+
+void Client::OnGameInvite(const Json& data) {
+    Wire();
+    auto* frontend = engine::Services::Get<Frontend>();
+    if (frontend->CurrentScene() == _config->GameScene())
+        return;
+    frontend->PopupCustom(_config->InviteToGamePopup, Json::Object({{"game", data}}), {});
+}
+
+void Client::OnExitServer(const Json& /*data*/) {
+    Wire();
+    Connection* user = UserConnection();
+    user->DisableReconnect();
+    auto weak = WeakThis<Client>();
+    user->Disconnect([weak] {
+        if (auto self = weak.Lock())
+            self->_isAuthorized = false;
+    });
+}
+
+// ---- Push token ----------------------------------------------------------------------------
+
+void Client::OnToken(const std::optional<std::string>& token) {
+    Wire();
+    if (!token || token->empty() || token == Push::Token() || token == _pendingToken ||
+        !_isAuthorized)
+        return;
+    // Kept as the stored token only once the server took it, so a failed upload goes again.
+    _pendingToken = token;
+    _stats->LogEvent("Client", "Token update attempt");
+    auto weak = WeakThis<Client>();
+    UserConnection()->SendRequest(
+        BaseCommands::TOKEN_GOOGLE, Json::Array({Json(*token)}),
+        [weak](Json result) {
+            if (auto self = weak.Lock())
+                self->OnTokenUpdate(result);
+        },
+        true);
+}
+
+void Client::OnTokenUpdate(Json result) {
+    Wire();
+    auto weak = WeakThis<Client>();
+    Connection::Callback retry = [weak](Json again) {
+        if (auto self = weak.Lock())
+            self->OnTokenUpdate(again);
+    };
+    std::optional<std::string> token = std::exchange(_pendingToken, std::nullopt);
+    RequestCheck check = _connector->IsRequestValidated(result, retry, false);
+    if (check == RequestCheck::CAPTCHA) {
+        _pendingToken = token;
+        return;
+    }
+    if (check == RequestCheck::SUCCESS) {
+        if (token)
+            Push::SetToken(*token);
+        _stats->LogEvent("Client", "Token update success");
+        return;
+    }
+    std::string code = result[0].AsString();
+    _stats->LogEvent("Client", "Token update fail", code, 0);
+    ShowError(code, {});
+}
+
+// ---- App events ----------------------------------------------------------------------------
+
+void Client::OnApplicationFocus(bool hasFocus) {
+    auto* stats = engine::Services::Get<Stats>();
+    if (hasFocus) {
+        stats->ResumeSession();
+        return;
+    }
+    Tools::SaveLostFocusTime();
+    stats->PauseSession();
+}
+
+void Client::OnAppExitRequest() {
+    Wire();
+    engine::Services::Get<Frontend>()->PopupDialog(
+        Frontend::Text(BaseLocalizations::Headers::CONFIRM),
+        Frontend::Text(Localizations::Client::CONFIRM_EXIT),
+        Frontend::Text(BaseLocalizations::Buttons::NO_YES), [](int index) {
+            if (index > 0)
+                engine::Engine::Current().Quit();
+        });
+}

@@ -1,0 +1,93 @@
+// Cost of one frame of a scrolling virtualised list: 1,000 frames per iteration, the content
+// moved by 37 px a frame (a steady fling), for 1,000 and for 100,000 items. The list keeps twelve
+// rows whatever the count, so the cost per frame should be the same for both; setting up the
+// data (one size answer per item) happens outside the timed loop.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "ui/Scroller.h"
+
+namespace {
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ruveve-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+void BM_ScrollerFrames(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TempDir dir;
+    engine::EngineOptions options;
+    options.dataDir = (dir.path / "data").string();
+    options.cacheDir = (dir.path / "cache").string();
+    options.resourcesDir = (dir.path / "resources").string();
+    engine::Engine eng(options);
+    eng.resources().RegisterTemplate("Prefabs/BenchRow", [](engine::GameObject& root) {
+        root.SetTransform(std::make_unique<engine::RectTransform>());
+        root.AddComponent<engine::Image>();
+    });
+
+    engine::GameObject* canvas = engine::CreateCanvas("Canvas");
+    engine::GameObject* list = engine::CreateUIObject("List", canvas);
+    list->SetActive(false);
+    list->TransformAs<engine::RectTransform>()->SetSizeDelta({600, 1000});
+    engine::GameObject* viewport = engine::CreateUIObject("Viewport", list);
+    viewport->TransformAs<engine::RectTransform>()->StretchToParent();
+    engine::GameObject* content = engine::CreateUIObject("Content", viewport);
+    auto* rect = content->TransformAs<engine::RectTransform>();
+    rect->SetAnchors({0, 1}, {1, 1});
+    rect->SetPivot({0.5f, 1});
+    rect->SetSizeDelta({0, 0});
+    auto* scroll = list->AddComponent<engine::ScrollView>();
+    scroll->horizontal = false;
+    scroll->SetViewport(viewport);
+    scroll->SetContent(content);
+    auto* scroller = list->AddComponent<Scroller>();
+    scroller->RowTemplate = eng.resources().LoadTemplate("Prefabs/BenchRow");
+    scroller->OnHeight = [](int) { return 100; };
+    long fills = 0;
+    scroller->OnFill.AddListener([&](int, engine::GameObject*) { ++fills; });
+    list->SetActive(true);
+    scroller->InitData(count, false);
+
+    const float length = rect->sizeDelta().y - 1000;
+    float y = 0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 1000; ++frame) {
+            y += 37;
+            if (y > length)
+                y = 0;
+            rect->SetAnchoredPositionY(y);
+            eng.Step(1.0f / 60);
+        }
+    }
+    state.counters["rows"] = scroller->ViewsCount();
+    state.counters["fills/frame"] =
+        benchmark::Counter(static_cast<double>(fills) / (1000.0 * state.iterations()));
+    state.SetItemsProcessed(state.iterations() * 1000);  // frames
+}
+BENCHMARK(BM_ScrollerFrames)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The browser plug-in: the native embedded web view, placed over a UI rectangle.
+
+#include <functional>
+#include <string>
+
+#include "platform/Plugins.h"
+
+namespace engine {
+class RectTransform;
+}
+
+class Browser : public PluginOf<Browser> {
+public:
+    static constexpr const char* CLASS_NAME = "Browser";
+    static constexpr const char* LOADED = "LOADED";
+
+    // "show" with one JSON text {"x", "y", "width", "height"}: the rectangle's screen position
+    // (y from the top) and size as parts of the screen's width and height, each a text.
+    static void Show(const engine::RectTransform& rect);
+    // "loadUrl" with the address; callback (may be empty) runs on every "LOADED" reply until the
+    // next LoadUrl. Only web addresses are loaded: anything else throws std::invalid_argument
+    // and makes no native call.
+    static void LoadUrl(const std::string& url, std::function<void()> callback);
+    // "hide": the web view disappears.
+    static void Hide();
+
+protected:
+    void HandleData(const Json& reply) override;
+
+private:
+    std::function<void()> _callback;
+};
