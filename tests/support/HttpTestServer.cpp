@@ -190,6 +190,8 @@ HttpTestServer::HttpTestServer(Options options) : _options(std::move(options)) {
         throw std::runtime_error("socket failed");
     int yes = 1;
     ::setsockopt(_listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // Lets the holder of Stop bind the port while the listener still has it.
+    ::setsockopt(_listenFd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -207,6 +209,8 @@ HttpTestServer::HttpTestServer(Options options) : _options(std::move(options)) {
 
 HttpTestServer::~HttpTestServer() {
     Stop();
+    if (_holdFd >= 0)
+        ::close(_holdFd);
     if (_sslContext)
         SSL_CTX_free(static_cast<SSL_CTX*>(_sslContext));
 }
@@ -232,6 +236,21 @@ void HttpTestServer::Stop() {
     }
     for (auto& worker : workers)
         worker.join();
+    // Bound before the listener closes, so the port is never free for another server.
+    _holdFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (_holdFd >= 0) {
+        int yes = 1;
+        ::setsockopt(_holdFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(_holdFd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(_port);
+        if (::bind(_holdFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(_holdFd);
+            _holdFd = -1;
+        }
+    }
     ::close(_listenFd);
     ::close(_wakeFd[0]);
     ::close(_wakeFd[1]);

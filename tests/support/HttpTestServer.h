@@ -101,6 +101,8 @@ public:
     std::size_t Connections() const { return _connections.load(); }
 
     // Closes the listener and every open connection, stalled ones included; joins all threads.
+    // The port stays reserved until destruction: later connects are refused, and no other
+    // test's server is given the port.
     void Stop();
 
 private:
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<TestCertificate> _certificate;
     void* _sslContext = nullptr;  // SSL_CTX*, kept out of the header
     int _listenFd = -1;
+    int _holdFd = -1;  // bound, never listening: keeps the port after Stop
     int _wakeFd[2] = {-1, -1};
     std::uint16_t _port = 0;
     std::thread _acceptThread;
