@@ -295,5 +295,54 @@ TEST_F(ClientTest, AWrongCookieEmptiesTheProfileAndOpensTheSignIn) {
     EXPECT_EQ(frontend->customs.size(), 2u);
 }
 
+TEST_F(ClientTest, AnAlertWarnsTwoSecondsLaterWithTheServersText) {
+    client->OnAlert(Json::Array({"Maintenance at noon"}));
+    Step(7);  // 1.75 s
+    EXPECT_TRUE(frontend->Of("warning").empty());
+    Step(1);
+    ASSERT_EQ(frontend->Of("warning").size(), 1u);
+    EXPECT_EQ(frontend->Of("warning")[0].content, "Maintenance at noon");
+}
+
+TEST_F(ClientTest, TheLobbyStatesShowConnectingAndForgetTheLists) {
+    auto* user = engine::Services::Get<User>();
+    user->SetData(Json::Object({{"id", 7},
+                                {"cl", Json::Array({Json::Object({{"id", 1}})})},
+                                {"al", Json::Array({1, 2})}}));
+    user->ContactsListInited = true;
+    Json contacts = user->ContactsList();
+    client->OnStateChanged(ConnectionState::CONNECTING);
+    ASSERT_EQ(frontend->Of("info").size(), 1u);
+    EXPECT_EQ(frontend->Of("info")[0].content, "common.connecting");
+    client->OnStateChanged(ConnectionState::DISCONNECTED);
+    EXPECT_FALSE(user->ContactsListInited);
+    EXPECT_TRUE(contacts.Empty());  // emptied in place
+    EXPECT_TRUE(user->AssetsList().Empty());
+    client->OnStateChanged(ConnectionState::ERROR);
+    EXPECT_EQ(frontend->messages.size(), 1u);
+}
+
+TEST_F(ClientTest, LeavingTheAppAsksFirst) {
+    client->OnAppExitRequest();
+    ASSERT_EQ(frontend->dialogs.size(), 1u);
+    EXPECT_EQ(frontend->dialogs[0].content, "client.confirm-exit");
+    EXPECT_EQ(frontend->dialogs[0].buttons, "buttons.no-yes");
+    frontend->dialogs[0].callback(0);
+    EXPECT_FALSE(eng().QuitRequested());
+    frontend->dialogs[0].callback(1);
+    EXPECT_TRUE(eng().QuitRequested());
+}
+
+TEST_F(ClientTest, TheEndOfTheLobbyConnectionStopsTheTokenUploads) {
+    LogIn();
+    lobby.Reply("TG", {});
+    lobby.Push("E");
+    ASSERT_TRUE(StepUntil([&] { return !client->IsAuthorized(); }));
+    client->OnToken(std::string("after-exit"));
+    Step(4);
+    EXPECT_EQ(Sent("TG"), 0);
+    EXPECT_FALSE(engine::Services::Get<Connector>()->Use(Connector::USER)->IsConnected());
+}
+
 }  // namespace
 }  // namespace accounttest
