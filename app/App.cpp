@@ -8,6 +8,7 @@
 
 #include "app/LineLog.h"
 #include "app/ScriptDriver.h"
+#include "app/scenes/Scenes.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -33,21 +34,8 @@
 
 // ---- The package --------------------------------------------------------------------------
 
-void RegisterStartScene(engine::Engine& engine) {
-    engine.scenes().Register(App::START_SCENE, [](engine::Scene&) {
-        engine::GameObject* canvas = engine::CreateCanvas("Canvas");
-        engine::GameObject* status = engine::CreateUIObject("Status", canvas);
-        auto* rect = status->TransformAs<engine::RectTransform>();
-        rect->StretchToParent();
-        auto* label = status->AddComponent<engine::Label>();
-        label->alignment = engine::TextAlignment::Center;
-        label->raycastTarget = false;
-        label->SetText("The client is starting");
-    });
-}
-
 void RegisterScenes(engine::Engine& engine) {
-    RegisterStartScene(engine);
+    ::RegisterScenes(engine.scenes());
 }
 
 void RegisterTemplates(engine::Engine& engine) {
@@ -252,7 +240,7 @@ void App::Start() {
 }
 
 std::string App::FirstScene() const {
-    return _engine->scenes().Has(SPLASH_SCENE) ? SPLASH_SCENE : START_SCENE;
+    return SPLASH_SCENE;
 }
 
 bool App::ShouldStop() const {

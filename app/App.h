@@ -31,7 +31,6 @@ void RegisterScenes(engine::Engine& engine);
 void RegisterTemplates(engine::Engine& engine);
 // The placeholder first scene: a canvas with a label saying the client is starting. It stands
 // until the start-up scene "Splash" is registered.
-void RegisterStartScene(engine::Engine& engine);
 
 // ---- The window seam: the desktop window shows the frames, feeds input and paces the loop.
 class AppWindow {
@@ -53,7 +52,6 @@ public:
 
 class App {
 public:
-    static constexpr const char* START_SCENE = "Start";
     static constexpr const char* SPLASH_SCENE = "Splash";
     static constexpr float FRAME_TIME = 1.0f / 60;
 
@@ -84,7 +82,7 @@ public:
     // Writes what the window would show now as a PNG; returns an empty text or why it failed.
     std::string Screenshot(const std::string& path);
 
-    // "Splash" when registered, else the placeholder "Start".
+    // The first scene: "Splash".
     std::string FirstScene() const;
 
     engine::Engine& Engine() { return *_engine; }

@@ -3,7 +3,7 @@
 // kept objects, in hierarchy order, with each object's name, path, active flags, screen
 // rectangle (pixels, y from the top) and the text of its label.
 //
-//   {"scene": "Start", "frame": 12, "time": 0.2, "screen": {"width": 1920, "height": 1080},
+//   {"scene": "Splash", "frame": 12, "time": 0.2, "screen": {"width": 1920, "height": 1080},
 //    "canvases": [{"name": "Canvas", "path": "Canvas", "active": true, "activeSelf": true,
 //                  "rect": {"x": 0, "y": 0, "width": 1920, "height": 1080},
 //                  "children": [{"name": "Status", ..., "text": "Starting", "children": []}]}]}

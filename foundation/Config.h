@@ -7,6 +7,7 @@
 // Sections: overridden properties, own fields (timing, identifiers, game limits, atlases and
 // sprite names, UI templates, preference keys).
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,12 @@ public:
     std::string AppMarketUrl() const override;                                 // fixed
 
     // ---- own fields: start-up, timing and limits ----
+    // Transport of the server connections: the lowest TLS version offered ("1.2" or "1.3"), the
+    // password of the client certificate file, and the longest line accepted (bytes, LF
+    // excluded) before a link is dropped.
+    std::string MinTlsVersion = "1.2";
+    std::string ClientCertificatePassword;
+    std::size_t MaxLineLength = 1024 * 1024;
     int TweensCapacity = 1000000;
     float SoundsVolume = 1;
     int MaxReconnectTries = 2;

@@ -2,6 +2,7 @@
 
 #include "account/AchievementsRefresh.h"
 #include "account/Client.h"
+#include "net/Connector.h"
 
 #include <openssl/evp.h>
 
@@ -58,11 +59,6 @@ std::string Decimal(std::uint64_t whole, std::uint64_t fraction, int digits) {
     return text + "." + tail;
 }
 
-std::function<std::chrono::milliseconds()>& TimeDiffSource() {
-    static std::function<std::chrono::milliseconds()> source;
-    return source;
-}
-
 // Fills "{0}", "{1}", ... with the values, every occurrence.
 std::string FormatArgs(std::string mask, const std::vector<std::string>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -83,13 +79,10 @@ Config& Utils::ClientConfig() {
 }
 
 std::chrono::milliseconds Utils::LobbyTimeDiff() {
-    if (auto& source = TimeDiffSource())
-        return source();
-    return std::chrono::milliseconds(0);
-}
-
-void Utils::SetLobbyTimeDiffSource(std::function<std::chrono::milliseconds()> source) {
-    TimeDiffSource() = std::move(source);
+    auto* connector = engine::Services::Find<Connector>();
+    if (!connector || !connector->HasConnection(Connector::USER))
+        return std::chrono::milliseconds(0);
+    return connector->Use(Connector::USER)->TimeDiff();
 }
 
 // ---- JSON records

@@ -48,10 +48,9 @@ public:
     // ---- configuration access
     // The client service's configuration, which every operation here that needs one reads.
     static Config& ClientConfig();
-    // The lobby connection's clock difference (server minus local) for GetCountDown; the
-    // connector points the source at the "user" connection; zero without a source.
+    // The lobby connection's clock difference (server minus local) for GetCountDown; zero
+    // while there is no "user" connection.
     static std::chrono::milliseconds LobbyTimeDiff();
-    static void SetLobbyTimeDiffSource(std::function<std::chrono::milliseconds()> source);
 
     // ---- JSON records (a missing field or a value of another kind throws JsonError)
     static int FindItem(const Json& array, const std::string& key, std::int64_t id);

@@ -481,9 +481,13 @@ void Connection::ProcessCommand(const std::string& command, Json data) {
 
 void Connection::SetTimeStamp(long long milliseconds) {
     _timeStamp = milliseconds;
-    auto local = std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    // The difference is taken against the clock the count-downs read: the engine's on the main
+    // thread (a manual clock in tests), the system's elsewhere.
+    auto now = engine::Engine::HasCurrent() && engine::Engine::Current().IsMainThread()
+                   ? engine::Engine::Current().time().Now()
+                   : std::chrono::system_clock::now();
+    auto local =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     _diff = milliseconds - local;
 }
 

@@ -101,7 +101,6 @@ void Connector::OnServiceDestroy() {
     for (auto& [name, connection] : _connections)
         connection->Disconnect([] {});
     _connections.clear();
-    Utils::SetLobbyTimeDiffSource(nullptr);
 }
 
 void Connector::SetTimers(std::shared_ptr<engine::Timers> timers) {
@@ -128,13 +127,6 @@ Connection* Connector::Use(const std::string& name) {
             self->OnReconnectNeeded(which);
     });
     _connections.emplace(name, connection);
-    if (name == USER) {
-        engine::Weak<Connection> lobby(connection);
-        Utils::SetLobbyTimeDiffSource([lobby] {
-            auto user = lobby.Lock();
-            return user ? user->TimeDiff() : std::chrono::milliseconds(0);
-        });
-    }
     return connection;
 }
 
@@ -148,8 +140,6 @@ void Connector::RemoveConnection(const std::string& name) {
         return;
     Connection* connection = found->second;
     _connections.erase(found);
-    if (name == USER)
-        Utils::SetLobbyTimeDiffSource(nullptr);
     engine::Destroy(connection);
 }
 
@@ -269,6 +259,9 @@ void Connector::RefreshSettings() {
     settings.IsOverlay = config.IsOverlay();
     std::lock_guard lock(_settingsLock);
     _settings = settings;
+    _transport.MinTlsVersion = config.MinTlsVersion;
+    _transport.Pkcs12Password = config.ClientCertificatePassword;
+    _transport.MaxLineLength = config.MaxLineLength;
 }
 
 ConnectionSettings Connector::Settings() const {
@@ -278,6 +271,10 @@ ConnectionSettings Connector::Settings() const {
 
 TransportSettings Connector::Transport() const {
     TransportSettings transport;
+    {
+        std::lock_guard lock(_settingsLock);
+        transport = _transport;
+    }
     transport.CertificateFolder = _certificateFolder;
     transport.Log = [](const std::string& text) { Logger::Warn(text); };
     transport.LineObserver = _lineObserver;

@@ -89,6 +89,7 @@ private:
     Json _captchaCache;
     mutable std::mutex _settingsLock;
     ConnectionSettings _settings;
+    TransportSettings _transport;  // the parts copied from the configuration, under the lock
     std::string _certificateFolder;
     std::shared_ptr<Runtime> _runtime;
     std::shared_ptr<engine::Timers> _timers;

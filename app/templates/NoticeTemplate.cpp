@@ -3,15 +3,20 @@
 // bound to "content" and a close control (NoticeController::Close).
 
 #include <memory>
+#include <string>
 
+#include "account/Caches.h"
+#include "account/Client.h"
 #include "app/templates/Templates.h"
 #include "app/ui/Theme.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Shadow.h"
 #include "ui/BindImage.h"
 #include "ui/BindText.h"
 #include "ui/CustomPopupView.h"
@@ -26,13 +31,34 @@ engine::RectTransform& Rect(engine::GameObject* object) {
     return *object->TransformAs<engine::RectTransform>();
 }
 
+// A sprite of the runtime atlas; null (a plain rectangle) when the package has none.
+std::shared_ptr<engine::Sprite> ThemeSprite(const char* name) {
+    auto* caches = engine::Services::Get<Caches>();
+    const std::string atlas = engine::Services::Get<Client>()->Config().RuntimeAtlas();
+    caches->LoadAtlas(atlas, "atlases");
+    return caches->GetSprite(name, atlas);
+}
+
+// Icon, text and close control in one row: the text takes the room between them.
+constexpr float ICON_X = -Theme::NOTICE_WIDTH / 2 + Theme::SPACE_M + Theme::ICON / 2;
+constexpr float CLOSE_X = -ICON_X;
+constexpr float TEXT_LEFT = ICON_X + Theme::ICON / 2 + Theme::SPACE_M;
+constexpr float TEXT_RIGHT = CLOSE_X - Theme::ICON / 2 - Theme::SPACE_S;
+constexpr float CLOSE_GLYPH = 40;  // drawn smaller than its 64-unit tap area
+
 void BuildNotice(engine::GameObject& root) {
     root.SetTransform(std::make_unique<engine::RectTransform>());
     engine::RectTransform& card = *root.TransformAs<engine::RectTransform>();
     card.SetAnchors({0.5f, 1}, {0.5f, 1});
     card.SetPivot({0.5f, 1});
     card.SetSizeDelta({Theme::NOTICE_WIDTH, NoticeView::NOTICE_HEIGHT});
-    root.AddComponent<engine::Image>()->color = Theme::PANEL;
+    auto* background = root.AddComponent<engine::Image>();
+    background->sprite = ThemeSprite(Theme::SPRITE_PANEL);
+    background->type = engine::Image::Type::Sliced;
+    background->color = Theme::PANEL;
+    auto* drop = root.AddComponent<engine::Shadow>();
+    drop->effectColor = Theme::SHADOW;
+    drop->effectDistance = Theme::SHADOW_OFFSET;
     auto* controller = root.AddComponent<NoticeController>();
     root.AddComponent<NoticeView>();
     root.AddComponent<DataBindContext>();
@@ -44,14 +70,16 @@ void BuildNotice(engine::GameObject& root) {
 
     engine::GameObject* icon = engine::CreateUIObject("icon", &root);
     Rect(icon).SetSizeDelta({Theme::ICON, Theme::ICON});
-    Rect(icon).SetAnchoredPosition(
-        {-Theme::NOTICE_WIDTH / 2 + Theme::SPACE_L + Theme::ICON / 2, 0});
-    icon->AddComponent<engine::Image>()->raycastTarget = false;
+    Rect(icon).SetAnchoredPosition({ICON_X, 0});
+    auto* picture = icon->AddComponent<engine::Image>();
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
     icon->AddComponent<BindImage>()->Tag = "icon";
 
     engine::GameObject* content = engine::CreateUIObject("content", &root);
-    Rect(content).SetSizeDelta({Theme::NOTICE_WIDTH - 2 * Theme::ICON - 4 * Theme::SPACE_L, 112});
-    Rect(content).SetAnchoredPosition({0, 0});
+    Rect(content).SetSizeDelta(
+        {TEXT_RIGHT - TEXT_LEFT, NoticeView::NOTICE_HEIGHT - 2 * Theme::SPACE_XS});
+    Rect(content).SetAnchoredPosition({(TEXT_LEFT + TEXT_RIGHT) / 2, 0});
     auto* label = content->AddComponent<engine::Label>();
     label->fontSize = Theme::TEXT_SMALL;
     label->color = Theme::TEXT_DARK;
@@ -61,13 +89,19 @@ void BuildNotice(engine::GameObject& root) {
 
     engine::GameObject* close = engine::CreateUIObject("Close", &root);
     Rect(close).SetSizeDelta({Theme::ICON, Theme::ICON});
-    Rect(close).SetAnchoredPosition(
-        {Theme::NOTICE_WIDTH / 2 - Theme::SPACE_L - Theme::ICON / 2, 0});
-    close->AddComponent<engine::Image>()->color = Theme::TEXT_MUTED;
+    Rect(close).SetAnchoredPosition({CLOSE_X, 0});
+    close->AddComponent<engine::HitArea>();
     close->AddComponent<PointerClickTrigger>()->AddClick([weak] {
         if (auto self = weak.Lock())
             self->Close();
     });
+    engine::GameObject* cross = engine::CreateUIObject("Cross", close);
+    Rect(cross).SetSizeDelta({CLOSE_GLYPH, CLOSE_GLYPH});
+    auto* glyph = cross->AddComponent<engine::Image>();
+    glyph->sprite = ThemeSprite("close-icon");
+    glyph->preserveAspect = true;
+    glyph->color = Theme::TEXT_MUTED;  // the atlas's icons are white, tinted here
+    glyph->raycastTarget = false;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/templates/Templates.h"
+#include "app/ui/Theme.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -44,7 +45,7 @@ engine::GameObject* AddButton(const std::string& name, engine::GameObject* paren
     Rect(button).SetSizeDelta({760, 120});
     button->AddComponent<engine::Image>()->color = color;
     button->AddComponent<PointerClickTrigger>()->AddClick(std::move(click));
-    AddText(button, key, {720, 110}, 40);
+    AddText(button, key, {720, 110}, Theme::TEXT_BUTTON);
     return button;
 }
 
@@ -61,10 +62,10 @@ void BuildSignInPopup(engine::GameObject& root) {
 
     engine::GameObject* panel = engine::CreateUIObject("Panel", &root);
     Rect(panel).SetSizeDelta({1000, 820});
-    panel->AddComponent<engine::Image>()->color = {0.12f, 0.14f, 0.2f, 1};
+    panel->AddComponent<engine::Image>()->color = Theme::BACKGROUND_LIGHT;
     engine::GameObject* title = engine::CreateUIObject("Title", panel);
     Rect(title).SetAnchoredPosition({0, 320});
-    AddText(title, "signin.title", {900, 100}, 52);
+    AddText(title, "signin.title", {900, 100}, Theme::TEXT_HEADER);
 
     engine::GameObject* buttons = engine::CreateUIObject("Buttons", panel);
     Rect(buttons).SetSizeDelta({800, 460});
@@ -77,22 +78,19 @@ void BuildSignInPopup(engine::GameObject& root) {
                 (self.get()->*action)();
         };
     };
-    engine::GameObject* google =
-        AddButton("GoogleButton", buttons, "signin.google", {0.85f, 0.85f, 0.88f, 1},
-                  call(&SignInPopupController::Google));
-    engine::GameObject* apple =
-        AddButton("AppleButton", buttons, "signin.apple", {0.05f, 0.05f, 0.05f, 1},
-                  call(&SignInPopupController::Apple));
-    engine::GameObject* huawei =
-        AddButton("HuaweiButton", buttons, "signin.huawei", {0.8f, 0.1f, 0.15f, 1},
-                  call(&SignInPopupController::Huawei));
+    engine::GameObject* google = AddButton("GoogleButton", buttons, "signin.google",
+                                           Theme::SECONDARY, call(&SignInPopupController::Google));
+    engine::GameObject* apple = AddButton("AppleButton", buttons, "signin.apple", Theme::TEXT_DARK,
+                                          call(&SignInPopupController::Apple));
+    engine::GameObject* huawei = AddButton("HuaweiButton", buttons, "signin.huawei", Theme::ERROR,
+                                           call(&SignInPopupController::Huawei));
 
     engine::GameObject* tos = engine::CreateUIObject("TosButton", panel);
     Rect(tos).SetSizeDelta({800, 80});
     Rect(tos).SetAnchoredPosition({0, -330});
     tos->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
     tos->AddComponent<PointerClickTrigger>()->AddClick(call(&SignInPopupController::OpenTOS));
-    AddText(tos, "signin.tos", {780, 70}, 32);
+    AddText(tos, "signin.tos", {780, 70}, Theme::TEXT_SMALL);
 
     view->ShadowImage = engine::Weak<engine::Image>(shade);
     view->Panel = panel->WeakThis();

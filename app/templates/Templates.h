@@ -13,6 +13,7 @@ void RegisterNoticeTemplate(engine::Resources& resources);
 void RegisterLoaderTemplate(engine::Resources& resources);
 // "Prefabs/SignInPopup".
 void RegisterSignInPopupTemplate(engine::Resources& resources);
+void RegisterAppleErrorPopupTemplate(engine::Resources&);
 // "Prefabs/Debugger": the debug overlay (Config.Debugger).
 void RegisterDebuggerTemplate(engine::Resources& resources);
 // "Prefabs/TosScreen": the terms overlay of the splash scene, inactive.

@@ -107,7 +107,6 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        Utils::SetLobbyTimeDiffSource(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         EXPECT_TRUE(engineErrors.empty()) << "engine reported: " << engineErrors.front();

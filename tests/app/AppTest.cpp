@@ -33,18 +33,14 @@ protected:
     TempDir dir;
 };
 
-TEST_F(AppTest, StartsThePlaceholderSceneAndStopsAfterItsFrames) {
+TEST_F(AppTest, StartsTheSplashSceneAndStopsAfterItsFrames) {
     AppOptions o = Options();
     o.Frames = 5;
     App app(o, false);
     app.Start();
-    EXPECT_EQ(app.FirstScene(), App::START_SCENE);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.FramesRun(), 5);
-    EXPECT_EQ(app.Engine().scenes().ActiveSceneName(), App::START_SCENE);
-    auto* label = engine::FindObjectOfType<engine::Label>();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), "The client is starting");
+    EXPECT_EQ(app.Engine().scenes().ActiveSceneName(), App::SPLASH_SCENE);
 }
 
 TEST_F(AppTest, SecondsCountEngineTime) {
@@ -91,12 +87,6 @@ TEST_F(AppTest, FailuresTheEngineCatchesAreLoggedMasked) {
     EXPECT_EQ(err.find("secret1"), std::string::npos) << err;
 }
 
-TEST_F(AppTest, TheSplashSceneWinsOnceRegistered) {
-    App app(Options(), false);
-    app.Engine().scenes().Register(App::SPLASH_SCENE, [](engine::Scene&) {});
-    EXPECT_EQ(app.FirstScene(), App::SPLASH_SCENE);
-}
-
 TEST_F(AppTest, FoldersSignInTokenAndNativeHostComeFromTheFlags) {
     AppOptions o = Options();
     o.SignInToken = "desk-token";
@@ -123,7 +113,7 @@ TEST_F(AppTest, AScriptDrivesTheAppAndItsOutcomeIsTheExitCode) {
         EXPECT_TRUE(app.Script()->Finished());
         EXPECT_LT(app.FramesRun(), 20);  // quit ended the run
     }
-    EXPECT_NE(ReadText(dir / "ui.json").find("The client is starting"), std::string::npos);
+    EXPECT_NE(ReadText(dir / "ui.json").find("\"Splash\""), std::string::npos);
 
     WriteText(o.ScriptFile, "tap Nowhere\n");
     App failing(o, false);

@@ -21,6 +21,8 @@
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
 #include "foundation/OrderedDictionaryExtensions.h"
+#include "net/Connection.h"
+#include "net/Connector.h"
 #include "tests/foundation/FoundationFixture.h"
 
 namespace {
@@ -233,10 +235,7 @@ protected:
         EngineTest::SetUp();
         config = &engine::Services::Get<Client>()->Config();
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Utils::SetLobbyTimeDiffSource(nullptr);
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     void WriteResource(const std::string& name, const std::string& text) {
         std::ofstream(resourcesDir + "/" + name, std::ios::binary) << text;
     }
@@ -372,7 +371,11 @@ TEST_F(UtilsEngineTest, CountDownTexts) {
     for (const auto& c : cases)
         EXPECT_EQ(Utils::GetCountDown(now + c.secondsAhead), c.expected) << c.secondsAhead;
     // The server's clock runs 10 minutes ahead of the local one: 10 minutes less are left.
-    Utils::SetLobbyTimeDiffSource([] { return milliseconds(10min); });
+    const auto engineNow =
+        duration_cast<milliseconds>(eng().time().Now().time_since_epoch()).count();
+    engine::Services::Get<Connector>()
+        ->Use(Connector::USER)
+        ->SetTimeStamp(engineNow + milliseconds(10min).count());
     EXPECT_EQ(Utils::GetCountDown(now + 3600), "50 minutes 0 seconds");
 }
 

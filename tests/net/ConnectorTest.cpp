@@ -173,9 +173,16 @@ TEST_F(ConnectorTest, ExhaustedReconnectsOfAnyConnectionAskOnce) {
 TEST_F(ConnectorTest, TuningValuesReachTheConnectionsFromTheConfiguration) {
     config->SetRPCTimeout(1234);
     config->SetIsOverlay(true);
+    config->MinTlsVersion = "1.3";
+    config->ClientCertificatePassword = "p12";
+    config->MaxLineLength = 4096;
     Step();
     EXPECT_EQ(connector->Settings().RPCTimeout, 1234);
     EXPECT_TRUE(connector->Settings().IsOverlay);
+    TransportSettings transport = connector->Transport();
+    EXPECT_EQ(transport.MinTlsVersion, "1.3");
+    EXPECT_EQ(transport.Pkcs12Password, "p12");
+    EXPECT_EQ(transport.MaxLineLength, 4096u);
 }
 
 TEST_F(ConnectorTest, DestroyingTheConnectorWithALiveLinkIsClean) {

@@ -1,0 +1,393 @@
+// The application's dialog, notice and busy-overlay templates drawn offscreen with the shipped
+// fonts and atlases, shown through their real services. No golden pictures: the checks read the
+// rectangles from the objects and look at the pixels inside and around them. A label's pixels
+// are found by drawing the screen once more with its text emptied; every pixel that changes must
+// lie in the label's rectangle.
+//
+// Set RUVEVE_PICTURES_DIR to a folder to keep every rendered screen there as a PNG.
+#include "app/templates/Templates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/Caches.h"
+#include "app/ui/Theme.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Services.h"
+#include "engine/image/Texture.h"
+#include "engine/sdl/OffscreenRenderer.h"
+#include "engine/timer/ManualTimers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/Localization.h"
+#include "tests/sdl/SdlFixture.h"
+#include "ui/Loader.h"
+#include "ui/Notice.h"
+#include "ui/NoticeController.h"
+#include "ui/NoticeView.h"
+#include "ui/Popup.h"
+#include "ui/UiTimers.h"
+
+namespace sdltest {
+namespace {
+
+constexpr int WIDTH = 1920, HEIGHT = 1080;  // the logical screen: one output pixel per UI unit
+
+// Integer screen rectangle, y from the top, right and bottom exclusive.
+struct Box {
+    int x0, y0, x1, y1;
+    int Width() const { return x1 - x0; }
+    int Height() const { return y1 - y0; }
+    int MidX() const { return (x0 + x1) / 2; }
+    int MidY() const { return (y0 + y1) / 2; }
+    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool Contains(const Box& b) const {
+        return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1;
+    }
+    Box Grown(int by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
+};
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
+}
+
+Box ScreenBox(engine::GameObject* object) {
+    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
+    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+            static_cast<int>(std::lround(r.x + r.width)),
+            static_cast<int>(std::lround(r.y + r.height))};
+}
+
+Rgb ToRgb(engine::Color c) {
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+// colour under a black shade of that alpha.
+Rgb Shaded(engine::Color c, float alpha) {
+    return ToRgb({c.r * (1 - alpha), c.g * (1 - alpha), c.b * (1 - alpha), 1});
+}
+
+bool Differs(const engine::Texture& a, const engine::Texture& b, int x, int y) {
+    return !Near(At(a, x, y), At(b, x, y), 8);
+}
+
+// Where two pictures differ: how many pixels inside the box and how many outside it.
+struct Change {
+    int inside = 0, outside = 0;
+    Box firstOutside{0, 0, 0, 0};
+};
+Change Compare(const engine::Texture& a, const engine::Texture& b, const Box& box) {
+    Change change;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!Differs(a, b, x, y))
+                continue;
+            if (box.Contains(x, y)) {
+                ++change.inside;
+                continue;
+            }
+            if (change.outside++ == 0)
+                change.firstOutside = {x, y, x + 1, y + 1};
+        }
+    return change;
+}
+
+engine::GameObject* FindIn(engine::GameObject* root, const std::string& name) {
+    engine::GameObject* found = nullptr;
+    root->VisitTree(true, [&](const engine::GameObject& o) {
+        if (o.name() == name)
+            found = const_cast<engine::GameObject*>(&o);
+        return found == nullptr;
+    });
+    return found;
+}
+
+class TemplateRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir();
+        engine::EngineOptions o;
+        o.dataDir = (dir / "data").string();
+        o.cacheDir = (dir / "cache").string();
+        o.resourcesDir = std::string(RUVEVE_SOURCE_DIR) + "/resources";
+        engine_ = std::make_unique<engine::Engine>(o);
+        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                errors.push_back(where + ": " + ex.what());
+            } catch (...) {
+                errors.push_back(where);
+            }
+        });
+        // Labels lay out with the font they are drawn with, as in the app's headless runs.
+        fonts = engine::InstallTextMeasurer(*engine_);
+        RegisterUiTemplates(engine_->resources());
+        engine::Services::Get<Localization>()->SetLanguage("en");
+        engine::Services::Get<UiTimers>()->Use(&timers);
+        auto* caches = engine::Services::Get<Caches>();
+        caches->LoadAtlas("Runtime", "atlases");
+        ASSERT_TRUE(caches->IsAtlasLoaded("Runtime", "atlases"));
+        // The menu's ground under the overlays.
+        engine::GameObject* ground = engine::CreateCanvas("Ground");
+        engine::GameObject* fill = engine::CreateUIObject("Fill", ground);
+        fill->TransformAs<engine::RectTransform>()->StretchToParent();
+        fill->AddComponent<engine::Image>()->color = Theme::BACKGROUND;
+    }
+    void TearDown() override {
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+
+    void StepSeconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
+            engine_->Step(1.0f / 60);
+    }
+
+    std::shared_ptr<engine::Texture> Render() {
+        return engine::OffscreenRenderer(*engine_, WIDTH, HEIGHT).Render();
+    }
+    // Renders and keeps the picture when RUVEVE_PICTURES_DIR names a folder.
+    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
+        auto picture = Render();
+        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
+            std::filesystem::create_directories(keep);
+            auto png = picture->EncodePng();
+            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()),
+                       static_cast<std::streamsize>(png.size()));
+        }
+        return picture;
+    }
+
+    // The label's text draws pixels inside its rectangle and none outside it, and the
+    // rectangle lies inside the backdrop it is written on.
+    void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
+                          const Box& backdrop, int minPixels = 150) {
+        SCOPED_TRACE("label " + object->name());
+        auto* label = object->GetComponent<engine::Label>();
+        ASSERT_NE(label, nullptr);
+        ASSERT_FALSE(label->text().empty());
+        Box rect = ScreenBox(object);
+        EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
+        std::string text = label->text();
+        label->SetText("");
+        auto blank = Render();
+        label->SetText(text);
+        Change change = Compare(picture, *blank, rect);
+        EXPECT_GT(change.inside, minPixels) << "\"" << text << "\" draws nothing in " << rect;
+        EXPECT_EQ(change.outside, 0)
+            << "\"" << text << "\" draws outside " << rect << ", first at " << change.firstOutside;
+    }
+
+    // The box shows `inside` just within each of its four edges and `outside` just beyond
+    // the left, right and (unless another card's shadow lies there) top ones; a panel's shadow
+    // may fall below it.
+    static void ExpectBoxEdges(const engine::Texture& picture, const Box& box, Rgb inside,
+                               Rgb outside, bool top = true) {
+        const int in = 6, out = 4;
+        const std::vector<std::pair<int, int>> within = {{box.x0 + in, box.MidY()},
+                                                         {box.x1 - 1 - in, box.MidY()},
+                                                         {box.MidX(), box.y0 + in},
+                                                         {box.MidX(), box.y1 - 1 - in}};
+        for (auto [x, y] : within)
+            EXPECT_TRUE(Near(At(picture, x, y), inside))
+                << "at " << x << "," << y << ": " << At(picture, x, y) << " not " << inside;
+        std::vector<std::pair<int, int>> beyond = {{box.x0 - out, box.MidY()},
+                                                   {box.x1 - 1 + out, box.MidY()}};
+        if (top)
+            beyond.emplace_back(box.MidX(), box.y0 - out);
+        for (auto [x, y] : beyond) {
+            if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT)
+                continue;
+            EXPECT_TRUE(Near(At(picture, x, y), outside))
+                << "at " << x << "," << y << ": " << At(picture, x, y) << " not " << outside;
+        }
+    }
+
+    // Not blank: many pixels away from the ground colour and more than a handful of colours.
+    static void ExpectNotBlank(const engine::Texture& picture) {
+        Rgb first = At(picture, 0, 0);
+        int different = 0;
+        for (int y = 0; y < picture.height(); y += 4)
+            for (int x = 0; x < picture.width(); x += 4)
+                different += !Near(At(picture, x, y), first, 8);
+        EXPECT_GT(different, 1000) << "the picture is (nearly) one colour";
+    }
+
+    engine::ManualTimers timers;  // declared before the engine: the services' timers die first
+    std::filesystem::path dir;
+    std::vector<std::string> errors;
+    std::unique_ptr<engine::Engine> engine_;
+    std::shared_ptr<engine::FontCache> fonts;
+};
+
+const Rgb PANEL = ToRgb(Theme::PANEL);
+
+TEST_F(TemplateRenderTest, DialogShowsPanelShadeLabelsAndButtonsWhereTheTemplatePutsThem) {
+    struct Case {
+        std::string name;
+        std::function<void(Popup&)> show;
+        int buttons;
+    };
+    const std::vector<Case> cases = {
+        {"dialog-two-buttons",
+         [](Popup& p) {
+             p.Dialog("Leave the table?",
+                      "The round goes on without you and your stake stays in the pot.", "No|Yes",
+                      [](int) {});
+         },
+         2},
+        {"dialog-error",
+         [](Popup& p) {
+             p.Error("Could not reach the server. Check your internet connection and try again.",
+                     nullptr);
+         },
+         1},
+        {"dialog-three-buttons",
+         [](Popup& p) {
+             p.Dialog("Information", "Short text.", "Later|Settings|Play", [](int) {});
+         },
+         3},
+    };
+    auto* popup = engine::Services::Get<Popup>();
+    engine::GameObject* root = popup->DialogObject();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show(*popup);
+        StepSeconds(1.0f);  // past the slide and the error's shake
+        auto picture = Shot(c.name);
+        ExpectNotBlank(*picture);
+
+        // The shade darkens the whole ground; the panel sits centred over it.
+        Box screen{0, 0, WIDTH, HEIGHT};
+        EXPECT_TRUE(Near(At(*picture, 20, 20), Shaded(Theme::BACKGROUND, 0.7f)))
+            << At(*picture, 20, 20);
+        Box panel = ScreenBox(FindIn(root, "Panel"));
+        EXPECT_NEAR(panel.MidX(), WIDTH / 2, 1) << panel;
+        EXPECT_NEAR(panel.MidY(), HEIGHT / 2, 1) << panel;
+        EXPECT_TRUE(screen.Contains(panel)) << panel;
+        ExpectBoxEdges(*picture, panel, PANEL, Shaded(Theme::BACKGROUND, 0.7f));
+
+        ExpectTextInside(*picture, FindIn(root, "header"), panel);
+        ExpectTextInside(*picture, FindIn(root, "content"), panel);
+
+        // The shown buttons lie inside the panel, side by side, centred as a row.
+        std::vector<Box> buttons;
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject* button = FindIn(root, "Button" + std::to_string(i));
+            if (!button->activeSelf())
+                continue;
+            Box box = ScreenBox(button);
+            EXPECT_TRUE(panel.Contains(box)) << box;
+            ExpectBoxEdges(*picture, box, ToRgb(Theme::PRIMARY), PANEL);
+            ExpectTextInside(*picture, FindIn(button, "Text"), box, 50);
+            buttons.push_back(box);
+        }
+        ASSERT_EQ(static_cast<int>(buttons.size()), c.buttons);
+        for (std::size_t i = 1; i < buttons.size(); ++i)
+            EXPECT_GT(buttons[i].x0, buttons[i - 1].x1) << "buttons overlap";
+        EXPECT_NEAR((buttons.front().x0 + buttons.back().x1) / 2, panel.MidX(), 2)
+            << "the row of buttons is off centre";
+    }
+}
+
+TEST_F(TemplateRenderTest, NoticeCardHangsAtTheTopWithItsIconAndText) {
+    auto* notice = engine::Services::Get<Notice>();
+    ASSERT_EQ(notice->Info("Settings saved", nullptr), 0);
+    ASSERT_EQ(notice->Success("Your friend accepted the invitation to the table", nullptr), 1);
+    StepSeconds(0.8f);  // past the slide and the success pulse
+    auto picture = Shot("notices");
+    ExpectNotBlank(*picture);
+
+    const Rgb ground = ToRgb(Theme::BACKGROUND);
+    for (int id = 0; id < 2; ++id) {
+        SCOPED_TRACE("notice " + std::to_string(id));
+        engine::GameObject* card = notice->Active(id)->gameObject();
+        Box box = ScreenBox(card);
+        // Slot p rests 8 + 136 p units below the top edge, centred.
+        EXPECT_EQ(box.y0, NoticeView::NOTICE_OFFSET + (NoticeView::NOTICE_HEIGHT + 8) * id) << box;
+        EXPECT_EQ(box.Height(), NoticeView::NOTICE_HEIGHT);
+        EXPECT_NEAR(box.MidX(), WIDTH / 2, 1) << box;
+        ExpectBoxEdges(*picture, box, PANEL, ground, id == 0);
+        ExpectTextInside(*picture, FindIn(card, "content"), box);
+
+        // The icon draws inside its rectangle, which lies on the card.
+        engine::GameObject* icon = FindIn(card, "icon");
+        Box iconBox = ScreenBox(icon);
+        EXPECT_TRUE(box.Contains(iconBox)) << iconBox;
+        ASSERT_NE(icon->GetComponent<engine::Image>()->sprite, nullptr);
+        icon->SetActive(false);
+        auto without = Render();
+        icon->SetActive(true);
+        Change change = Compare(*picture, *without, iconBox);
+        EXPECT_GT(change.inside, iconBox.Width() * iconBox.Height() / 4);
+        EXPECT_EQ(change.outside, 0);
+    }
+    // Nothing above the top card but the ground.
+    EXPECT_TRUE(Near(At(*picture, WIDTH / 2, 2), ground)) << At(*picture, WIDTH / 2, 2);
+}
+
+TEST_F(TemplateRenderTest, LoaderShowsShadePanelSpinnerTextAndCancelButton) {
+    auto* loader = engine::Services::Get<Loader>();
+    engine::GameObject* root = loader->LoaderObject();
+    struct Case {
+        std::string name;
+        bool button;
+    };
+    for (const Case& c : std::vector<Case>{{"loader-wait", false}, {"loader-request", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.button)
+            loader->Request(
+                "Looking for a table...", [] {}, true);
+        else
+            loader->Loading("Please wait...", true, false);
+        StepSeconds(0.6f);
+        auto picture = Shot(c.name);
+        ExpectNotBlank(*picture);
+
+        Box panel = ScreenBox(FindIn(root, "Panel"));
+        EXPECT_NEAR(panel.MidX(), WIDTH / 2, 1) << panel;
+        EXPECT_NEAR(panel.MidY(), HEIGHT / 2, 1) << panel;
+        EXPECT_TRUE(Near(At(*picture, 20, 20), Shaded(Theme::BACKGROUND, 0.7f)))
+            << At(*picture, 20, 20);
+        ExpectBoxEdges(*picture, panel, PANEL, Shaded(Theme::BACKGROUND, 0.7f));
+        ExpectTextInside(*picture, FindIn(root, "content"), panel);
+
+        engine::GameObject* icon = FindIn(root, "icon");
+        ASSERT_NE(icon->GetComponent<engine::Image>()->sprite, nullptr);
+        Box iconBox = ScreenBox(icon);  // bounds of the turned icon
+        EXPECT_TRUE(panel.Contains(iconBox)) << iconBox;
+        icon->SetActive(false);
+        auto without = Render();
+        icon->SetActive(true);
+        Change change = Compare(*picture, *without, iconBox.Grown(1));
+        EXPECT_GT(change.inside, 500);
+        EXPECT_EQ(change.outside, 0);
+
+        engine::GameObject* button = FindIn(root, "Button");
+        ASSERT_EQ(button->activeSelf(), c.button);
+        if (c.button) {
+            Box box = ScreenBox(button);
+            EXPECT_TRUE(panel.Contains(box)) << box;
+            EXPECT_NEAR(box.MidX(), panel.MidX(), 1);
+            ExpectBoxEdges(*picture, box, ToRgb(Theme::SECONDARY), PANEL);
+            ExpectTextInside(*picture, FindIn(button, "button"), box, 50);
+        }
+        loader->Hide(nullptr);
+        StepSeconds(0.5f);
+    }
+}
+
+}  // namespace
+}  // namespace sdltest
