@@ -1,4 +1,4 @@
-#include "app/scenes/Scenes.h"
+#include "app/App.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 
 #include "account/Client.h"
 #include "account/User.h"
-#include "app/App.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -78,7 +77,6 @@ protected:
         if (app)
             Signals::Unsubscribe(auth.get());
         app.reset();
-        Utils::SetLobbyTimeDiffSource(nullptr);
     }
 
     std::string ConfigJson(int port) const {
@@ -105,7 +103,6 @@ protected:
         options.ConfigFile = dir / "config.json";
         apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
         app = std::make_unique<App>(options, false);
-        RegisterScenes(app->Engine().scenes());
         auto config = std::make_shared<ServedConfig>();
         config->achievements = http.Url("/achieves_{0}.json");
         config->SetGameConfig(http.Url("/config.json"));
