@@ -34,7 +34,6 @@
 #include "platform/MobileInput.h"
 #include "platform/Plugins.h"
 #include "platform/Push.h"
-#include "platform/SignInPopupController.h"
 #include "ui/Debugger.h"
 #include "ui/Navigator.h"
 #include "ui/Notice.h"
@@ -340,15 +339,11 @@ void Client::GetServerOrRegister() {
     Wire();
     auto weak = WeakThis<Client>();
     if (_user->ID() < 0) {
-        auto* popup = engine::Services::Get<Frontend>()->PopupCustom(
-            _config->SignInPopup(), Json(), [weak](Json data) {
-                if (auto self = weak.Lock())
-                    self->OnSignIn(data);
-            });
-        if (auto* signIn = dynamic_cast<SignInPopupController*>(popup)) {
-            signIn->SendToSupport = [] { Tools::SendToSupport(); };
-            signIn->OpenAppleHelp = [] { Tools::OpenAppleHelp(); };
-        }
+        engine::Services::Get<Frontend>()->PopupCustom(_config->SignInPopup(), Json(),
+                                                       [weak](Json data) {
+                                                           if (auto self = weak.Lock())
+                                                               self->OnSignIn(data);
+                                                       });
         return;
     }
     UserConnection()->SendRequest(

@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/input/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "foundation/Config.h"
 #include "foundation/Json.h"
@@ -24,6 +25,7 @@
 #include "foundation/Signals.h"
 #include "foundation/Utils.h"
 #include "native/NativeBridge.h"
+#include "platform/Push.h"
 #include "platform/SignInPopupController.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeNativeHost.h"
@@ -32,6 +34,7 @@
 #include "tests/support/RecordingAnalytics.h"
 #include "ui/Navigator.h"
 #include "ui/Popup.h"
+#include "ui/SplashController.h"
 
 namespace e2e {
 namespace {
@@ -214,6 +217,32 @@ TEST_F(StartUpTest, OfflineAtStartShowsTheNoConnectionDialogAndConnectsNowhere) 
     EXPECT_EQ(Scene(), "Splash");
 }
 
+TEST_F(StartUpTest, AnOfflineLossOfTheLobbyShowsTheDialogOncePerLoss) {
+    FakeNativeHost::AutoAnswers offline;
+    offline.online = false;
+    Launch(offline);
+    ASSERT_TRUE(StepUntil([] { return DialogShows("No internet connection."); }));
+    StepSeconds(1);
+    auto* splash = engine::FindObjectOfType<SplashController>();
+    ASSERT_NE(splash, nullptr);
+    for (ConnectionState state : {ConnectionState::CONNECTING, ConnectionState::ERROR,
+                                  ConnectionState::CONNECTING, ConnectionState::ERROR})
+        splash->OnStateChanged(state);
+    StepSeconds(0.5f);
+    EXPECT_EQ(Events("No connection, on change"), 1);
+    splash->OnStateChanged(ConnectionState::CONNECTED);
+    splash->OnStateChanged(ConnectionState::DISCONNECTED);
+    StepSeconds(0.5f);
+    EXPECT_EQ(Events("No connection, on change"), 2);
+
+    // Online, a loss shows nothing here.
+    host->AutoAnswer();
+    splash->OnStateChanged(ConnectionState::CONNECTED);
+    splash->OnStateChanged(ConnectionState::DISCONNECTED);
+    StepSeconds(0.5f);
+    EXPECT_EQ(Events("No connection, on change"), 2);
+}
+
 TEST_F(StartUpTest, AStoredAccountSaysHelloLogsInAsksTheTuningAndOpensTheMenu) {
     lobby.Reply("A", {});
     Launch({}, [] { StoreAccount(1001, "cookie-1001"); });
@@ -232,6 +261,16 @@ TEST_F(StartUpTest, AStoredAccountSaysHelloLogsInAsksTheTuningAndOpensTheMenu) {
     EXPECT_EQ(hello[0].AsString(), "ruveve");
     EXPECT_EQ(hello[1].AsInt64(), 6);
     EXPECT_EQ(Sent(requests[1]).ToString(), Json::Array({1001, "cookie-1001"}).ToString());
+    // The menu's background shows behind the main screen.
+    StepSeconds(0.3f);
+    engine::Image* background = nullptr;
+    for (auto* image : engine::FindObjectsOfType<engine::Image>())
+        if (image->gameObject()->name() == "MainBackground")
+            background = image;
+    ASSERT_NE(background, nullptr);
+    EXPECT_FLOAT_EQ(background->alpha(), 1.0f);
+    // The push token is asked for after the login and kept once the lobby took it.
+    ASSERT_TRUE(StepUntil([] { return Push::Token() == "fake-push-token"; }));
     // The lobby that took the login is the one for the next run.
     Json last = Json::Parse(Settings::Load<std::string>(Client::LAST_SERVER_KEY, ""));
     EXPECT_EQ(last["servers"][0]["port"].AsInt64(), lobby.Port());
