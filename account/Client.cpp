@@ -316,7 +316,12 @@ void Client::OnHelloServer(Json result) {
         case RequestCheck::CAPTCHA:
             return;
         case RequestCheck::SUCCESS:
-            UserConnection()->SetTimeStamp(result[1].AsInt64());
+            // A hello without the server clock still lets the login go on.
+            if (result && result.IsArray() && result.Size() > 1 && result[1].IsNumber())
+                UserConnection()->SetTimeStamp(result[1].AsInt64());
+            else
+                _stats->LogException("Client OnHelloServer without server time",
+                                     std::runtime_error("Hello reply without a server time"));
             GetServerOrRegister();
             return;
         case RequestCheck::ERROR:

@@ -344,5 +344,12 @@ TEST_F(ClientTest, TheEndOfTheLobbyConnectionStopsTheTokenUploads) {
     EXPECT_FALSE(engine::Services::Get<Connector>()->Use(Connector::USER)->IsConnected());
 }
 
+TEST_F(ClientTest, AHelloWithoutTheServerClockStillLogsIn) {
+    lobby.Reply("ID2", {});
+    LogIn();
+    EXPECT_EQ(Sent("A"), 1);
+    EXPECT_FALSE(analytics->Of("error").empty());
+}
+
 }  // namespace
 }  // namespace accounttest
