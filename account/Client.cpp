@@ -34,7 +34,6 @@
 #include "platform/MobileInput.h"
 #include "platform/Plugins.h"
 #include "platform/Push.h"
-#include "platform/SignInPopupController.h"
 #include "ui/Debugger.h"
 #include "ui/Navigator.h"
 #include "ui/Notice.h"
@@ -317,7 +316,12 @@ void Client::OnHelloServer(Json result) {
         case RequestCheck::CAPTCHA:
             return;
         case RequestCheck::SUCCESS:
-            UserConnection()->SetTimeStamp(result[1].AsInt64());
+            // A hello without the server clock still lets the login go on.
+            if (result && result.IsArray() && result.Size() > 1 && result[1].IsNumber())
+                UserConnection()->SetTimeStamp(result[1].AsInt64());
+            else
+                _stats->LogException("Client OnHelloServer without server time",
+                                     std::runtime_error("Hello reply without a server time"));
             GetServerOrRegister();
             return;
         case RequestCheck::ERROR:
@@ -340,15 +344,11 @@ void Client::GetServerOrRegister() {
     Wire();
     auto weak = WeakThis<Client>();
     if (_user->ID() < 0) {
-        auto* popup = engine::Services::Get<Frontend>()->PopupCustom(
-            _config->SignInPopup(), Json(), [weak](Json data) {
-                if (auto self = weak.Lock())
-                    self->OnSignIn(data);
-            });
-        if (auto* signIn = dynamic_cast<SignInPopupController*>(popup)) {
-            signIn->SendToSupport = [] { Tools::SendToSupport(); };
-            signIn->OpenAppleHelp = [] { Tools::OpenAppleHelp(); };
-        }
+        engine::Services::Get<Frontend>()->PopupCustom(_config->SignInPopup(), Json(),
+                                                       [weak](Json data) {
+                                                           if (auto self = weak.Lock())
+                                                               self->OnSignIn(data);
+                                                       });
         return;
     }
     UserConnection()->SendRequest(

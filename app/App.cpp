@@ -25,6 +25,8 @@
 #include "native/DesktopHost.h"
 #include "native/NativeBridge.h"
 #include "net/Connector.h"
+#include "platform/Plugins.h"
+#include "ui/Popup.h"
 
 #ifndef RUVEVE_SOURCE_DIR
 #define RUVEVE_SOURCE_DIR "."
@@ -234,6 +236,15 @@ void App::Start() {
                                      "); --headless runs without one");
         }
     }
+    // The plug-ins' own dialogs (push settings, sign-in failures) are the standard dialog.
+    PluginHooks& hooks = engine::Services::Get<Plugins>()->Hooks();
+    hooks.error = [](const std::string& text, std::function<void()> onClose) {
+        engine::Services::Get<Popup>()->Error(text, std::move(onClose));
+    };
+    hooks.dialog = [](const std::string& title, const std::string& content,
+                      const std::string& buttons, std::function<void(int)> callback) {
+        engine::Services::Get<Popup>()->Dialog(title, content, buttons, std::move(callback));
+    };
     if (_lineLog)
         engine::Services::Get<Connector>()->SetLineObserver(_lineLog->Observer());
     engine.scenes().LoadSceneAsync(FirstScene());

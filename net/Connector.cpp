@@ -250,13 +250,7 @@ asio::io_context& Connector::IoContext() {
 
 void Connector::RefreshSettings() {
     const Config& config = Utils::ClientConfig();
-    ConnectionSettings settings;
-    settings.PingTimeout = config.PingTimeout();
-    settings.ConnectionTimeout = config.ConnectionTimeout();
-    settings.ReconnectInterval = config.ReconnectInterval();
-    settings.BackgroundLifetime = config.BackgroundLifetime();
-    settings.RPCTimeout = config.RPCTimeout();
-    settings.IsOverlay = config.IsOverlay();
+    ConnectionSettings settings = ConnectionSettings::From(config);
     std::lock_guard lock(_settingsLock);
     _settings = settings;
     _transport.MinTlsVersion = config.MinTlsVersion;

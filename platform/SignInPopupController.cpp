@@ -166,6 +166,7 @@ void SignInPopupController::Launch(const std::string& provider, std::function<vo
     if (_isHanded)
         return;
     LogEvent(CATEGORY, provider);
+    _isLaunched = true;
     // The connections stay up while the provider's screen is in front.
     _client->Config().SetIsOverlay(true);
     _loader->Loading(Frontend::Text(BaseLocalizations::Common::WAIT), true, true);
@@ -276,6 +277,10 @@ void SignInPopupController::OnGoogleCancel() {
     ProviderEnd("Cancel Google", CANCEL_RESULT, GOOGLE);
 }
 void SignInPopupController::OnGoogleOut() {
+    // The client signs the account out before it reopens this popup ("UW"/"UN"); that answer
+    // is no cancellation of a sign-in this popup started.
+    if (!_isLaunched)
+        return;
     ProviderEnd("Out Google", CANCEL_RESULT, GOOGLE);
 }
 void SignInPopupController::OnHuaweiFail() {
@@ -285,6 +290,8 @@ void SignInPopupController::OnHuaweiCancel() {
     ProviderEnd("Cancel Huawei", CANCEL_RESULT, HUAWEI);
 }
 void SignInPopupController::OnHuaweiOut() {
+    if (!_isLaunched)
+        return;
     ProviderEnd("Out Huawei", CANCEL_RESULT, HUAWEI);
 }
 void SignInPopupController::OnAppleCancel() {

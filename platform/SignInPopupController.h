@@ -105,6 +105,7 @@ private:
     Connection::Callback _registerCallback;
     bool _isBrowserAuth = false;
     bool _isHanded = false;
+    bool _isLaunched = false;  // a provider's sign-in was started from this popup
     // The Apple error popup was opened over this one: this popup ends by itself.
     bool _isDetached = false;
 };

@@ -22,6 +22,7 @@
 #include "engine/Services.h"
 #include "foundation/Config.h"
 #include "foundation/Utils.h"
+#include "tests/support/EngineErrors.h"
 #include "tests/support/RecordingAnalytics.h"
 
 namespace accounttest {
@@ -121,16 +122,7 @@ protected:
         if (customConfig)
             client->ReplaceConfig(customConfig);
         config = &client->Config();
-        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
-            std::string text = where;
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                text += ": " + std::string(ex.what());
-            } catch (...) {
-            }
-            engineErrors.push_back(text);
-        });
+        testsupport::CollectEngineErrors(*engine_, engineErrors);
         analytics = RecordingAnalytics::Install();
         auto port = std::make_unique<RecordingFrontend>();
         frontend = port.get();

@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "tests/support/EngineErrors.h"
 
 namespace enginetest {
 
@@ -85,16 +86,7 @@ protected:
     }
     void StartEngine() {
         engine_ = std::make_unique<engine::Engine>(OptionsFor(dir));
-        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
-            std::string text = where;
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                text += ": " + std::string(ex.what());
-            } catch (...) {
-            }
-            errors.push_back(text);
-        });
+        testsupport::CollectEngineErrors(*engine_, errors);
     }
     void RestartEngine() {
         engine_.reset();

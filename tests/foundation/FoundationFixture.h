@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "tests/support/EngineErrors.h"
 
 namespace foundationtest {
 
@@ -47,16 +48,7 @@ protected:
         o.cacheDir = (dir / "cache").string();
         o.resourcesDir = resourcesDir;
         engine_ = std::make_unique<engine::Engine>(o);
-        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
-            std::string text = where;
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                text += ": " + std::string(ex.what());
-            } catch (...) {
-            }
-            engineErrors.push_back(text);
-        });
+        testsupport::CollectEngineErrors(*engine_, engineErrors);
     }
     void RestartEngine() {
         engine_.reset();

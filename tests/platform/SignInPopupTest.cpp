@@ -411,6 +411,17 @@ TEST_F(SignInPopupTest, PendingRegistrationResumesWithTheFirstStoredToken) {
     ASSERT_TRUE(WaitResult(2));
 }
 
+// After "UW"/"UN" the client signs the account out and opens the popup again; the sign-out's
+// answer must not close the new popup as a cancelled sign-in.
+TEST_F(SignInPopupTest, ASignOutAnswerWithoutASignInStartedHereChangesNothing) {
+    Connect();
+    Open();
+    Receive(FakeNativeHost::DataReply("googlesignin", Json("SIGN_OUT")));
+    StepSeconds(0.5f);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Popups/Sign in"}));
+}
+
 TEST_F(SignInPopupTest, TermsLinkHandsTosAndLaterEventsAreIgnored) {
     Connect();
     Open();

@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/EngineErrors.h"
 
 namespace sdltest {
 
@@ -38,15 +39,7 @@ protected:
         o.cacheDir = (dir / "cache").string();
         o.resourcesDir = std::string(RUVEVE_SOURCE_DIR) + "/resources";
         engine_ = std::make_unique<engine::Engine>(o);
-        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                errors.push_back(where + ": " + ex.what());
-            } catch (...) {
-                errors.push_back(where);
-            }
-        });
+        testsupport::CollectEngineErrors(*engine_, errors);
         canvas = engine::CreateCanvas("Canvas");
     }
     void TearDown() override {

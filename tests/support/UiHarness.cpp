@@ -8,6 +8,7 @@
 #include "engine/Services.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "tests/support/EngineErrors.h"
 #include "ui/Navigator.h"
 #include "ui/ScreensManager.h"
 #include "ui/ScreensNames.h"
@@ -43,16 +44,7 @@ UiHarness::UiHarness() : _dir(MakeTempDir()) {
     options.resourcesDir = ResourcesDir().string();
     options.manualClock = true;
     _engine = std::make_unique<engine::Engine>(options);
-    _engine->SetExceptionHandler([this](const std::string& where, std::exception_ptr error) {
-        std::string text = where;
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            text += ": " + std::string(e.what());
-        } catch (...) {
-        }
-        engineErrors.push_back(text);
-    });
+    testsupport::CollectEngineErrors(*_engine, engineErrors);
     analytics = RecordingAnalytics::Install();
 }
 

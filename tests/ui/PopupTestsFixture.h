@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "foundation/Signals.h"
+#include "tests/support/EngineErrors.h"
 #include "ui/Navigator.h"
 #include "ui/UiTimers.h"
 
@@ -54,16 +55,7 @@ protected:
         o.cacheDir = (dir / "cache").string();
         o.resourcesDir = (dir / "resources").string();
         engine_ = std::make_unique<engine::Engine>(o);
-        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
-            std::string text = where;
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                text += ": " + std::string(ex.what());
-            } catch (...) {
-            }
-            engineErrors.push_back(text);
-        });
+        testsupport::CollectEngineErrors(*engine_, engineErrors);
         RegisterUiTemplates(engine_->resources());
         engine::Services::Get<UiTimers>()->Use(&timers);
         engine::GameObject* recorder = engine::GameObject::Create("Signals");

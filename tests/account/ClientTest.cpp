@@ -1,0 +1,355 @@
+#include "account/Client.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "account/User.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "foundation/Settings.h"
+#include "net/Connection.h"
+#include "net/Connector.h"
+#include "platform/Push.h"
+#include "tests/account/AccountFixture.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/LineServer.h"
+
+namespace accounttest {
+namespace {
+
+// The frontend of the account tests, also recording warnings.
+class ClientFrontend : public RecordingFrontend {
+public:
+    void PopupWarning(const std::string& content, std::function<void()> callback) override {
+        messages.push_back({"warning", content, std::move(callback)});
+    }
+};
+
+class ClientTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        auto port = std::make_unique<ClientFrontend>();
+        frontend = port.get();
+        engine::Services::Get<Frontend>()->SetPort(std::move(port));
+        client = engine::Services::Get<Client>();
+        // Nothing may ever look for the configured hosts: the server list comes from here.
+        http.Route("/config.json", ServerList(lobby.Port()), "application/json");
+        config->SetGameConfig(http.Url("/config.json"));
+        lobby.Reply("ID2", {"6", "1767000000000"});
+        lobby.Respond("CFG", [](const LineServer::Request& request) {
+            std::string key = request.Fields.empty() ? "" : request.Fields[0];
+            std::string value = "30000";
+            if (key.find("specials_clear") != std::string::npos)
+                value = "[]";
+            else if (key.find("specials_timeout") != std::string::npos)
+                value = "720";
+            else if (key.find("specials") != std::string::npos)
+                value = "false";
+            else if (key.find("url_shop") != std::string::npos)
+                value = "\"https://shop.test/\"";
+            return std::vector<std::string>{LineServer::ReplyLine(request, {value})};
+        });
+    }
+    void TearDown() override {
+        lobby.Stop();
+        AccountTest::TearDown();
+    }
+
+    static std::string ServerList(int port, bool secure = false) {
+        return Json::Object({{"servers",
+                              Json::Array({Json::Object(
+                                  {{"host", "127.0.0.1"}, {"port", port}, {"secure", secure}})})}})
+            .ToString();
+    }
+    // Logs in as account 7 on the scripted lobby.
+    void LogIn() {
+        lobby.Reply("A", {});
+        engine::Services::Get<User>()->SetData(Json::Object({{"id", 7}, {"pwd", "cookie-7"}}));
+        Settings::Save(Client::LAST_SERVER_KEY, ServerList(lobby.Port()));
+        client->Connect();
+        ASSERT_TRUE(StepUntil([&] { return client->IsAuthorized(); }));
+    }
+    int Sent(const std::string& code) const {
+        int count = 0;
+        for (const auto& request : lobby.Requests())
+            count += request.Code == code ? 1 : 0;
+        return count;
+    }
+    static Json AuthError(const std::string& code, Json field = Json()) {
+        Json reply = Json::Array({Json(code)});
+        if (field)
+            reply.Add(field);
+        for (Json tail : {Json("ERROR"), Json("user"), Json("A"), Json::Array({7, "cookie-7"})})
+            reply.Add(tail);
+        return reply;
+    }
+
+    LineServer lobby;
+    HttpTestServer http;
+    Client* client = nullptr;
+    ClientFrontend* frontend = nullptr;
+};
+
+TEST_F(ClientTest, AnotherServerKeepsATlsLoginOnTls) {
+    struct Case {
+        bool currentSecure;
+        Json secure;  // absent: the record has no "secure"
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {false, Json(), false},    {false, Json(true), true}, {true, Json(), true},
+        {true, Json(false), true}, {true, Json(true), true},
+    };
+    for (const Case& c : cases) {
+        config->SetUserServer(ServerData("127.0.0.1", 1, c.currentSecure, ""));
+        Json address = Json::Object({{"host", "127.0.0.1"}, {"port", lobby.Port()}});
+        if (c.secure)
+            address.Set("secure", c.secure);
+        client->OnAuthServer(AuthError("AAS", address));
+        ServerData server = config->UserServer();
+        EXPECT_EQ(server.Port, lobby.Port());
+        EXPECT_EQ(server.IsUseSSL, c.expected)
+            << "from " << c.currentSecure << " with " << address.ToString();
+        // No dialog and no retry counted for a redirect.
+        EXPECT_TRUE(frontend->messages.empty());
+        EXPECT_EQ(client->ReconnectTries(), 0);
+    }
+}
+
+TEST_F(ClientTest, APushTokenIsStoredOnlyOnceTheServerTookIt) {
+    LogIn();
+    lobby.ReplyError("TG", "X");
+    client->OnToken(std::string("token-1"));
+    ASSERT_TRUE(StepUntil([&] { return !frontend->Of("error").empty(); }));
+    EXPECT_EQ(frontend->Of("error")[0].content, "errors.user-X");
+    EXPECT_FALSE(Push::Token().has_value());
+
+    // The same token after a failed upload goes out again.
+    lobby.Reply("TG", {});
+    client->OnToken(std::string("token-1"));
+    ASSERT_TRUE(StepUntil([&] { return Push::Token() == "token-1"; }));
+    EXPECT_EQ(Sent("TG"), 2);
+
+    // A stored token, an empty one and none are not sent.
+    client->OnToken(std::string("token-1"));
+    client->OnToken(std::string());
+    client->OnToken(std::nullopt);
+    Step(4);
+    EXPECT_EQ(Sent("TG"), 2);
+}
+
+TEST_F(ClientTest, ATokenBeforeTheLoginIsIgnored) {
+    client->OnToken(std::string("early"));
+    LogIn();
+    EXPECT_EQ(Sent("TG"), 0);
+    lobby.Reply("TG", {});
+    client->OnToken(std::string("early"));
+    ASSERT_TRUE(StepUntil([&] { return Sent("TG") == 1; }));
+}
+
+TEST_F(ClientTest, TwoRetriesPerRunThenTheWarningWithSupport) {
+    for (int i = 0; i < 2; ++i)
+        client->Reconnect();
+    EXPECT_EQ(client->ReconnectTries(), 2);
+    EXPECT_TRUE(frontend->dialogs.empty());
+    client->Reconnect();
+    ASSERT_EQ(frontend->dialogs.size(), 1u);
+    EXPECT_EQ(frontend->dialogs[0].title, "headers.warning");
+    EXPECT_EQ(frontend->dialogs[0].content, "client.connection-fail");
+    EXPECT_EQ(frontend->dialogs[0].buttons, "buttons.close-support");
+    EXPECT_EQ(client->ReconnectTries(), 2);
+
+    // The second retry replaced the first: one connect after the longest delay.
+    Step(static_cast<int>(Client::TIMEOUT_RANGE_MAX * 4) + 4);
+    ASSERT_TRUE(StepUntil([&] { return lobby.Accepted() >= 1; }));
+    Step(20);
+    EXPECT_EQ(lobby.Accepted(), 1);
+    EXPECT_EQ(http.Requests().size(), 1u);
+}
+
+TEST_F(ClientTest, TheRetryWaitsThreeToFifteenSeconds) {
+    Settings::Save(Client::LAST_SERVER_KEY, ServerList(lobby.Port()));
+    client->Random().seed(1);
+    client->Reconnect();
+    Step(11);  // 2.75 s of game time
+    EXPECT_EQ(lobby.Accepted(), 0);
+    EXPECT_EQ(http.Requests().size(), 0u);
+    Step(50);  // past 15 s
+    ASSERT_TRUE(StepUntil([&] { return lobby.Accepted() == 1; }));
+    // The retry forgot the last server and fetched the list again.
+    EXPECT_EQ(http.Requests().size(), 1u);
+}
+
+TEST_F(ClientTest, ServerListsAreReadSafely) {
+    WriteResource("Default.json", ServerList(lobby.Port()));
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"not json", false},
+        {"{}", false},
+        {R"({"servers": 3})", false},
+        {R"({"servers": [{"host": "h"}]})", false},
+        {R"({"servers": [{"host": "h", "port": 0}]})", false},
+        {R"({"servers": []})", true},  // the built-in list takes over
+        {ServerList(1234, true), true},
+    };
+    int tries = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(client->SetServerFromConfig(c.text), c.accepted) << c.text;
+        tries += c.accepted ? 0 : 1;
+        EXPECT_EQ(client->ReconnectTries(), std::min(tries, 2)) << c.text;
+    }
+    EXPECT_EQ(config->UserServer().Port, 1234);
+    EXPECT_TRUE(config->UserServer().IsUseSSL);
+
+    client->SetServerFromConfig(R"({"servers": [], "static_url": "https://cdn.test/s"})");
+    EXPECT_EQ(config->UserServer().Port, lobby.Port());
+}
+
+TEST_F(ClientTest, OnlyWebAddressesFromTheServerListAreTaken) {
+    const std::string base = config->StaticUrl();
+    client->SetServerFromConfig(
+        R"({"servers": [{"host": "h", "port": 1}], "static_url": "file:///etc",
+            "avatar_url": "https://avatars.test/a"})");
+    EXPECT_EQ(config->StaticUrl(), base);
+    EXPECT_EQ(Settings::Load<std::string>(config->StaticUrlKey, ""), "");
+    EXPECT_EQ(config->AvatarsUrl(), "https://avatars.test/a");
+    EXPECT_EQ(Settings::Load<std::string>(config->AvatarsUrlKey, ""), "https://avatars.test/a");
+}
+
+TEST_F(ClientTest, AForcedUpdateOpensOnlyAWebAddress) {
+    struct Case {
+        std::string url;
+        int button;
+        bool opened;
+        bool quit;
+    };
+    const std::vector<Case> cases = {
+        {"https://store.test/app", 1, true, false},
+        {"javascript:alert(1)", 1, false, false},
+        {"file:///etc/passwd", 1, false, false},
+        {"https://store.test/app", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        frontend->dialogs.clear();
+        eng().device().openedUrls.clear();
+        client->OnForceUpdate(Json::Array({c.url, "Update now"}));
+        EXPECT_TRUE(frontend->dialogs.empty());  // after 0.15 s
+        Step(1);
+        ASSERT_EQ(frontend->dialogs.size(), 1u) << c.url;
+        EXPECT_EQ(frontend->dialogs[0].content, "Update now");
+        EXPECT_EQ(frontend->dialogs[0].buttons, "common.cancel-update");
+        frontend->dialogs[0].callback(c.button);
+        EXPECT_EQ(eng().device().openedUrls.size(), c.opened ? 1u : 0u) << c.url;
+        EXPECT_EQ(eng().QuitRequested(), c.quit) << c.url;
+    }
+}
+
+TEST_F(ClientTest, RejoinIsKeptOutsideTheTableOnly) {
+    client->OnRejoin(Json::Array({"table-1", Json::Object({{"host", "10.0.0.1"}, {"port", 9}})}));
+    EXPECT_EQ(config->GameServer(), ServerData("10.0.0.1", 9, false, "table-1"));
+    EXPECT_TRUE(Settings::Load<bool>(config->RejoinKey, false));
+
+    frontend->scene = "Game";
+    client->OnRejoin(Json::Array(
+        {"table-2", Json::Object({{"host", "10.0.0.2"}, {"port", 8}, {"secure", true}})}));
+    EXPECT_EQ(config->GameServer().Cookie, "table-1");
+}
+
+TEST_F(ClientTest, AnInvitationOpensItsPopupOutsideTheTable) {
+    Json invite = Json::Array({12, 34, Json::Object({{"p", "code"}})});
+    client->OnGameInvite(invite);
+    ASSERT_EQ(frontend->customs.size(), 1u);
+    EXPECT_EQ(frontend->customs[0].path, config->InviteToGamePopup);
+    EXPECT_EQ(frontend->customs[0].data.ToString(), Json::Object({{"game", invite}}).ToString());
+    frontend->scene = "Game";
+    client->OnGameInvite(invite);
+    EXPECT_EQ(frontend->customs.size(), 1u);
+}
+
+TEST_F(ClientTest, TheDeviceLanguageCountsWhenTheClientSpeaksIt) {
+    for (const auto& [device, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"pt", "pt"}, {"it", "en"}, {"ru", "ru"}}) {
+        eng().device().systemLanguage = device;
+        EXPECT_EQ(client->GetDefaultLanguage(), expected) << device;
+    }
+}
+
+TEST_F(ClientTest, AWrongCookieEmptiesTheProfileAndOpensTheSignIn) {
+    engine::Services::Get<User>()->SetData(Json::Object({{"id", 7}, {"pwd", "cookie-7"}}));
+    client->OnAuthServer(AuthError("UW"));
+    EXPECT_EQ(engine::Services::Get<User>()->ID(), -1);
+    ASSERT_EQ(frontend->customs.size(), 1u);
+    EXPECT_EQ(frontend->customs[0].path, config->SignInPopup());
+
+    // A cancelled sign-in opens the popup again a second later.
+    frontend->customs[0].callback(Json::Array({"CANCEL", "GOOGLE"}));
+    Step(3);
+    EXPECT_EQ(frontend->customs.size(), 1u);
+    Step(2);
+    EXPECT_EQ(frontend->customs.size(), 2u);
+}
+
+TEST_F(ClientTest, AnAlertWarnsTwoSecondsLaterWithTheServersText) {
+    client->OnAlert(Json::Array({"Maintenance at noon"}));
+    Step(7);  // 1.75 s
+    EXPECT_TRUE(frontend->Of("warning").empty());
+    Step(1);
+    ASSERT_EQ(frontend->Of("warning").size(), 1u);
+    EXPECT_EQ(frontend->Of("warning")[0].content, "Maintenance at noon");
+}
+
+TEST_F(ClientTest, TheLobbyStatesShowConnectingAndForgetTheLists) {
+    auto* user = engine::Services::Get<User>();
+    user->SetData(Json::Object({{"id", 7},
+                                {"cl", Json::Array({Json::Object({{"id", 1}})})},
+                                {"al", Json::Array({1, 2})}}));
+    user->ContactsListInited = true;
+    Json contacts = user->ContactsList();
+    client->OnStateChanged(ConnectionState::CONNECTING);
+    ASSERT_EQ(frontend->Of("info").size(), 1u);
+    EXPECT_EQ(frontend->Of("info")[0].content, "common.connecting");
+    client->OnStateChanged(ConnectionState::DISCONNECTED);
+    EXPECT_FALSE(user->ContactsListInited);
+    EXPECT_TRUE(contacts.Empty());  // emptied in place
+    EXPECT_TRUE(user->AssetsList().Empty());
+    client->OnStateChanged(ConnectionState::ERROR);
+    EXPECT_EQ(frontend->messages.size(), 1u);
+}
+
+TEST_F(ClientTest, LeavingTheAppAsksFirst) {
+    client->OnAppExitRequest();
+    ASSERT_EQ(frontend->dialogs.size(), 1u);
+    EXPECT_EQ(frontend->dialogs[0].content, "client.confirm-exit");
+    EXPECT_EQ(frontend->dialogs[0].buttons, "buttons.no-yes");
+    frontend->dialogs[0].callback(0);
+    EXPECT_FALSE(eng().QuitRequested());
+    frontend->dialogs[0].callback(1);
+    EXPECT_TRUE(eng().QuitRequested());
+}
+
+TEST_F(ClientTest, TheEndOfTheLobbyConnectionStopsTheTokenUploads) {
+    LogIn();
+    lobby.Reply("TG", {});
+    lobby.Push("E");
+    ASSERT_TRUE(StepUntil([&] { return !client->IsAuthorized(); }));
+    client->OnToken(std::string("after-exit"));
+    Step(4);
+    EXPECT_EQ(Sent("TG"), 0);
+    EXPECT_FALSE(engine::Services::Get<Connector>()->Use(Connector::USER)->IsConnected());
+}
+
+TEST_F(ClientTest, AHelloWithoutTheServerClockStillLogsIn) {
+    lobby.Reply("ID2", {});
+    LogIn();
+    EXPECT_EQ(Sent("A"), 1);
+    EXPECT_FALSE(analytics->Of("error").empty());
+}
+
+}  // namespace
+}  // namespace accounttest

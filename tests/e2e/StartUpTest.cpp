@@ -1,0 +1,367 @@
+#include "app/App.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "account/Client.h"
+#include "account/User.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/input/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "foundation/Config.h"
+#include "foundation/Json.h"
+#include "foundation/Settings.h"
+#include "foundation/SignalInterfaces.h"
+#include "foundation/Signals.h"
+#include "foundation/Utils.h"
+#include "native/NativeBridge.h"
+#include "platform/Push.h"
+#include "platform/SignInPopupController.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/FakeNativeHost.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/LineServer.h"
+#include "tests/support/RecordingAnalytics.h"
+#include "ui/Navigator.h"
+#include "ui/Popup.h"
+#include "ui/SplashController.h"
+
+namespace e2e {
+namespace {
+
+// The deployment addresses point at the loopback web server.
+class ServedConfig : public Config {
+public:
+    std::string achievements;
+    std::string AchievementsUrl() const override { return achievements; }
+};
+
+class AuthRecorder : public IAuthAction {
+public:
+    int count = 0;
+    void AuthComplete() override { ++count; }
+};
+
+// The field of a "CFG" request names its key; every key gets a value of its kind.
+std::vector<std::string> ConfigReply(const LineServer::Request& request) {
+    std::string key = request.Fields.empty() ? "" : request.Fields[0];
+    std::string value = "30000";
+    if (key.find("specials_clear") != std::string::npos)
+        value = "[]";
+    else if (key.find("specials_timeout") != std::string::npos)
+        value = "720";
+    else if (key.find("specials") != std::string::npos)
+        value = "false";
+    else if (key.find("url_shop") != std::string::npos)
+        value = "\"https://shop.test/\"";
+    return {LineServer::ReplyLine(request, {value})};
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        http.Route("/config.json", ConfigJson(lobby.Port()), "application/json");
+        http.Route("/achieves_en.json", "[]", "application/json");
+        lobby.Reply("ID2", {"6", "1767000000000"});
+        lobby.Respond("CFG", ConfigReply);
+        lobby.Reply("TG", {});
+    }
+    void TearDown() override {
+        if (app)
+            Signals::Unsubscribe(auth.get());
+        app.reset();
+    }
+
+    std::string ConfigJson(int port) const {
+        return Json::Object({{"servers",
+                              Json::Array({Json::Object({{"host", "127.0.0.1"}, {"port", port}})})},
+                             {"static_url", http.Url("")},
+                             {"avatar_url", http.Url("")},
+                             {"client", Json::Object({{"interval_reconnect", 5000},
+                                                      {"timeout_rpc", 30000},
+                                                      {"timeout_connection", 25000},
+                                                      {"timeout_ping", 30000},
+                                                      {"timeout_http", 30000},
+                                                      {"timeout_background", 10000},
+                                                      {"url_shop", "https://shop.test/"}})}})
+            .ToString();
+    }
+
+    // The real app, headless, on a temporary data folder, with the fake native host answering
+    // like a healthy phone. `before` runs once the services can be used, before the first frame.
+    void Launch(FakeNativeHost::AutoAnswers answers = {}, std::function<void()> before = {}) {
+        AppOptions options;
+        options.Headless = true;
+        options.DataDir = dir / "data";
+        options.ConfigFile = dir / "config.json";
+        apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
+        app = std::make_unique<App>(options, false);
+        auto config = std::make_shared<ServedConfig>();
+        config->achievements = http.Url("/achieves_{0}.json");
+        config->SetGameConfig(http.Url("/config.json"));
+        engine::Services::Get<Client>()->ReplaceConfig(config);
+        app->Start();
+        host->AutoAnswer(answers);
+        engine::Services::Get<native::NativeBridge>()->SetHost(host);
+        analytics = RecordingAnalytics::Install();
+        Signals::Subscribe(auth);
+        if (before)
+            before();
+    }
+
+    // Steps frames until the condition holds, up to 10 s of real time.
+    bool StepUntil(const std::function<bool()>& condition) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            app->Step(App::FRAME_TIME);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void StepSeconds(float seconds) {
+        for (float t = 0; t < seconds; t += App::FRAME_TIME)
+            app->Step(App::FRAME_TIME);
+    }
+
+    static void StoreAccount(std::int64_t id, const std::string& cookie) {
+        engine::Services::Get<User>()->SetData(Json::Object({{"id", id}, {"pwd", cookie}}));
+    }
+
+    // The standard dialog's text while it is shown; "" otherwise.
+    static std::string DialogText() {
+        auto* popup = engine::Services::Find<Popup>();
+        engine::GameObject* dialog = popup ? popup->DialogObject() : nullptr;
+        if (!dialog || !dialog->activeInHierarchy())
+            return {};
+        std::string texts;
+        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
+            texts += label->text() + "\n";
+        return texts;
+    }
+    static bool DialogShows(const std::string& text) {
+        return DialogText().find(text) != std::string::npos;
+    }
+    static void TapDialogButton(int index) {
+        engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
+        engine::GameObject* button = nullptr;
+        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
+            if (label->gameObject()->parent() &&
+                label->gameObject()->parent()->name() == "Button" + std::to_string(index))
+                button = label->gameObject()->parent();
+        ASSERT_NE(button, nullptr);
+        // Sent to the button itself: the notices of the compressed retries (they expire on the
+        // wall clock) hang over the dialog by now.
+        engine::Services::Get<engine::EventSystem>()->SendClick(button);
+    }
+
+    static SignInPopupController* SignInPopup() {
+        auto* popup = engine::FindObjectOfType<SignInPopupController>();
+        return popup && popup->gameObject()->activeInHierarchy() ? popup : nullptr;
+    }
+    std::string Scene() const { return app->Engine().scenes().ActiveSceneName(); }
+    std::vector<std::string> Codes(const LineServer& server) const {
+        std::vector<std::string> codes;
+        for (const auto& request : server.Requests())
+            if (!request.Code.empty())
+                codes.push_back(request.Code);
+        return codes;
+    }
+    // The fields of a request as the one array the client sent.
+    static Json Sent(const LineServer::Request& request) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < request.Fields.size(); ++i)
+            text += (i ? "," : "") + request.Fields[i];
+        return Json::Parse(text + "]");
+    }
+    int Events(const std::string& action) const {
+        int count = 0;
+        for (const auto& record : analytics->Of("event"))
+            count += record.name == action ? 1 : 0;
+        return count;
+    }
+    bool InMenu() {
+        return Scene() == "Menu" && engine::Services::Get<Navigator>()->CurrentScreen() == "Main";
+    }
+
+    apptest::TempDir dir;
+    LineServer lobby;
+    HttpTestServer http;
+    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
+    std::shared_ptr<AuthRecorder> auth = std::make_shared<AuthRecorder>();
+    std::unique_ptr<App> app;
+    RecordingAnalytics* analytics = nullptr;
+};
+
+TEST_F(StartUpTest, OfflineAtStartShowsTheNoConnectionDialogAndConnectsNowhere) {
+    FakeNativeHost::AutoAnswers offline;
+    offline.online = false;
+    Launch(offline);
+    ASSERT_EQ(app->FirstScene(), "Splash");
+    ASSERT_TRUE(StepUntil([] { return DialogShows("No internet connection."); }));
+    StepSeconds(1);
+    EXPECT_EQ(lobby.Accepted(), 0);
+    EXPECT_EQ(http.Requests().size(), 0u);
+    EXPECT_EQ(Events("No connection, on check"), 1);
+    EXPECT_EQ(Scene(), "Splash");
+}
+
+TEST_F(StartUpTest, AnOfflineLossOfTheLobbyShowsTheDialogOncePerLoss) {
+    FakeNativeHost::AutoAnswers offline;
+    offline.online = false;
+    Launch(offline);
+    ASSERT_TRUE(StepUntil([] { return DialogShows("No internet connection."); }));
+    StepSeconds(1);
+    auto* splash = engine::FindObjectOfType<SplashController>();
+    ASSERT_NE(splash, nullptr);
+    for (ConnectionState state : {ConnectionState::CONNECTING, ConnectionState::ERROR,
+                                  ConnectionState::CONNECTING, ConnectionState::ERROR})
+        splash->OnStateChanged(state);
+    StepSeconds(0.5f);
+    EXPECT_EQ(Events("No connection, on change"), 1);
+    splash->OnStateChanged(ConnectionState::CONNECTED);
+    splash->OnStateChanged(ConnectionState::DISCONNECTED);
+    StepSeconds(0.5f);
+    EXPECT_EQ(Events("No connection, on change"), 2);
+
+    // Online, a loss shows nothing here.
+    host->AutoAnswer();
+    splash->OnStateChanged(ConnectionState::CONNECTED);
+    splash->OnStateChanged(ConnectionState::DISCONNECTED);
+    StepSeconds(0.5f);
+    EXPECT_EQ(Events("No connection, on change"), 2);
+}
+
+TEST_F(StartUpTest, AStoredAccountSaysHelloLogsInAsksTheTuningAndOpensTheMenu) {
+    lobby.Reply("A", {});
+    Launch({}, [] { StoreAccount(1001, "cookie-1001"); });
+    ASSERT_TRUE(StepUntil([&] { return InMenu(); })) << Scene();
+    EXPECT_EQ(auth->count, 1);
+    EXPECT_EQ(engine::Services::Get<Navigator>()->History(), (std::vector<std::string>{"Main"}));
+
+    auto requests = lobby.Requests();
+    std::vector<std::string> codes = Codes(lobby);
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(codes[0], "ID2");
+    EXPECT_EQ(codes[1], "A");
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "CFG"), codes.end());
+    Json hello = Sent(requests[0]);
+    EXPECT_EQ(hello.ToString(), Utils::GetHandshake().ToString());
+    EXPECT_EQ(hello[0].AsString(), "ruveve");
+    EXPECT_EQ(hello[1].AsInt64(), 6);
+    EXPECT_EQ(Sent(requests[1]).ToString(), Json::Array({1001, "cookie-1001"}).ToString());
+    // The menu's background shows behind the main screen.
+    StepSeconds(0.3f);
+    engine::Image* background = nullptr;
+    for (auto* image : engine::FindObjectsOfType<engine::Image>())
+        if (image->gameObject()->name() == "MainBackground")
+            background = image;
+    ASSERT_NE(background, nullptr);
+    EXPECT_FLOAT_EQ(background->alpha(), 1.0f);
+    // The push token is asked for after the login and kept once the lobby took it.
+    ASSERT_TRUE(StepUntil([] { return Push::Token() == "fake-push-token"; }));
+    // The lobby that took the login is the one for the next run.
+    Json last = Json::Parse(Settings::Load<std::string>(Client::LAST_SERVER_KEY, ""));
+    EXPECT_EQ(last["servers"][0]["port"].AsInt64(), lobby.Port());
+}
+
+TEST_F(StartUpTest, WithoutAnAccountTheSignInPopupRegistersAndTheLoginFollows) {
+    lobby.Reply("RG", {"2002", "\"new-cookie\""});
+    lobby.Reply("A", {});
+    Launch();
+    ASSERT_TRUE(StepUntil([] { return SignInPopup() != nullptr; }));
+    EXPECT_EQ(Codes(lobby), (std::vector<std::string>{"ID2"}));
+    StepSeconds(0.5f);  // the popup's entry
+    auto* google = SignInPopup()->gameObject()->Find("Panel/Buttons/GoogleButton");
+    ASSERT_NE(google, nullptr);
+    engine::Services::Get<engine::EventSystem>()->Tap(google);
+    ASSERT_TRUE(StepUntil([&] { return InMenu(); })) << Scene();
+    auto requests = lobby.Requests();
+    std::vector<std::string> codes = Codes(lobby);
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(codes[1], "RG");
+    EXPECT_EQ(codes[2], "A");
+    EXPECT_EQ(Sent(requests[2]).ToString(), Json::Array({2002, "new-cookie"}).ToString());
+    EXPECT_EQ(engine::Services::Get<User>()->ID(), 2002);
+}
+
+TEST_F(StartUpTest, AnotherServerForTheAccountTakesTheLoginThere) {
+    LineServer other;
+    other.Reply("ID2", {"6", "1767000000000"});
+    other.Reply("A", {});
+    other.Respond("CFG", ConfigReply);
+    lobby.ReplyError("A", "AAS",
+                     {Json::Object({{"host", "127.0.0.1"}, {"port", other.Port()}}).ToString()});
+    Launch({}, [] { StoreAccount(1001, "cookie-1001"); });
+    ASSERT_TRUE(StepUntil([&] { return InMenu(); })) << Scene();
+    EXPECT_EQ(Codes(lobby), (std::vector<std::string>{"ID2", "A"}));
+    std::vector<std::string> codes = Codes(other);
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[0], "ID2");
+    EXPECT_EQ(codes[1], "A");
+    EXPECT_EQ(DialogText(), "");
+    Json last = Json::Parse(Settings::Load<std::string>(Client::LAST_SERVER_KEY, ""));
+    EXPECT_EQ(last["servers"][0]["port"].AsInt64(), other.Port());
+}
+
+TEST_F(StartUpTest, AWrongCookieClearsTheProfileAndSignsInAgain) {
+    int logins = 0;
+    lobby.Respond("A", [&logins](const LineServer::Request& request) {
+        return std::vector<std::string>{++logins == 1 ? LineServer::ErrorLine(request, "UW")
+                                                      : LineServer::ReplyLine(request, {})};
+    });
+    lobby.Reply("RG", {"3003", "\"fresh\""});
+    Launch({}, [] { StoreAccount(1001, "stale"); });
+    ASSERT_TRUE(StepUntil([] { return SignInPopup() != nullptr; }));
+    EXPECT_EQ(engine::Services::Get<User>()->ID(), -1);
+    EXPECT_EQ(host->Count("googlesignin", "signOut"), 1);
+    // The sign-out's answer reaches the popup as a cancelled sign-in: it opens again 1 s later.
+    StepSeconds(Client::SIGN_IN_DELAY + 0.5f);
+    ASSERT_TRUE(StepUntil([] { return SignInPopup() != nullptr; }));
+    StepSeconds(0.5f);
+    ASSERT_NE(SignInPopup(), nullptr);
+    engine::Services::Get<engine::EventSystem>()->Tap(
+        SignInPopup()->gameObject()->Find("Panel/Buttons/GoogleButton"));
+    ASSERT_TRUE(StepUntil([&] { return InMenu(); })) << Scene();
+    std::vector<std::string> codes = Codes(lobby);
+    codes.resize(4);
+    EXPECT_EQ(codes, (std::vector<std::string>{"ID2", "A", "RG", "A"}));
+    EXPECT_EQ(engine::Services::Get<User>()->ID(), 3003);
+}
+
+TEST_F(StartUpTest, ARefusedLoginIsRetriedTwiceThenTheWarningStays) {
+    lobby.ReplyError("A", "XX");
+    Launch({}, [] { StoreAccount(1001, "cookie-1001"); });
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        ASSERT_TRUE(StepUntil([&] { return Events("Auth fail") == attempt; })) << attempt;
+        StepSeconds(1.5f);  // past the entry and the error shake
+        ASSERT_TRUE(DialogShows("errors.user-XX")) << DialogText();
+        TapDialogButton(0);
+        if (attempt < 3)
+            StepSeconds(Client::TIMEOUT_RANGE_MAX + 1);
+    }
+    ASSERT_TRUE(StepUntil([] { return DialogShows("Could not connect to the server."); }))
+        << DialogText() << Events("Reconnect") << " " << lobby.Accepted() << " "
+        << Events("Auth fail") << " " << engine::Services::Get<Client>()->ReconnectTries();
+    EXPECT_EQ(Events("Reconnect"), 2);
+    // A retry forgets the lobby it used and fetches the server list again.
+    EXPECT_GE(http.Requests().size(), 2u);
+    int accepted = lobby.Accepted();
+    StepSeconds(Client::TIMEOUT_RANGE_MAX + 1);
+    EXPECT_EQ(lobby.Accepted(), accepted);
+    EXPECT_EQ(Scene(), "Splash");
+}
+
+}  // namespace
+}  // namespace e2e
