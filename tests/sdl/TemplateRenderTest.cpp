@@ -9,17 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "account/Caches.h"
+#include "app/scenes/Scenes.h"
 #include "app/ui/Theme.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/image/Texture.h"
 #include "engine/sdl/OffscreenRenderer.h"
@@ -29,12 +34,15 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/Localization.h"
+#include "native/NativeBridge.h"
 #include "tests/sdl/SdlFixture.h"
+#include "tests/support/FakeNativeHost.h"
 #include "ui/Loader.h"
 #include "ui/Notice.h"
 #include "ui/NoticeController.h"
 #include "ui/NoticeView.h"
 #include "ui/Popup.h"
+#include "ui/SplashController.h"
 #include "ui/UiTimers.h"
 
 namespace sdltest {
@@ -136,7 +144,9 @@ protected:
         auto* caches = engine::Services::Get<Caches>();
         caches->LoadAtlas("Runtime", "atlases");
         ASSERT_TRUE(caches->IsAtlasLoaded("Runtime", "atlases"));
-        // The menu's ground under the overlays.
+    }
+    // The menu's ground under the overlays.
+    static void Ground() {
         engine::GameObject* ground = engine::CreateCanvas("Ground");
         engine::GameObject* fill = engine::CreateUIObject("Fill", ground);
         fill->TransformAs<engine::RectTransform>()->StretchToParent();
@@ -260,6 +270,7 @@ TEST_F(TemplateRenderTest, DialogShowsPanelShadeLabelsAndButtonsWhereTheTemplate
          },
          3},
     };
+    Ground();
     auto* popup = engine::Services::Get<Popup>();
     engine::GameObject* root = popup->DialogObject();
     for (const Case& c : cases) {
@@ -303,6 +314,7 @@ TEST_F(TemplateRenderTest, DialogShowsPanelShadeLabelsAndButtonsWhereTheTemplate
 }
 
 TEST_F(TemplateRenderTest, NoticeCardHangsAtTheTopWithItsIconAndText) {
+    Ground();
     auto* notice = engine::Services::Get<Notice>();
     ASSERT_EQ(notice->Info("Settings saved", nullptr), 0);
     ASSERT_EQ(notice->Success("Your friend accepted the invitation to the table", nullptr), 1);
@@ -339,6 +351,7 @@ TEST_F(TemplateRenderTest, NoticeCardHangsAtTheTopWithItsIconAndText) {
 }
 
 TEST_F(TemplateRenderTest, LoaderShowsShadePanelSpinnerTextAndCancelButton) {
+    Ground();
     auto* loader = engine::Services::Get<Loader>();
     engine::GameObject* root = loader->LoaderObject();
     struct Case {
@@ -387,6 +400,62 @@ TEST_F(TemplateRenderTest, LoaderShowsShadePanelSpinnerTextAndCancelButton) {
         loader->Hide(nullptr);
         StepSeconds(0.5f);
     }
+}
+
+TEST_F(TemplateRenderTest, SplashFadesTheLogoInCentredOnTheGround) {
+    // The native side never answers the online check, so the splash stays and connects nowhere.
+    engine::Services::Get<native::NativeBridge>()->SetHost(std::make_shared<FakeNativeHost>());
+    RegisterSplashScene(engine_->scenes());
+    engine_->scenes().LoadSceneAsync("Splash");
+    const Rgb ground = ToRgb(Theme::BACKGROUND);
+    auto CountOffGround = [&](const engine::Texture& picture) {
+        int n = 0;
+        for (int y = 0; y < HEIGHT; y += 2)
+            for (int x = 0; x < WIDTH; x += 2)
+                n += !Near(At(picture, x, y), ground, 8);
+        return n;
+    };
+
+    StepSeconds(0.2f);  // within the fade's delay: only the ground
+    auto before = Shot("splash-before-fade");
+    EXPECT_EQ(CountOffGround(*before), 0);
+
+    StepSeconds(0.8f);  // 0.3 s delay and 0.3 s fade are over
+    auto picture = Shot("splash");
+    ExpectNotBlank(*picture);
+    EXPECT_GT(CountOffGround(*picture), 2000);
+
+    // The logo's pixels lie within the box its text is laid out in, which sits mid-screen, and
+    // they reach the full logo colour.
+    auto* splash = engine::FindObjectOfType<SplashController>();
+    ASSERT_NE(splash, nullptr);
+    auto* label = dynamic_cast<engine::Label*>(splash->LogoImage.Get());
+    ASSERT_NE(label, nullptr);
+    engine::GameObject* logo = label->gameObject();
+    EXPECT_FLOAT_EQ(label->alpha(), 1);
+    Box rect = ScreenBox(logo);
+    engine::LabelLayout layout = label->Layout();
+    ASSERT_FALSE(layout.runs.empty());
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const engine::LabelGlyphRun& run : layout.runs) {
+        x0 = std::min(x0, run.x);
+        y0 = std::min(y0, run.y);
+        x1 = std::max(x1, run.x + run.width);
+        y1 = std::max(y1, run.y + run.height);
+    }
+    Box text{rect.x0 + static_cast<int>(std::floor(x0)), rect.y0 + static_cast<int>(std::floor(y0)),
+             rect.x0 + static_cast<int>(std::ceil(x1)), rect.y0 + static_cast<int>(std::ceil(y1))};
+    EXPECT_NEAR(text.MidX(), WIDTH / 2, 2) << text;
+    EXPECT_NEAR(text.MidY(), HEIGHT / 2, 2) << text;
+    Change change = Compare(*picture, *before, text.Grown(2));
+    EXPECT_GT(change.inside, 2000);
+    EXPECT_EQ(change.outside, 0) << "first at " << change.firstOutside;
+    bool full = false;
+    const Rgb ink = ToRgb(label->color);
+    for (int y = text.y0; y < text.y1 && !full; ++y)
+        for (int x = text.x0; x < text.x1 && !full; ++x)
+            full = Near(At(*picture, x, y), ink, 4);
+    EXPECT_TRUE(full) << "the logo never reaches its colour";
 }
 
 }  // namespace
