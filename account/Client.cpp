@@ -66,9 +66,22 @@ void NativeStep(Stats* stats, const char* what, F&& step) {
 Client::Client()
     : _config(std::make_shared<::Config>()),
       _random(static_cast<std::mt19937::result_type>(
-          std::chrono::steady_clock::now().time_since_epoch().count())) {}
+          std::chrono::steady_clock::now().time_since_epoch().count())) {
+    InstallScreenSources(*_config);
+}
 
 Client::~Client() = default;
+
+void Client::InstallScreenSources(::Config& config) {
+    config.ScreenPixelHeight = [] {
+        return static_cast<float>(engine::Engine::Current().device().screenHeight);
+    };
+    config.NavigatorScreenHeight = [] {
+        auto* navigator = engine::Services::Find<Navigator>();
+        return navigator ? navigator->ScreenHeight() : 0.0f;  // 0: not measured yet, ratio 1
+    };
+    config.HardwareScreenScale = [] { return Hardware::ScreenScale(); };
+}
 
 // ---- Service hooks -------------------------------------------------------------------------
 

@@ -116,6 +116,8 @@ protected:
     void OnApplicationFocus(bool hasFocus) override;
 
 private:
+    // The screen ratio reads the screen, the navigator's canvas and the hardware plug-in's scale.
+    static void InstallScreenSources(::Config& config);
     void Wire();
     Connection* UserConnection();
     bool ChooseServer(const Json& config);

@@ -109,9 +109,8 @@ public:
     virtual std::string AppMarketUrl() const { return _appMarketUrl; }
 
     // Sources of `ScreenRatio` (screen height in pixels / the navigator's canvas height / the
-    // hardware plug-in's screen scale). The navigator and the hardware plug-in replace them
-    // when they exist; until then the screen is taken to be the reference canvas and the scale
-    // is 1, which is what the hardware plug-in reports on this platform.
+    // hardware plug-in's screen scale). The client service points them at the device, the
+    // navigator and the plug-in; by themselves they describe the reference canvas at scale 1.
     std::function<float()> ScreenPixelHeight;
     std::function<float()> NavigatorScreenHeight;
     std::function<float()> HardwareScreenScale;
