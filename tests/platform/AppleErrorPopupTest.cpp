@@ -27,7 +27,7 @@
 #include "platform/AppleErrorPopupView.h"
 #include "platform/Plugins.h"
 #include "platform/SignInPopupController.h"
-#include "tests/account/AccountFixture.h"
+#include "tests/platform/PlatformPopupFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "ui/Navigator.h"
 #include "ui/Popup.h"
@@ -39,10 +39,10 @@ std::string FileText(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class AppleErrorPopupTest : public accounttest::AccountTest {
+class AppleErrorPopupTest : public platformtest::PlatformPopupTest {
 protected:
     void SetUp() override {
-        AccountTest::SetUp();
+        PlatformPopupTest::SetUp();
         RegisterUiTemplates(eng().resources());
         auto* strings = engine::Services::Get<Localization>();
         strings->SetTable(StringTable::Parse(
@@ -65,37 +65,8 @@ protected:
         StepSeconds(0.4f);
         return controller;
     }
-    SignInPopupController* OpenSignIn() {
-        auto* controller = dynamic_cast<SignInPopupController*>(
-            popup->Custom(config->SignInPopup(), PopupTransition::DEFAULT, true,
-                          [this](Json result) { results.push_back(result.ToString()); }));
-        EXPECT_NE(controller, nullptr);
-        StepSeconds(0.4f);
-        return controller;
-    }
-    void StepSeconds(float seconds) {
-        for (float t = 0; t < seconds; t += 0.05f)
-            eng().Step(0.05f);
-    }
-    void Click(const std::string& name) {
-        engine::GameObject* object = FindIn(popup->CustomObject(), name);
-        ASSERT_NE(object, nullptr) << name;
-        engine::Services::Get<engine::EventSystem>()->SendClick(object);
-    }
     std::string LabelText(const std::string& name) {
-        engine::GameObject* object = FindIn(popup->CustomObject(), name);
-        auto* label = object ? object->GetComponent<engine::Label>() : nullptr;
-        return label ? label->text() : "<no label " + name + ">";
-    }
-    static engine::GameObject* FindIn(engine::GameObject* root, const std::string& name) {
-        engine::GameObject* found = nullptr;
-        if (root)
-            root->VisitTree(true, [&](const engine::GameObject& o) {
-                if (o.name() == name)
-                    found = const_cast<engine::GameObject*>(&o);
-                return found == nullptr;
-            });
-        return found;
+        return testsupport::LabelTextInTree(popup->CustomObject(), name, "<no label " + name + ">");
     }
     // "Category/Action" of the popups' analytics events, in order.
     std::vector<std::string> Events() const {
@@ -108,11 +79,6 @@ protected:
         return out;
     }
     bool IsBlocked() { return engine::Services::Get<Navigator>()->IsBlocked(); }
-
-    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
-    Plugins* plugins = nullptr;
-    Popup* popup = nullptr;
-    std::vector<std::string> results;  // JSON texts of the results
 };
 
 TEST_F(AppleErrorPopupTest, ShowsTheCodeInTheMessageAndLogsOnce) {

@@ -30,7 +30,7 @@
 #include "net/Connector.h"
 #include "platform/GoogleSignIn.h"
 #include "platform/Plugins.h"
-#include "tests/account/AccountFixture.h"
+#include "tests/platform/PlatformPopupFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/LineServer.h"
 #include "ui/CustomPopupView.h"
@@ -39,10 +39,10 @@
 
 namespace {
 
-class SignInPopupTest : public accounttest::AccountTest {
+class SignInPopupTest : public platformtest::PlatformPopupTest {
 protected:
     void SetUp() override {
-        AccountTest::SetUp();
+        PlatformPopupTest::SetUp();
         RegisterUiTemplates(eng().resources());
         RegisterSignInPopupTemplate(eng().resources());
         connector = engine::Services::Get<Connector>();
@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override {
         connector = nullptr;
-        AccountTest::TearDown();
+        PlatformPopupTest::TearDown();
     }
 
     // Connects "user" to the server and waits until the link is up on both ends.
@@ -75,19 +75,6 @@ protected:
         ASSERT_TRUE(server.WaitForSessions(1));
     }
 
-    // Opens the popup as the client service does and steps past its entry.
-    SignInPopupController* Open() {
-        auto* controller = dynamic_cast<SignInPopupController*>(
-            popup->Custom(config->SignInPopup(), PopupTransition::DEFAULT, true,
-                          [this](Json result) { results.push_back(result.ToString()); }));
-        EXPECT_NE(controller, nullptr);
-        StepSeconds(0.4f);
-        return controller;
-    }
-    void StepSeconds(float seconds) {
-        for (float t = 0; t < seconds; t += 0.05f)
-            eng().Step(0.05f);
-    }
     // Steps until the server has the request (the native reply and the send need frames).
     std::optional<LineServer::Request> StepToRequest(const std::string& code,
                                                      std::size_t skip = 0) {
@@ -106,21 +93,6 @@ protected:
         return StepUntil([&] { return results.size() >= count; });
     }
     void Receive(const std::string& text) { plugins->OnDataReceive(text); }
-    void Click(const std::string& name) {
-        engine::GameObject* object = FindIn(popup->CustomObject(), name);
-        ASSERT_NE(object, nullptr) << name;
-        engine::Services::Get<engine::EventSystem>()->SendClick(object);
-    }
-    static engine::GameObject* FindIn(engine::GameObject* root, const std::string& name) {
-        engine::GameObject* found = nullptr;
-        if (root)
-            root->VisitTree(true, [&](const engine::GameObject& o) {
-                if (o.name() == name)
-                    found = const_cast<engine::GameObject*>(&o);
-                return found == nullptr;
-            });
-        return found;
-    }
 
     engine::ProtectedStore& Store() { return eng().protectedStore(); }
     std::string Stored(const char* key) { return Store().Get(key).value_or("<none>"); }
@@ -146,12 +118,8 @@ protected:
     };
 
     LineServer server;
-    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
     std::shared_ptr<engine::ManualTimers> timers;
     Connector* connector = nullptr;
-    Plugins* plugins = nullptr;
-    Popup* popup = nullptr;
-    std::vector<std::string> results;  // JSON texts of the popup's results
     std::vector<PluginError> pluginErrors;
 };
 
@@ -164,7 +132,7 @@ TEST_F(SignInPopupTest, GoogleSignInRegistersTheTokenAndHandsTheServersReplyUnch
     server.Reply("RG", {"5001", "\"login-secret\""});
     host->AnswerData("googlesignin", "signIn", Json("google-token-1"));
     Connect();
-    SignInPopupController* controller = Open();
+    SignInPopupController* controller = OpenSignIn();
 
     auto* view = popup->CustomObject()->GetComponent<SignInPopupView>();
     EXPECT_FALSE(view->Button(SignInType::HUAWEI)->activeSelf());
@@ -223,7 +191,7 @@ TEST_F(SignInPopupTest, AppleSignInSendsNameAndTokenAndKeepsTheNameAsSent) {
         server.Reply("RA", {"77", "\"apple-secret\""});
         host->AnswerData("applesignin", "signIn",
                          Json::Object({{"token", "apple-token"}, {"name", c.appleName}}));
-        SignInPopupController* controller = Open();
+        SignInPopupController* controller = OpenSignIn();
         controller->Apple();
         EXPECT_TRUE(controller->IsBrowserAuth());
         auto request = StepToRequest("RA", sent++);
@@ -269,7 +237,7 @@ TEST_F(SignInPopupTest, ProviderCancelFailureAndSignOutEndThePopup) {
         results.clear();
         analytics->records.clear();
         c.script(*host);
-        Open();
+        OpenSignIn();
         Click(c.button);
         ASSERT_TRUE(StepUntil([&] { return !results.empty() || !pluginErrors.empty(); }));
         // The Google plug-in shows its own error dialog first; closing it fails the sign-in.
@@ -293,7 +261,7 @@ TEST_F(SignInPopupTest, AppleFailureWarnsOrExplainsAndThenFails) {
     });
 
     // "UNKNOWN": a warning whose button fails the sign-in.
-    SignInPopupController* first = Open();
+    SignInPopupController* first = OpenSignIn();
     first->Apple();
     host->SendError("applesignin", "UNKNOWN");
     StepSeconds(0.1f);
@@ -307,7 +275,7 @@ TEST_F(SignInPopupTest, AppleFailureWarnsOrExplainsAndThenFails) {
     // Any other code: the error popup opens over the sign-in popup; its close fails the sign-in
     // and then runs the chosen action.
     int support = 0;
-    SignInPopupController* second = Open();
+    SignInPopupController* second = OpenSignIn();
     auto secondObject = second->gameObject()->WeakThis();
     second->SendToSupport = [&support] { ++support; };
     second->Apple();
@@ -361,7 +329,7 @@ TEST_F(SignInPopupTest, ServerRefusalsAndUnusableRepliesGiveAnError) {
         host->ClearCalls();
         c.script(server);
         host->AnswerData("googlesignin", "signIn", Json("google-token"));
-        Open()->Google();
+        OpenSignIn()->Google();
         ASSERT_TRUE(WaitResult());
         EXPECT_EQ(results, (std::vector<std::string>{c.result}));
         EXPECT_EQ(Stored(SignInPopupController::GOOGLE_TOKEN_KEY), "<none>");
@@ -376,7 +344,7 @@ TEST_F(SignInPopupTest, NoReplyInTimeGivesTheTimeOutAndClearsTheTokens) {
     // Only the request time-out runs out on the test's clock.
     config->SetPingTimeout(3600000);
     Connect();
-    Open();
+    OpenSignIn();
     ASSERT_TRUE(StepToRequest("RA"));
     for (int second = 0; second <= config->RPCTimeout() / 1000 && results.empty(); ++second) {
         timers->Advance(std::chrono::seconds(1));
@@ -394,7 +362,7 @@ TEST_F(SignInPopupTest, PendingRegistrationResumesWithTheFirstStoredToken) {
     Store().Set(SignInPopupController::GOOGLE_TOKEN_KEY, "stored-google");
     Store().Set(SignInPopupController::APPLE_TOKEN_KEY, "stored-apple");
     Connect();
-    Open();
+    OpenSignIn();
     ASSERT_TRUE(WaitResult());
     EXPECT_EQ(results[0], R"([1,"s",["stored-google"]])");
     ASSERT_EQ(server.Requests().size(), 1u) << "only the Google registration goes";
@@ -404,7 +372,7 @@ TEST_F(SignInPopupTest, PendingRegistrationResumesWithTheFirstStoredToken) {
 
     // An Apple token whose name was never stored goes as "Player".
     Store().Set(SignInPopupController::APPLE_TOKEN_KEY, "stored-apple");
-    Open();
+    OpenSignIn();
     auto request = StepToRequest("RA");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->Fields, (std::vector<std::string>{"\"Player\"", "\"stored-apple\""}));
@@ -415,7 +383,7 @@ TEST_F(SignInPopupTest, PendingRegistrationResumesWithTheFirstStoredToken) {
 // answer must not close the new popup as a cancelled sign-in.
 TEST_F(SignInPopupTest, ASignOutAnswerWithoutASignInStartedHereChangesNothing) {
     Connect();
-    Open();
+    OpenSignIn();
     Receive(FakeNativeHost::DataReply("googlesignin", Json("SIGN_OUT")));
     StepSeconds(0.5f);
     EXPECT_TRUE(results.empty());
@@ -424,7 +392,7 @@ TEST_F(SignInPopupTest, ASignOutAnswerWithoutASignInStartedHereChangesNothing) {
 
 TEST_F(SignInPopupTest, TermsLinkHandsTosAndLaterEventsAreIgnored) {
     Connect();
-    Open();
+    OpenSignIn();
     Click("TosButton");
     ASSERT_EQ(results, (std::vector<std::string>{R"(["TOS",null])"}));
     // A sign-out, a token and a second tap after the result change nothing.
@@ -440,7 +408,7 @@ TEST_F(SignInPopupTest, TermsLinkHandsTosAndLaterEventsAreIgnored) {
 
 TEST_F(SignInPopupTest, ReplyWithoutATokenLeavesThePopupOpenAndIsNotKept) {
     Connect();
-    SignInPopupController* controller = Open();
+    SignInPopupController* controller = OpenSignIn();
     controller->Google();
     StepSeconds(0.35f);
     Receive(FakeNativeHost::DataReply("googlesignin", Json::Null()));
@@ -460,7 +428,7 @@ TEST_F(SignInPopupTest, ReplyWithoutATokenLeavesThePopupOpenAndIsNotKept) {
 
 TEST_F(SignInPopupTest, WithoutPlayServicesAnErrorShowsAndGoogleIsNotTheMainButton) {
     host->SetBool("hardware", "checkPlayServices", false);
-    Open();
+    OpenSignIn();
     ASSERT_NE(popup->Controller(), nullptr) << "the error dialog";
     auto* view = popup->CustomObject()->GetComponent<SignInPopupView>();
     EXPECT_TRUE(view->Button(SignInType::GOOGLE)->activeSelf());

@@ -27,6 +27,7 @@
 #include "engine/ui/Label.h"
 #include "foundation/Signals.h"
 #include "tests/support/EngineErrors.h"
+#include "tests/support/TreeSearch.h"
 #include "ui/Navigator.h"
 #include "ui/UiTimers.h"
 
@@ -113,19 +114,10 @@ protected:
     }
 
     static engine::GameObject* FindIn(engine::GameObject* root, const std::string& name) {
-        engine::GameObject* found = nullptr;
-        if (root)
-            root->VisitTree(true, [&](const engine::GameObject& o) {
-                if (o.name() == name)
-                    found = const_cast<engine::GameObject*>(&o);
-                return found == nullptr;
-            });
-        return found;
+        return testsupport::FindInTree(root, name);
     }
     static std::string LabelText(engine::GameObject* root, const std::string& name) {
-        engine::GameObject* object = FindIn(root, name);
-        auto* label = object ? object->GetComponent<engine::Label>() : nullptr;
-        return label ? label->text() : "<none>";
+        return testsupport::LabelTextInTree(root, name, "<none>");
     }
     void Click(engine::GameObject* object) {
         ASSERT_NE(object, nullptr);
