@@ -24,6 +24,7 @@
 #include "foundation/Utils.h"
 #include "tests/support/EngineErrors.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/StepUntil.h"
 
 namespace accounttest {
 
@@ -138,14 +139,7 @@ protected:
     // Steps frames until the condition holds or 10 s of real time pass.
     bool StepUntil(const std::function<bool()>& condition,
                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            engine_->Step(0.01f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::StepUntil([this] { engine_->Step(0.01f); }, condition, limit);
     }
     void WriteResource(const std::string& name, const std::string& text) {
         auto path = dir / "resources" / name;

@@ -13,6 +13,7 @@
 #include "net/Connector.h"
 #include "platform/Push.h"
 #include "tests/account/AccountFixture.h"
+#include "tests/support/ConfigReply.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 
@@ -39,19 +40,7 @@ protected:
         http.Route("/config.json", ServerList(lobby.Port()), "application/json");
         config->SetGameConfig(http.Url("/config.json"));
         lobby.Reply("ID2", {"6", "1767000000000"});
-        lobby.Respond("CFG", [](const LineServer::Request& request) {
-            std::string key = request.Fields.empty() ? "" : request.Fields[0];
-            std::string value = "30000";
-            if (key.find("specials_clear") != std::string::npos)
-                value = "[]";
-            else if (key.find("specials_timeout") != std::string::npos)
-                value = "720";
-            else if (key.find("specials") != std::string::npos)
-                value = "false";
-            else if (key.find("url_shop") != std::string::npos)
-                value = "\"https://shop.test/\"";
-            return std::vector<std::string>{LineServer::ReplyLine(request, {value})};
-        });
+        lobby.Respond("CFG", testsupport::ConfigReply);
     }
     void TearDown() override {
         lobby.Stop();

@@ -28,10 +28,12 @@
 #include "platform/Push.h"
 #include "platform/SignInPopupController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/StepUntil.h"
 #include "ui/Navigator.h"
 #include "ui/Popup.h"
 #include "ui/SplashController.h"
@@ -52,28 +54,13 @@ public:
     void AuthComplete() override { ++count; }
 };
 
-// The field of a "CFG" request names its key; every key gets a value of its kind.
-std::vector<std::string> ConfigReply(const LineServer::Request& request) {
-    std::string key = request.Fields.empty() ? "" : request.Fields[0];
-    std::string value = "30000";
-    if (key.find("specials_clear") != std::string::npos)
-        value = "[]";
-    else if (key.find("specials_timeout") != std::string::npos)
-        value = "720";
-    else if (key.find("specials") != std::string::npos)
-        value = "false";
-    else if (key.find("url_shop") != std::string::npos)
-        value = "\"https://shop.test/\"";
-    return {LineServer::ReplyLine(request, {value})};
-}
-
 class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         http.Route("/config.json", ConfigJson(lobby.Port()), "application/json");
         http.Route("/achieves_en.json", "[]", "application/json");
         lobby.Reply("ID2", {"6", "1767000000000"});
-        lobby.Respond("CFG", ConfigReply);
+        lobby.Respond("CFG", testsupport::ConfigReply);
         lobby.Reply("TG", {});
     }
     void TearDown() override {
@@ -121,14 +108,7 @@ protected:
 
     // Steps frames until the condition holds, up to 10 s of real time.
     bool StepUntil(const std::function<bool()>& condition) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            app->Step(App::FRAME_TIME);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::StepUntil([this] { app->Step(App::FRAME_TIME); }, condition);
     }
     void StepSeconds(float seconds) {
         for (float t = 0; t < seconds; t += App::FRAME_TIME)
@@ -300,7 +280,7 @@ TEST_F(StartUpTest, AnotherServerForTheAccountTakesTheLoginThere) {
     LineServer other;
     other.Reply("ID2", {"6", "1767000000000"});
     other.Reply("A", {});
-    other.Respond("CFG", ConfigReply);
+    other.Respond("CFG", testsupport::ConfigReply);
     lobby.ReplyError("A", "AAS",
                      {Json::Object({{"host", "127.0.0.1"}, {"port", other.Port()}}).ToString()});
     Launch({}, [] { StoreAccount(1001, "cookie-1001"); });

@@ -19,6 +19,7 @@
 #include "foundation/Http.h"
 #include "tests/engine/UiFixture.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/StepUntil.h"
 #include "ui/FrameController.h"
 #include "ui/ImageLoadController.h"
 #include "ui/ImageLoadView.h"
@@ -83,14 +84,7 @@ protected:
         avatar->Frame = engine::Weak<FrameController>(frameWidget);
     }
     bool StepUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            eng().Step(1.0f / 60);
-            std::this_thread::sleep_for(1ms);  // polling pace only
-        }
-        return true;
+        return testsupport::StepUntil([this] { eng().Step(1.0f / 60); }, done);
     }
 
     Config* config = nullptr;

@@ -18,6 +18,7 @@
 #include "foundation/Http.h"
 #include "tests/engine/UiFixture.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/StepUntil.h"
 #include "ui/ImageLoadView.h"
 #include "ui/PictureCache.h"
 
@@ -74,14 +75,7 @@ protected:
         return c->gameObject()->GetComponent<ImageLoadView>()->IsLoaderShown();
     }
     bool StepUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            eng().Step(1.0f / 60);
-            std::this_thread::sleep_for(1ms);  // polling pace only
-        }
-        return true;
+        return testsupport::StepUntil([this] { eng().Step(1.0f / 60); }, done);
     }
     std::string CacheFile(const std::string& key) {
         return PictureCache::ImagesPath() + "/" + PictureCache::FileName(key);
