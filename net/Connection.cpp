@@ -55,8 +55,7 @@ std::weak_ptr<Connection> Connection::WeakSelf() {
 
 void Connection::Connect(const std::string& host, int port, std::function<void()> successCallback,
                          std::function<void(ConnectionState)> failureCallback, bool isUseSSL) {
-    std::shared_ptr<Protocol> oldProtocol;
-    std::shared_ptr<Socket> oldSocket;
+    TakenLink old;
     {
         std::lock_guard lock(_linkLock);
         if (_destroyed)
@@ -72,9 +71,8 @@ void Connection::Connect(const std::string& host, int port, std::function<void()
 
         // A second Connect replaces the earlier link quietly: its socket is closed, its
         // completions are ignored, and its pending requests (whose ids restart now) are dropped.
-        oldProtocol = std::exchange(_protocol, nullptr);
-        oldSocket = std::exchange(_socket, nullptr);
-        std::uint64_t attempt = ++_attempt;
+        old = TakeLink();
+        std::uint64_t attempt = _attempt;
 
         _timeoutTimer->Start();
         _reconnectTimer->Stop();
@@ -114,20 +112,12 @@ void Connection::Connect(const std::string& host, int port, std::function<void()
             _host->Log("connection '" + _name + "': connect cannot begin: " + e.what());
             _socket.reset();
             SetState(ConnectionState::ERROR);
-            auto failure = _failureCallback;
-            Sync([this, failure] {
-                if (failure)
-                    RunUserCode([&] { failure(ConnectionState::ERROR); },
-                                "Connect failure callback failed");
-            });
+            ReportConnectFailure(ConnectionState::ERROR);
         }
     }
-    if (oldProtocol) {
-        oldProtocol->Detach();
-        oldProtocol->Close();
+    CloseLink(old);
+    if (old.protocol)
         _commandController->ClearRequestsUpTo(_commandController->EndLink());
-    }
-    CloseSocket(oldSocket);
 }
 
 void Connection::Reconnect() {
@@ -153,13 +143,7 @@ void Connection::Reconnect() {
     }
     _reconnectTimer->Stop();
     Sync([this] {
-        std::vector<std::function<void(const std::string&)>> handlers;
-        {
-            std::lock_guard lock(_reconnectHandlers.lock);
-            for (auto& [id, handler] : _reconnectHandlers.list)
-                handlers.push_back(handler);
-        }
-        for (auto& handler : handlers)
+        for (auto& handler : _reconnectHandlers.Snapshot())
             RunUserCode([&] { handler(_name); }, "Reconnect-needed handler failed");
     });
 }
@@ -221,28 +205,26 @@ void Connection::OnProtocolStarted(std::uint64_t attempt, const std::string& err
     ConnectTimeoutCheck();
 }
 
+void Connection::ReportConnectFailure(ConnectionState state) {
+    auto failure = _failureCallback;
+    Sync([this, failure, state] {
+        if (failure)
+            RunUserCode([&] { failure(state); }, "Connect failure callback failed");
+    });
+}
+
 void Connection::FailConnect(const std::string& reason) {
     _host->Log("connection '" + _name + "': connect failed: " + reason);
     _pingTimer->Stop();
     _isConnected = false;
-    if (auto protocol = std::exchange(_protocol, nullptr)) {
-        protocol->Detach();
-        protocol->Close();
-    }
-    CloseSocket(std::exchange(_socket, nullptr));
-    ++_attempt;
+    CloseLink(TakeLink());
     _timeoutTimer->Stop();
     if (_connectionState != ConnectionState::TIMEOUT) {
         // Armed before the failure is told, so whoever hears of it sees the retry coming.
         if (_isCanReconnect)
             _reconnectTimer->Start();
         SetState(ConnectionState::ERROR);
-        auto failure = _failureCallback;
-        Sync([this, failure] {
-            if (failure)
-                RunUserCode([&] { failure(ConnectionState::ERROR); },
-                            "Connect failure callback failed");
-        });
+        ReportConnectFailure(ConnectionState::ERROR);
     }
 }
 
@@ -252,8 +234,7 @@ void Connection::FailConnect(const std::string& reason) {
 void Connection::ConnectTimeoutCheck() {
     if (engine::ElapsedMs(_connectTime, Now()) <= _host->Settings().ConnectionTimeout)
         return;
-    std::shared_ptr<Protocol> protocol;
-    std::shared_ptr<Socket> socket;
+    TakenLink link;
     {
         std::lock_guard lock(_linkLock);
         // Reported once, and only for a connect still under way.
@@ -262,22 +243,11 @@ void Connection::ConnectTimeoutCheck() {
         _isConnected = false;
         _timeoutTimer->Stop();
         SetState(ConnectionState::TIMEOUT);
-        auto failure = _failureCallback;
-        Sync([this, failure] {
-            if (failure)
-                RunUserCode([&] { failure(ConnectionState::TIMEOUT); },
-                            "Connect failure callback failed");
-        });
+        ReportConnectFailure(ConnectionState::TIMEOUT);
         // The timed-out connect is abandoned: its socket closes and its completion is ignored.
-        ++_attempt;
-        protocol = std::exchange(_protocol, nullptr);
-        socket = std::exchange(_socket, nullptr);
+        link = TakeLink();
     }
-    if (protocol) {
-        protocol->Detach();
-        protocol->Close();
-    }
-    CloseSocket(socket);
+    CloseLink(link);
 }
 
 void Connection::PingCheck() {
@@ -342,25 +312,18 @@ void Connection::ReconnectTick() {
 // Disconnecting
 
 void Connection::Disconnect(std::function<void()> callback) {
-    std::shared_ptr<Protocol> protocol;
-    std::shared_ptr<Socket> socket;
+    TakenLink link;
     {
         std::lock_guard lock(_linkLock);
         if (_destroyed || (!callback && _connectionState == ConnectionState::DISCONNECTED))
             return;
         _disconnectCallback = std::move(callback);
         // Whatever the state: a connect under way is abandoned too.
-        ++_attempt;
-        protocol = std::exchange(_protocol, nullptr);
-        socket = std::exchange(_socket, nullptr);
+        link = TakeLink();
         _pingTimer->Stop();
         _isConnected = false;
     }
-    if (protocol) {
-        protocol->Detach();
-        protocol->Close();
-    }
-    CloseSocket(socket);
+    CloseLink(link);
     OnDisconnect();
 }
 
@@ -401,6 +364,19 @@ void Connection::OnDisconnect() {
     }
     if (callback)
         Sync([this, callback] { RunUserCode(callback, "Disconnect callback failed"); });
+}
+
+Connection::TakenLink Connection::TakeLink() {
+    ++_attempt;
+    return {std::exchange(_protocol, nullptr), std::exchange(_socket, nullptr)};
+}
+
+void Connection::CloseLink(const TakenLink& link) {
+    if (link.protocol) {
+        link.protocol->Detach();
+        link.protocol->Close();
+    }
+    CloseSocket(link.socket);
 }
 
 void Connection::CloseSocket(const std::shared_ptr<Socket>& socket) {
@@ -502,19 +478,10 @@ void Connection::SetTimeStamp(long long milliseconds) {
 
 void Connection::SetState(ConnectionState state) {
     _connectionState = state;
-    {
-        std::lock_guard lock(_stateHandlers.lock);
-        if (_stateHandlers.list.empty())
-            return;
-    }
+    if (_stateHandlers.Empty())
+        return;
     Sync([this, state] {
-        std::vector<std::function<void(ConnectionState)>> handlers;
-        {
-            std::lock_guard lock(_stateHandlers.lock);
-            for (auto& [id, handler] : _stateHandlers.list)
-                handlers.push_back(handler);
-        }
-        for (auto& handler : handlers)
+        for (auto& handler : _stateHandlers.Snapshot())
             RunUserCode([&] { handler(state); }, "State handler failed");
     });
 }
@@ -527,8 +494,7 @@ int Connection::AddStateChanged(std::function<void(ConnectionState)> handler) {
 }
 
 void Connection::RemoveStateChanged(int id) {
-    std::lock_guard lock(_stateHandlers.lock);
-    std::erase_if(_stateHandlers.list, [id](auto& entry) { return entry.first == id; });
+    _stateHandlers.Remove(id);
 }
 
 int Connection::AddReconnectNeeded(std::function<void(const std::string&)> handler) {
@@ -539,8 +505,7 @@ int Connection::AddReconnectNeeded(std::function<void(const std::string&)> handl
 }
 
 void Connection::RemoveReconnectNeeded(int id) {
-    std::lock_guard lock(_reconnectHandlers.lock);
-    std::erase_if(_reconnectHandlers.list, [id](auto& entry) { return entry.first == id; });
+    _reconnectHandlers.Remove(id);
 }
 
 void Connection::Sync(std::function<void()> action) {
@@ -614,22 +579,15 @@ void Connection::OnApplicationFocus(bool hasFocus) {
 void Connection::OnDestroy() {
     if (!_host)
         return;
-    std::shared_ptr<Protocol> protocol;
-    std::shared_ptr<Socket> socket;
+    TakenLink link;
     {
         // Set under the link lock: a pool thread inside a locked section that uses the timers
         // finishes before the timers go below, and every later section sees the flag.
         std::lock_guard lock(_linkLock);
         _destroyed = true;
-        ++_attempt;
-        protocol = std::exchange(_protocol, nullptr);
-        socket = std::exchange(_socket, nullptr);
+        link = TakeLink();
     }
-    if (protocol) {
-        protocol->Detach();
-        protocol->Close();
-    }
-    CloseSocket(socket);
+    CloseLink(link);
     // Waits for a timer check in progress on another thread; each finds _destroyed set.
     _timeoutTimer.reset();
     _reconnectTimer.reset();

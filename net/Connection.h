@@ -108,6 +108,34 @@ private:
         std::mutex lock;
         int nextId = 1;
         std::vector<std::pair<int, F>> list;
+
+        int Add(F handler) {
+            std::lock_guard guard(lock);
+            int id = nextId++;
+            list.emplace_back(id, std::move(handler));
+            return id;
+        }
+        void Remove(int id) {
+            std::lock_guard guard(lock);
+            std::erase_if(list, [id](auto& entry) { return entry.first == id; });
+        }
+        bool Empty() {
+            std::lock_guard guard(lock);
+            return list.empty();
+        }
+        // A copy to run outside the lock: a handler may add or remove handlers.
+        std::vector<F> Snapshot() {
+            std::lock_guard guard(lock);
+            std::vector<F> handlers;
+            for (auto& [id, handler] : list)
+                handlers.push_back(handler);
+            return handlers;
+        }
+    };
+    // A link taken out of the connection, to be closed outside _linkLock.
+    struct TakenLink {
+        std::shared_ptr<Protocol> protocol;
+        std::shared_ptr<Socket> socket;
     };
 
     std::weak_ptr<Connection> WeakSelf();
@@ -116,6 +144,11 @@ private:
     void OnConnected(std::uint64_t attempt, std::shared_ptr<Socket> socket, std::error_code ec);
     void OnProtocolStarted(std::uint64_t attempt, const std::string& error);
     void FailConnect(const std::string& reason);  // with _linkLock held
+    // With _linkLock held: queues the failure callback with state.
+    void ReportConnectFailure(ConnectionState state);
+    // With _linkLock held: takes the link out and makes completions of its attempt stale.
+    TakenLink TakeLink();
+    static void CloseLink(const TakenLink& link);
     void ConnectTimeoutCheck();
     void PingCheck();
     void ReconnectTick();

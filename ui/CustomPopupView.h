@@ -15,6 +15,7 @@
 #include "engine/input/PointerEvents.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/PopupMotion.h"
 #include "ui/PopupTransition.h"
 
 // Runs its click entries in order when its object is clicked.
@@ -30,10 +31,10 @@ private:
 
 class CustomPopupView : public engine::Component {
 public:
-    static constexpr float DURATION = 0.3f;
-    static constexpr float FADE_VALUE = 0.7f;
-    static constexpr float SHAKE_DURATION = 0.5f;
-    static constexpr float SHAKE_STRENGTH = 10;
+    static constexpr float DURATION = PopupMotion::DURATION;
+    static constexpr float FADE_VALUE = PopupMotion::FADE_VALUE;
+    static constexpr float SHAKE_DURATION = PopupMotion::SHAKE_DURATION;
+    static constexpr float SHAKE_STRENGTH = PopupMotion::SHAKE_STRENGTH;
 
     // Wired by the template. Panel is the moving rectangle; unset, the view's own object moves.
     engine::Weak<engine::Image> ShadowImage;

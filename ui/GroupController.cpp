@@ -7,25 +7,11 @@ void GroupController::Init() {
         return;
     _group.clear();
     _group.reserve(Buttons.size());
-    for (std::size_t i = 0; i < Buttons.size(); ++i) {
-        auto button = Buttons[i].Lock();
-        if (!button)
-            continue;
-        button->Index = static_cast<int>(i);
-        int id = button->OnStateChange.AddListener(
-            [weak = WeakThis<GroupController>()](GroupButton* b, bool state) {
-                if (auto self = weak.Lock())
-                    self->OnButtonChange(b, state);
-            });
-        _listeners.emplace_back(Buttons[i], id);
-    }
+    _listeners.Listen(Buttons, WeakThis<GroupController>(), &GroupController::OnButtonChange);
 }
 
 void GroupController::OnDestroy() {
-    for (auto& [button, id] : _listeners)
-        if (auto b = button.Lock())
-            b->OnStateChange.RemoveListener(id);
-    _listeners.clear();
+    _listeners.Clear();
 }
 
 void GroupController::Activate(int index) {

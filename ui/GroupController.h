@@ -29,5 +29,5 @@ private:
     void OnButtonChange(GroupButton* button, bool state);
     int _activeCount = 0;
     std::vector<int> _group;
-    std::vector<std::pair<engine::Weak<GroupButton>, int>> _listeners;
+    SelectorListeners<GroupButton> _listeners;
 };

@@ -2,7 +2,6 @@
 
 #include "account/Client.h"
 #include "engine/Services.h"
-#include "engine/tween/Tweens.h"
 
 namespace {
 
@@ -52,62 +51,36 @@ void PopupView::Show(PopupTransition transition) {
     engine::RectTransform* rect = Rect();
     if (!rect)
         return;
-    engine::Tweens::Kill(rect);
-    if (auto shadow = ShadowImage.Lock())
-        engine::Tweens::Fade(*shadow, FADE_VALUE, DURATION);
+    PopupMotion::FadeShade(ShadowImage, FADE_VALUE);
     auto weak = WeakThis<PopupView>();
-    engine::Tweens::AnchorMoveX(*rect, Width(), 0)->OnComplete([weak, transition] {
+    PopupMotion::Park(*rect, Width(), [weak, transition] {
         auto self = weak.Lock();
         if (!self)
             return;
         engine::RectTransform* panel = self->Rect();
         if (auto root = self->_popup.Lock())
             root->SetActive(true);
-        if (!panel)
-            return;
-        switch (transition) {
-            case PopupTransition::ERROR:
-            case PopupTransition::WARNING: {
-                auto sequence = engine::Tweens::CreateSequence();
-                sequence->SetTarget(panel);
-                sequence->Append(engine::Tweens::AnchorMoveX(*panel, 0, DURATION)
-                                     ->SetEase(engine::Ease::OutQuart));
-                sequence->Append(engine::Tweens::ShakeAnchorPos(*panel, SHAKE_DURATION,
-                                                                SHAKE_STRENGTH, {10, 90, true}));
-                break;
-            }
-            case PopupTransition::BOTTOM:
-                panel->SetAnchoredPositionY(-self->Height() / 2.5f);
-                engine::Tweens::AnchorMoveX(*panel, 0, DURATION)->SetEase(engine::Ease::OutQuart);
-                break;
-            case PopupTransition::DEFAULT:
-                engine::Tweens::AnchorMoveX(*panel, 0, DURATION)->SetEase(engine::Ease::OutQuart);
-                break;
-        }
+        if (panel)
+            PopupMotion::Enter(*panel, transition, self->Height());
     });
 }
 
 void PopupView::Hide(PopupTransition /*transition*/, std::function<void()> callback) {
-    if (auto shadow = ShadowImage.Lock())
-        engine::Tweens::Fade(*shadow, 0, DURATION);
+    PopupMotion::FadeShade(ShadowImage, 0);
     engine::RectTransform* rect = Rect();
     if (!rect)
         return;
-    // An entry still under way would fight the exit for the panel.
-    engine::Tweens::Kill(rect);
     auto weak = WeakThis<PopupView>();
-    engine::Tweens::AnchorMoveX(*rect, -Width(), DURATION)
-        ->SetEase(engine::Ease::InQuart)
-        ->OnComplete([weak, callback = std::move(callback)] {
-            auto self = weak.Lock();
-            if (!self)
-                return;
-            if (callback)
-                callback();
-            if (auto root = self->_popup.Lock())
-                root->SetActive(false);
-            self->_buttonTextCache.clear();
-        });
+    PopupMotion::Exit(*rect, Width(), [weak, callback = std::move(callback)] {
+        auto self = weak.Lock();
+        if (!self)
+            return;
+        if (callback)
+            callback();
+        if (auto root = self->_popup.Lock())
+            root->SetActive(false);
+        self->_buttonTextCache.clear();
+    });
 }
 
 void PopupView::SetButtons(const std::string& text) {

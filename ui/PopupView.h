@@ -13,16 +13,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/PopupMotion.h"
 #include "ui/PopupTransition.h"
 
 class Client;
 
 class PopupView : public engine::Component {
 public:
-    static constexpr float DURATION = 0.3f;
-    static constexpr float FADE_VALUE = 0.7f;
-    static constexpr float SHAKE_DURATION = 0.5f;
-    static constexpr float SHAKE_STRENGTH = 10;
+    static constexpr float DURATION = PopupMotion::DURATION;
+    static constexpr float FADE_VALUE = PopupMotion::FADE_VALUE;
+    static constexpr float SHAKE_DURATION = PopupMotion::SHAKE_DURATION;
+    static constexpr float SHAKE_STRENGTH = PopupMotion::SHAKE_STRENGTH;
     static constexpr int BUTTONS_COUNT = 3;
 
     // Wired by the template.

@@ -4,36 +4,19 @@
 
 #include <vector>
 
-#include "engine/Transform.h"
-#include "engine/input/PointerEvents.h"
 #include "engine/ui/Event.h"
-#include "engine/ui/Graphic.h"
 #include "ui/ButtonTargets.h"
+#include "ui/SelectorButton.h"
 
-namespace engine {
-class RectTransform;
-}
-
-class SwitcherButton : public engine::HitArea, public engine::IPointerClickHandler {
+class SwitcherButton : public SelectorButton {
 public:
-    int Index = 0;
     std::vector<SwitcherTarget> Targets;
     engine::Event<SwitcherButton*, bool> OnStateChange;
 
-    // state < 0: the opposite of the current state; else state != 0. Reports, then shows the
-    // state the button holds after the listeners ran.
-    void ChangeState(int state);
-    void SetState(int state);
-    bool State() const { return _state; }
-    void Shake();
-
-    void OnPointerClick(engine::PointerEventData& e) override;
-
 protected:
-    void Awake() override;
-
-private:
-    bool _state = false;
-    engine::RectTransform* _rect = nullptr;
-    engine::Vector2 _original;
+    void RaiseStateChange(bool state) override { OnStateChange.Invoke(this, state); }
+    void ShowTargets(bool on) override {
+        for (const auto& target : Targets)
+            target.Show(on);
+    }
 };

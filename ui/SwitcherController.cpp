@@ -3,25 +3,11 @@
 void SwitcherController::Init() {
     if (Buttons.size() < 2)
         return;
-    for (std::size_t i = 0; i < Buttons.size(); ++i) {
-        auto button = Buttons[i].Lock();
-        if (!button)
-            continue;
-        button->Index = static_cast<int>(i);
-        int id = button->OnStateChange.AddListener(
-            [weak = WeakThis<SwitcherController>()](SwitcherButton* b, bool state) {
-                if (auto self = weak.Lock())
-                    self->OnButtonChange(b, state);
-            });
-        _listeners.emplace_back(Buttons[i], id);
-    }
+    _listeners.Listen(Buttons, WeakThis<SwitcherController>(), &SwitcherController::OnButtonChange);
 }
 
 void SwitcherController::OnDestroy() {
-    for (auto& [button, id] : _listeners)
-        if (auto b = button.Lock())
-            b->OnStateChange.RemoveListener(id);
-    _listeners.clear();
+    _listeners.Clear();
 }
 
 void SwitcherController::Activate(int index) {

@@ -26,5 +26,5 @@ protected:
 private:
     void OnButtonChange(SwitcherButton* button, bool state);
     int _previousIndex = -1;
-    std::vector<std::pair<engine::Weak<SwitcherButton>, int>> _listeners;
+    SelectorListeners<SwitcherButton> _listeners;
 };

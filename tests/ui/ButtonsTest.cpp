@@ -134,6 +134,17 @@ TEST_F(TabBarTest, ShakeEndsWhereTheButtonRests) {
     EXPECT_NEAR(now.y, rest.y, 0.01);
 }
 
+// A template may place a tab after creating it: the shake returns to where it was placed.
+TEST_F(TabBarTest, ShakeEndsWhereTheButtonWasPlacedAfterCreation) {
+    bar->Activate(0);
+    Rect(buttons[0]->gameObject()).SetAnchoredPosition({40, 60});
+    Tap(buttons[0]);
+    Step(4, 0.5f);
+    Vector2 now = Rect(buttons[0]->gameObject()).anchoredPosition();
+    EXPECT_NEAR(now.x, 40, 0.01);
+    EXPECT_NEAR(now.y, 60, 0.01);
+}
+
 TEST_F(TabBarTest, SilentSelectionAndABarDestroyedFirst) {
     bar->SetActivate(2);
     EXPECT_TRUE(reports.empty());
