@@ -129,7 +129,8 @@ std::string FileText(const std::string& file) {
 }
 
 TEST_F(SignInPopupTest, GoogleSignInRegistersTheTokenAndHandsTheServersReplyUnchanged) {
-    server.Reply("RG", {"5001", "\"login-secret\""});
+    // The reply is held back until the pending state has been checked.
+    server.Silence("RG");
     host->AnswerData("googlesignin", "signIn", Json("google-token-1"));
     Connect();
     SignInPopupController* controller = OpenSignIn();
@@ -155,6 +156,7 @@ TEST_F(SignInPopupTest, GoogleSignInRegistersTheTokenAndHandsTheServersReplyUnch
     eng().preferences().Save();
     EXPECT_EQ(FileText(eng().preferences().file()).find("google-token-1"), std::string::npos);
 
+    server.SendRaw(LineServer::ReplyLine(*request, {"5001", "\"login-secret\""}) + "\n");
     ASSERT_TRUE(WaitResult());
     EXPECT_EQ(results, (std::vector<std::string>{R"([5001,"login-secret",["google-token-1"]])"}));
     EXPECT_TRUE(controller->IsHanded());

@@ -207,7 +207,8 @@ TEST_F(ImageLoadTest, APictureForAnOlderAddressIsDropped) {
 
 TEST_F(ImageLoadTest, AWidgetDestroyedBeforeItsPictureArrivesIsLeftAlone) {
     widget->Set(server.Url("/a.png"), true);
-    engine::Destroy(widget->gameObject());
+    // At once: a deferred destroy could let a fast answer reach the widget in this very frame.
+    engine::DestroyImmediate(widget->gameObject());
     Step(1, 0.02f);
     ASSERT_TRUE(server.WaitForRequests(1));
     // A later transfer of the same picture; the first one's answer comes in meanwhile.
