@@ -230,6 +230,8 @@ TEST_F(StartUpTest, AStoredAccountSaysHelloLogsInAsksTheTuningAndOpensTheMenu) {
     EXPECT_EQ(auth->count, 1);
     EXPECT_EQ(engine::Services::Get<Navigator>()->History(), (std::vector<std::string>{"Main"}));
 
+    // The menu does not wait for the tuning request: it may still be on its way to the server.
+    ASSERT_TRUE(lobby.WaitForRequest("CFG").has_value());
     auto requests = lobby.Requests();
     std::vector<std::string> codes = Codes(lobby);
     ASSERT_GE(codes.size(), 3u);
