@@ -56,6 +56,8 @@ int Exec::Launch(engine::Routine routine) {
     auto it = _list.find(id);
     if (it != _list.end())
         it->second = routineId;
+    else
+        StopCoroutine(routineId);  // stopped during that first step (a returned one is gone)
     return id;
 }
 

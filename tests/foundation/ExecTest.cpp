@@ -29,6 +29,15 @@ engine::Routine Frames(int frames, int* steps) {
     }
 }
 
+// Stops its own id in its first step (the step that runs inside Run), then counts frames.
+engine::Routine StopsItselfAtOnce(Exec* exec, int id, int* steps) {
+    exec->Stop(id);
+    for (;;) {
+        ++*steps;
+        co_await engine::NextFrame{};
+    }
+}
+
 // Fails in its second frame.
 engine::Routine FailsLater() {
     co_await engine::NextFrame{};
@@ -175,6 +184,14 @@ TEST_F(ExecTest, AStoppedRoutineDoesNotRunOn) {
     int seen = steps;
     Step(3);
     EXPECT_EQ(steps, seen);
+    EXPECT_EQ(exec->Count(), 0);
+}
+
+TEST_F(ExecTest, ARoutineStoppedDuringItsFirstStepDoesNotRunOn) {
+    int steps = 0;
+    exec->Run(StopsItselfAtOnce(exec, exec->GetNextId(), &steps));
+    Step(3);
+    EXPECT_EQ(steps, 1);
     EXPECT_EQ(exec->Count(), 0);
 }
 
