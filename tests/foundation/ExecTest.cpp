@@ -74,6 +74,8 @@ TEST_F(ExecTest, ADelayRunsOnceOnTheFirstFrameAtOrPastItsEnd) {
     const std::vector<Case> cases = {
         {0.5f, 0.25f, 1},  // runs in the frame at t = 0.5
         {0.5f, 0.2f, 2},   // t = 0.2, 0.4 short; runs at 0.6
+        {0.3f, 0.1f, 2},   // three 0.1 s frames reach 0.3 s although their float sum is short
+        {0.6f, 0.2f, 2},   // the same with 0.2 s frames
         {0.0f, 0.25f, 0},  // never inside the call; runs in the next frame
         {1.0f, 1.0f, 0},
     };
