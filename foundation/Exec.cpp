@@ -1,10 +1,15 @@
 #include "foundation/Exec.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "engine/GameObject.h"
 #include "foundation/Stats.h"
+
+namespace {
+constexpr float CLOCK_TOLERANCE = 1e-5f;  // seconds; far below any frame
+}  // namespace
 
 void Exec::OnServiceCreate() {
     engine::DontDestroyOnLoad(gameObject());
@@ -56,6 +61,8 @@ int Exec::Launch(engine::Routine routine) {
     auto it = _list.find(id);
     if (it != _list.end())
         it->second = routineId;
+    else
+        StopCoroutine(routineId);  // stopped during that first step (a returned one is gone)
     return id;
 }
 
@@ -124,7 +131,9 @@ engine::Routine Exec::Tracked(engine::Routine routine, engine::Weak<Exec> self, 
 }
 
 engine::Routine Exec::Delay(float delay, Action action, engine::Weak<Exec> self, int id) {
-    co_await engine::WaitForSeconds{delay};
+    // Frame times add up in float steps, so frames meant to reach the end can fall short of it
+    // by a rounding error; those count as reaching it.
+    co_await engine::WaitForSeconds{std::max(0.0f, delay - CLOCK_TOLERANCE)};
     try {
         action();
     } catch (...) {

@@ -21,6 +21,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
@@ -65,8 +66,8 @@ private:
 class Signals : public engine::Service<Signals> {
 public:
     // The subscriber is an engine component, or an object owned by a std::shared_ptr (passed as
-    // that pointer, or derived from std::enable_shared_from_this). A component that implements
-    // no signal interface subscribes to nothing.
+    // that pointer, or derived from std::enable_shared_from_this; without an owner Subscribe throws
+    // std::logic_error). A component that implements no signal interface subscribes to nothing.
     template <class S>
     static void Subscribe(S* subscriber);
     template <class S>
@@ -155,9 +156,15 @@ void Signals::Subscribe(S* subscriber) {
         static_assert(
             requires { subscriber->weak_from_this(); },
             "a subscriber is an engine component or owned by a std::shared_ptr");
-        if (auto* signal = dynamic_cast<IGlobalSubscriber*>(subscriber))
-            SubscribeOwned(signal, std::weak_ptr<const void>(subscriber->weak_from_this().lock()),
-                           nullptr);
+        if (auto* signal = dynamic_cast<IGlobalSubscriber*>(subscriber)) {
+            // Without an owner the entry would count as dead and receive nothing.
+            auto owner = subscriber->weak_from_this().lock();
+            if (!owner)
+                throw std::logic_error(
+                    "Signals.Subscribe: the subscriber is not owned by a "
+                    "std::shared_ptr");
+            SubscribeOwned(signal, std::weak_ptr<const void>(owner), nullptr);
+        }
     }
 }
 

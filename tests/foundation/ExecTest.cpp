@@ -29,6 +29,15 @@ engine::Routine Frames(int frames, int* steps) {
     }
 }
 
+// Stops its own id in its first step (the step that runs inside Run), then counts frames.
+engine::Routine StopsItselfAtOnce(Exec* exec, int id, int* steps) {
+    exec->Stop(id);
+    for (;;) {
+        ++*steps;
+        co_await engine::NextFrame{};
+    }
+}
+
 // Fails in its second frame.
 engine::Routine FailsLater() {
     co_await engine::NextFrame{};
@@ -65,6 +74,8 @@ TEST_F(ExecTest, ADelayRunsOnceOnTheFirstFrameAtOrPastItsEnd) {
     const std::vector<Case> cases = {
         {0.5f, 0.25f, 1},  // runs in the frame at t = 0.5
         {0.5f, 0.2f, 2},   // t = 0.2, 0.4 short; runs at 0.6
+        {0.3f, 0.1f, 2},   // three 0.1 s frames reach 0.3 s although their float sum is short
+        {0.6f, 0.2f, 2},   // the same with 0.2 s frames
         {0.0f, 0.25f, 0},  // never inside the call; runs in the next frame
         {1.0f, 1.0f, 0},
     };
@@ -175,6 +186,14 @@ TEST_F(ExecTest, AStoppedRoutineDoesNotRunOn) {
     int seen = steps;
     Step(3);
     EXPECT_EQ(steps, seen);
+    EXPECT_EQ(exec->Count(), 0);
+}
+
+TEST_F(ExecTest, ARoutineStoppedDuringItsFirstStepDoesNotRunOn) {
+    int steps = 0;
+    exec->Run(StopsItselfAtOnce(exec, exec->GetNextId(), &steps));
+    Step(3);
+    EXPECT_EQ(steps, 1);
     EXPECT_EQ(exec->Count(), 0);
 }
 

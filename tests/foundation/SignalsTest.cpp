@@ -61,6 +61,13 @@ public:
     int shown = 0;
 };
 
+// A subscriber that reaches its owner through enable_shared_from_this.
+class SharedListener : public IAuthAction, public std::enable_shared_from_this<SharedListener> {
+public:
+    void AuthComplete() override { ++received; }
+    int received = 0;
+};
+
 class SignalsTest : public foundationtest::EngineTest {
 protected:
     AuthListener* MakeAuth(const std::string& name) {
@@ -212,6 +219,19 @@ TEST_F(SignalsTest, DestroyedSubscribersStopReceivingWithoutUnsubscribing) {
     plain.reset();  // gone without unsubscribing
     EXPECT_NO_THROW(Signals::Send<IPopupAction>([](IPopupAction& s) { s.PopupShow(); }));
     EXPECT_EQ(Signals::List(typeid(IPopupAction))->Count(), 0u);
+}
+
+TEST_F(SignalsTest, APlainSubscriberNeedsAnOwnerOrSubscribingFails) {
+    auto owned = std::make_shared<SharedListener>();
+    Signals::Subscribe(owned.get());  // finds its owner through enable_shared_from_this
+    SendAuth();
+    EXPECT_EQ(owned->received, 1);
+
+    SharedListener unowned;  // could never be reached: refused instead of dropped silently
+    EXPECT_THROW(Signals::Subscribe(&unowned), std::logic_error);
+    SendAuth();
+    EXPECT_EQ(unowned.received, 0);
+    EXPECT_EQ(AuthCount(), 1u);
 }
 
 TEST_F(SignalsTest, OneSubscribeCoversEverySignalOfTheClass) {
