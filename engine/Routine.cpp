@@ -104,6 +104,12 @@ void RoutineScheduler::StopAllOf(const Component* owner) {
         Finish(e);
 }
 
+namespace {
+// Frame times add up in float steps, so frames meant to reach a wait's end can fall short of it
+// by a rounding error (three 0.1 s frames make a little less than 0.3 s); those count as reached.
+constexpr double CLOCK_TOLERANCE = 1e-5;  // seconds; far below any frame
+}  // namespace
+
 bool RoutineScheduler::Ready(RoutineEntry& entry) {
     const Time& t = _engine.time();
     auto& wait = entry.handle.promise().wait;
@@ -114,9 +120,9 @@ bool RoutineScheduler::Ready(RoutineEntry& entry) {
         case Routine::Wait::Kind::Frame:
             return true;
         case Routine::Wait::Kind::GameTime:
-            return t.time >= wait.until;
+            return t.time >= wait.until - CLOCK_TOLERANCE;
         case Routine::Wait::Kind::Realtime:
-            return t.realtimeSinceStartup >= wait.until;
+            return t.realtimeSinceStartup >= wait.until - CLOCK_TOLERANCE;
         case Routine::Wait::Kind::Until:
             return !wait.predicate || wait.predicate();
     }

@@ -1,15 +1,10 @@
 #include "foundation/Exec.h"
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "engine/GameObject.h"
 #include "foundation/Stats.h"
-
-namespace {
-constexpr float CLOCK_TOLERANCE = 1e-5f;  // seconds; far below any frame
-}  // namespace
 
 void Exec::OnServiceCreate() {
     engine::DontDestroyOnLoad(gameObject());
@@ -131,9 +126,7 @@ engine::Routine Exec::Tracked(engine::Routine routine, engine::Weak<Exec> self, 
 }
 
 engine::Routine Exec::Delay(float delay, Action action, engine::Weak<Exec> self, int id) {
-    // Frame times add up in float steps, so frames meant to reach the end can fall short of it
-    // by a rounding error; those count as reaching it.
-    co_await engine::WaitForSeconds{std::max(0.0f, delay - CLOCK_TOLERANCE)};
+    co_await engine::WaitForSeconds{delay};
     try {
         action();
     } catch (...) {
