@@ -378,6 +378,10 @@ TEST_F(StartUpTest, ARefusedLoginIsRetriedTwiceThenTheWarningStays) {
     StepSeconds(Client::TIMEOUT_RANGE_MAX + 1);
     EXPECT_EQ(lobby.Accepted(), accepted);
     EXPECT_EQ(Scene(), "Splash");
+    // Its second button writes to support.
+    TapDialogButton(1);
+    StepSeconds(0.5f);
+    EXPECT_EQ(host->Count("mail", "send"), 1);
 }
 
 }  // namespace
