@@ -161,6 +161,23 @@ TEST_F(ClientTest, EachTokenReplySettlesTheTokenItWasSentFor) {
     EXPECT_EQ(Sent("TG"), 3);
 }
 
+TEST_F(ClientTest, ATokenWhoseUploadWasLostWithTheLinkGoesOutAfterTheNextLogin) {
+    LogIn();
+    lobby.Silence("TG");
+    client->OnToken(std::string("token-1"));
+    ASSERT_TRUE(lobby.WaitForRequest("TG").has_value());
+    // The link drops with the upload unanswered: its reply never comes.
+    lobby.Drop();
+    auto* user = engine::Services::Get<Connector>()->Use(Connector::USER);
+    ASSERT_TRUE(StepUntil([&] { return !user->IsConnected(); }));
+    lobby.Reply("TG", {});
+    client->Connect();
+    ASSERT_TRUE(StepUntil([&] { return client->IsAuthorized() && user->IsConnected(); }));
+    client->OnToken(std::string("token-1"));
+    ASSERT_TRUE(StepUntil([&] { return Push::Token() == "token-1"; }));
+    EXPECT_EQ(Sent("TG"), 2);
+}
+
 TEST_F(ClientTest, ATokenBeforeTheLoginIsIgnored) {
     client->OnToken(std::string("early"));
     LogIn();
