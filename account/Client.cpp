@@ -537,6 +537,10 @@ void Client::ReconnectStep() {
 
 void Client::OnStateChanged(ConnectionState state) {
     Wire();
+    // A dropped or replaced link loses its unanswered requests: an upload on its way will get
+    // no reply, so its token may go out again.
+    if (state == ConnectionState::DISCONNECTED || state == ConnectionState::CONNECTING)
+        _pendingToken.reset();
     if (state == ConnectionState::DISCONNECTED) {
         _user->ContactsListInited = false;
         _user->ContactsList().Clear();

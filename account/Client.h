@@ -89,7 +89,8 @@ public:
     void OnGameInvite(const Json& data);
     void OnExitServer(const Json& data);
     void OnToken(const std::optional<std::string>& token);
-    void OnTokenUpdate(Json result);
+    // The reply to the "TG" that carried token.
+    void OnTokenUpdate(Json result, const std::string& token);
     void OnAppExitRequest();
 
     // ---- test operations: no component of the client calls them.
@@ -144,6 +145,6 @@ private:
     int _stateHandler = -1;
     int _exitRequestHandler = -1;
     int _tokenHandler = -1;
-    // The token of the "TG" on its way; it becomes the stored token only once accepted.
+    // The token of the last "TG" on its way; a token becomes the stored one only once accepted.
     std::optional<std::string> _pendingToken;
 };

@@ -101,34 +101,33 @@ void Client::OnToken(const std::optional<std::string>& token) {
         !_isAuthorized)
         return;
     // Kept as the stored token only once the server took it, so a failed upload goes again.
+    // Each reply settles the token its request carried: a newer one may be on its way.
     _pendingToken = token;
     _stats->LogEvent("Client", "Token update attempt");
     auto weak = WeakThis<Client>();
     UserConnection()->SendRequest(
         BaseCommands::TOKEN_GOOGLE, Json::Array({Json(*token)}),
-        [weak](Json result) {
+        [weak, sent = *token](Json result) {
             if (auto self = weak.Lock())
-                self->OnTokenUpdate(result);
+                self->OnTokenUpdate(result, sent);
         },
         true);
 }
 
-void Client::OnTokenUpdate(Json result) {
+void Client::OnTokenUpdate(Json result, const std::string& token) {
     Wire();
     auto weak = WeakThis<Client>();
-    Connection::Callback retry = [weak](Json again) {
+    Connection::Callback retry = [weak, token](Json again) {
         if (auto self = weak.Lock())
-            self->OnTokenUpdate(again);
+            self->OnTokenUpdate(again, token);
     };
-    std::optional<std::string> token = std::exchange(_pendingToken, std::nullopt);
     RequestCheck check = _connector->IsRequestValidated(result, retry, false);
-    if (check == RequestCheck::CAPTCHA) {
-        _pendingToken = token;
+    if (check == RequestCheck::CAPTCHA)
         return;
-    }
+    if (_pendingToken == token)
+        _pendingToken.reset();
     if (check == RequestCheck::SUCCESS) {
-        if (token)
-            Push::SetToken(*token);
+        Push::SetToken(token);
         _stats->LogEvent("Client", "Token update success");
         return;
     }

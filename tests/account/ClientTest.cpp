@@ -130,6 +130,43 @@ TEST_F(ClientTest, APushTokenIsStoredOnlyOnceTheServerTookIt) {
     EXPECT_EQ(Sent("TG"), 2);
 }
 
+TEST_F(ClientTest, EachTokenReplySettlesTheTokenItWasSentFor) {
+    LogIn();
+    int uploads = 0;
+    lobby.Respond("TG", [&uploads](const LineServer::Request& request) {
+        return std::vector<std::string>{++uploads == 2 ? LineServer::ErrorLine(request, "X")
+                                                       : LineServer::ReplyLine(request, {})};
+    });
+    // The plug-in reports a second token before the first one's answer is in.
+    client->OnToken(std::string("token-a"));
+    client->OnToken(std::string("token-b"));
+    ASSERT_TRUE(StepUntil([&] { return !frontend->Of("error").empty(); }));
+    Step(4);
+    EXPECT_EQ(Push::Token(), "token-a");
+
+    // The refused one goes out again when it is reported again.
+    client->OnToken(std::string("token-b"));
+    ASSERT_TRUE(StepUntil([&] { return Push::Token() == "token-b"; }));
+    EXPECT_EQ(Sent("TG"), 3);
+}
+
+TEST_F(ClientTest, ATokenWhoseUploadWasLostWithTheLinkGoesOutAfterTheNextLogin) {
+    LogIn();
+    lobby.Silence("TG");
+    client->OnToken(std::string("token-1"));
+    ASSERT_TRUE(lobby.WaitForRequest("TG").has_value());
+    // The link drops with the upload unanswered: its reply never comes.
+    lobby.Drop();
+    auto* user = engine::Services::Get<Connector>()->Use(Connector::USER);
+    ASSERT_TRUE(StepUntil([&] { return !user->IsConnected(); }));
+    lobby.Reply("TG", {});
+    client->Connect();
+    ASSERT_TRUE(StepUntil([&] { return client->IsAuthorized() && user->IsConnected(); }));
+    client->OnToken(std::string("token-1"));
+    ASSERT_TRUE(StepUntil([&] { return Push::Token() == "token-1"; }));
+    EXPECT_EQ(Sent("TG"), 2);
+}
+
 TEST_F(ClientTest, ATokenBeforeTheLoginIsIgnored) {
     client->OnToken(std::string("early"));
     LogIn();

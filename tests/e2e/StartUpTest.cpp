@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "foundation/Config.h"
@@ -258,6 +259,22 @@ TEST_F(StartUpTest, AStoredAccountSaysHelloLogsInAsksTheTuningAndOpensTheMenu) {
     EXPECT_EQ(last["servers"][0]["port"].AsInt64(), lobby.Port());
 }
 
+TEST_F(StartUpTest, BackOnTheMainScreenAsksBeforeTheAppQuits) {
+    lobby.Reply("A", {});
+    Launch({}, [] { StoreAccount(1001, "cookie-1001"); });
+    ASSERT_TRUE(StepUntil([&] { return InMenu(); })) << Scene();
+    StepSeconds(0.5f);
+    for (int button : {0, 1}) {
+        engine::Services::Get<engine::Input>()->QueueBack();
+        ASSERT_TRUE(StepUntil([] { return DialogShows("Quit the game?"); })) << DialogText();
+        StepSeconds(0.5f);  // the dialog's entry
+        EXPECT_FALSE(app->Engine().QuitRequested());
+        TapDialogButton(button);
+        StepSeconds(0.5f);
+        EXPECT_EQ(app->Engine().QuitRequested(), button == 1);
+    }
+}
+
 TEST_F(StartUpTest, WithoutAnAccountTheSignInPopupRegistersAndTheLoginFollows) {
     lobby.Reply("RG", {"2002", "\"new-cookie\""});
     lobby.Reply("A", {});
@@ -343,6 +360,10 @@ TEST_F(StartUpTest, ARefusedLoginIsRetriedTwiceThenTheWarningStays) {
     StepSeconds(Client::TIMEOUT_RANGE_MAX + 1);
     EXPECT_EQ(lobby.Accepted(), accepted);
     EXPECT_EQ(Scene(), "Splash");
+    // Its second button writes to support.
+    TapDialogButton(1);
+    StepSeconds(0.5f);
+    EXPECT_EQ(host->Count("mail", "send"), 1);
 }
 
 }  // namespace
