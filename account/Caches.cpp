@@ -61,13 +61,17 @@ void Caches::LoadUsersData() {
     if (!text.empty()) {
         Json parsed = Json::TryParse(text);
         if (parsed && parsed.IsObject()) {
-            // An earlier version may have kept the own entry with its cookie.
+            // An earlier version may have kept the own entry with its cookie: it leaves the
+            // preference at once, not only at the next save.
+            bool hadCookie = false;
             for (const auto& member : parsed.Members()) {
                 Json info = member.second;
-                if (info.IsObject())
-                    info.Remove("pwd");
+                if (info.IsObject() && info.Remove("pwd"))
+                    hadCookie = true;
             }
             _usersInfo = parsed;
+            if (hadCookie)
+                SaveUsersData();
         } else {
             _stats->LogException(
                 Frontend::Format("Caches parse error: {0}",

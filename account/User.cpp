@@ -19,6 +19,7 @@
 #include "foundation/Utils.h"
 #include "net/BaseCommands.h"
 #include "net/Connector.h"
+#include "ui/ClientSounds.h"
 
 namespace {
 

@@ -35,12 +35,6 @@ enum class ContactsListType {
 };
 enum class UserFlag { FRIENDS_REQUESTS = 0, NEW_MESSAGES = 1, GAME_INVITES = 2, SEND_SMILEYS = 3 };
 
-struct ClientSounds {
-    ClientSounds() = delete;
-    static constexpr const char* MESSAGE = "message";
-    static constexpr const char* ACHIEVEMENT = "achievement";
-};
-
 class User : public engine::Service<User>, public IUserInfo, public IUserAction {
 public:
     static constexpr const char* USER_DATA_KEY = "user_data";

@@ -160,6 +160,16 @@ TEST_F(CachesTest, OwnEntryIsTheProfileAndIsSavedWithoutTheCookie) {
     EXPECT_EQ(Settings::Load(Caches::USERS_CACHE_KEY, "").find("secret"), std::string::npos);
 }
 
+TEST_F(CachesTest, CookieLeftInTheStoredCacheIsRemovedAtStartUp) {
+    RestartWithStoredCache(Json::Parse(R"({"7": {"id": 7, "pwd": "hush", "n": "Me"}})"));
+    EXPECT_EQ(caches->CachedInfo(7)["n"].AsString(), "Me");
+    EXPECT_FALSE(caches->CachedInfo(7).Has("pwd"));
+    // Gone from the preference at once, not only when the run ends normally.
+    std::string stored = Settings::Load(Caches::USERS_CACHE_KEY, "");
+    EXPECT_EQ(stored.find("hush"), std::string::npos);
+    EXPECT_EQ(Json::Parse(stored)["7"]["n"].AsString(), "Me");
+}
+
 TEST_F(CachesTest, UnreadableStoredCacheStartsEmptyWithoutReportingItsText) {
     engine::DestroyImmediate(caches->gameObject());
     Settings::Save(Caches::USERS_CACHE_KEY, std::string(R"({"7": {"pwd": "hush")"));

@@ -17,6 +17,7 @@
 #include "tests/account/AccountFixture.h"
 #include "tests/account/TestCards.h"
 #include "tests/support/LineServer.h"
+#include "ui/ClientSounds.h"
 
 namespace {
 
@@ -181,7 +182,8 @@ TEST_F(UserTest, MessageSoundOnlyWhenTheCountGrowsInTheMenuOutsideChat) {
     frontend->screen = "Main";
     frontend->scene = "Game";
     Push("Un", Json::Parse("[6]"));
-    EXPECT_EQ(frontend->sounds, std::vector<std::string>{"message"});
+    // The interface sounds come from the one catalogue the sound service plays from.
+    EXPECT_EQ(frontend->sounds, std::vector<std::string>{ClientSounds::MESSAGE});
     EXPECT_EQ(user->NewMessages(), 6);
 }
 
@@ -276,7 +278,7 @@ TEST_F(UserTest, AchievementStageIsAnnouncedOncePerProfile) {
     EXPECT_EQ(cards.shown[0].kind, "Prefabs/Achievement");
     EXPECT_EQ(cards.shown[0].data.Data.ToString(),
               R"({"id":7,"count":12,"old":9,"stage":{"value":10}})");
-    EXPECT_EQ(frontend->sounds, std::vector<std::string>{"achievement"});
+    EXPECT_EQ(frontend->sounds, std::vector<std::string>{ClientSounds::ACHIEVEMENT});
     accounttest::FinishCard(cards);
     Push("Ac", Json::Parse("[7, 12, 9]"));
     EXPECT_EQ(cards.shown.size(), 1u);
