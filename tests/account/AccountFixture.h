@@ -25,6 +25,7 @@
 #include "tests/support/EngineErrors.h"
 #include "tests/support/RecordingAnalytics.h"
 #include "tests/support/StepUntil.h"
+#include "tests/support/TempFolder.h"
 
 namespace accounttest {
 
@@ -93,11 +94,7 @@ public:
 };
 
 inline std::filesystem::path MakeTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ruveve-account-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
+    return testsupport::MakeTempDir("account");
 }
 
 class AccountTest : public ::testing::Test {

@@ -19,18 +19,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/TempFolder.h"
 
 namespace apptest {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ruveve-app-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
+    TempDir() { _path = testsupport::MakeTempDir("app"); }
     ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(_path, ec);

@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "tests/support/EngineErrors.h"
+#include "tests/support/TempFolder.h"
 
 namespace enginetest {
 
@@ -57,11 +58,7 @@ private:
 };
 
 inline std::filesystem::path MakeTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ruveve-engine-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
+    return testsupport::MakeTempDir("engine");
 }
 
 inline engine::EngineOptions OptionsFor(const std::filesystem::path& dir) {

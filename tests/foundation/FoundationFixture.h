@@ -13,15 +13,12 @@
 
 #include "engine/Engine.h"
 #include "tests/support/EngineErrors.h"
+#include "tests/support/TempFolder.h"
 
 namespace foundationtest {
 
 inline std::filesystem::path MakeTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ruveve-foundation-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
+    return testsupport::MakeTempDir("foundation");
 }
 
 inline std::string PackageResources() {

@@ -20,6 +20,7 @@
 #include "native/NativeBridge.h"
 #include "platform/Plugins.h"
 #include "tests/support/FakeNativeHost.h"
+#include "tests/support/TempFolder.h"
 
 class PluginFixture : public ::testing::Test {
 protected:
@@ -62,11 +63,7 @@ protected:
     PluginFixture() {
         // A fresh folder: a name made from the process id can meet a folder left behind by an
         // earlier process with the same id, and its stored preferences.
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ruveve-plugins-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        _dir = pattern;
+        _dir = testsupport::MakeTempDir("plugins");
         engine::EngineOptions options;
         options.dataDir = (_dir / "data").string();
         options.cacheDir = (_dir / "cache").string();

@@ -20,14 +20,12 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/EngineErrors.h"
+#include "tests/support/TempFolder.h"
 
 namespace sdltest {
 
 inline std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ruveve-sdl-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
+    return testsupport::MakeTempDir("sdl");
 }
 
 class SdlTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "tests/support/EngineErrors.h"
+#include "tests/support/TempFolder.h"
 #include "ui/Navigator.h"
 #include "ui/ScreensManager.h"
 #include "ui/ScreensNames.h"
@@ -18,10 +19,7 @@ namespace uitest {
 namespace {
 
 std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ruveve-ui-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
+    return testsupport::MakeTempDir("ui");
 }
 
 // Opens the first menu screen when the test menu starts, as the menu's controller does.

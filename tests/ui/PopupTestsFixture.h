@@ -27,6 +27,7 @@
 #include "engine/ui/Label.h"
 #include "foundation/Signals.h"
 #include "tests/support/EngineErrors.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TreeSearch.h"
 #include "ui/Navigator.h"
 #include "ui/UiTimers.h"
@@ -45,11 +46,7 @@ public:
 class UiServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ruveve-ui-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
+        dir = testsupport::MakeTempDir("ui");
         std::filesystem::create_directories(dir / "resources");
         engine::EngineOptions o;
         o.dataDir = (dir / "data").string();
