@@ -24,12 +24,7 @@ public:
 };
 
 void BuildMenu(engine::Scene&) {
-    engine::GameObject* canvas = engine::CreateCanvas("Canvas");
-    engine::GameObject* ground = engine::CreateUIObject("Background", canvas);
-    ground->TransformAs<engine::RectTransform>()->StretchToParent();
-    auto* groundImage = ground->AddComponent<engine::Image>();
-    groundImage->color = Theme::BACKGROUND;
-    groundImage->raycastTarget = false;
+    engine::GameObject* canvas = CreateSceneCanvas();
 
     engine::GameObject* picture = engine::CreateUIObject("MainBackground", canvas);
     picture->TransformAs<engine::RectTransform>()->StretchToParent();

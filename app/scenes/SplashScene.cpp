@@ -19,12 +19,7 @@ namespace {
 constexpr float LOGO_FONT_SIZE = 160;
 
 void BuildSplash(engine::Scene&) {
-    engine::GameObject* canvas = engine::CreateCanvas("Canvas");
-    engine::GameObject* ground = engine::CreateUIObject("Background", canvas);
-    ground->TransformAs<engine::RectTransform>()->StretchToParent();
-    auto* groundImage = ground->AddComponent<engine::Image>();
-    groundImage->color = Theme::BACKGROUND;
-    groundImage->raycastTarget = false;
+    engine::GameObject* canvas = CreateSceneCanvas();
 
     engine::GameObject* logo = engine::CreateUIObject("Logo", canvas);
     logo->TransformAs<engine::RectTransform>()->StretchToParent();
@@ -50,6 +45,16 @@ void BuildSplash(engine::Scene&) {
 
 void RegisterSplashScene(engine::SceneManager& scenes) {
     scenes.Register("Splash", BuildSplash);
+}
+
+engine::GameObject* CreateSceneCanvas() {
+    engine::GameObject* canvas = engine::CreateCanvas("Canvas");
+    engine::GameObject* ground = engine::CreateUIObject("Background", canvas);
+    ground->TransformAs<engine::RectTransform>()->StretchToParent();
+    auto* groundImage = ground->AddComponent<engine::Image>();
+    groundImage->color = Theme::BACKGROUND;
+    groundImage->raycastTarget = false;
+    return canvas;
 }
 
 void RegisterScenes(engine::SceneManager& scenes) {
