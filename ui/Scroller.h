@@ -100,7 +100,7 @@ private:
     void FillSlot(int slot, int item);
     void PlaceSlot(int slot, int item);
     void SetContentLength(float length);
-    // The content's anchored offset along the axis as the Part measures it: vertical y
+    // The content's anchored offset along the list's axis: vertical y
     // (positive when scrolled down), horizontal x (negative when scrolled right).
     float ContentOffset() const;
     void SetContentOffset(float offset);
