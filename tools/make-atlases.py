@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the client's own sprites into the "Runtime" and "Assets" atlases.
 
-Writes resources/atlases/<Name>.png and <Name>.json in the engine's atlas format
+Writes resources/Atlases/<Name>.png and <Name>.json in the engine's atlas format
 ({"sprites": [{"name", "x", "y", "width", "height", "pivotX", "pivotY", "border"}]},
 y from the top, border = [left, bottom, right, top] for sliced sprites).
 
@@ -483,7 +483,7 @@ def build_atlas(folder, name, sprites, width=1024, padding=2):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
-    folder = os.path.join(root, "atlases")
+    folder = os.path.join(root, "Atlases")
     os.makedirs(folder, exist_ok=True)
 
     r, rs = CORNER_RADIUS, CORNER_RADIUS_SMALL

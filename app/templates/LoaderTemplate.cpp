@@ -38,7 +38,7 @@ engine::RectTransform& Rect(engine::GameObject* object) {
 std::shared_ptr<engine::Sprite> ThemeSprite(const char* name) {
     auto* caches = engine::Services::Get<Caches>();
     const std::string atlas = engine::Services::Get<Client>()->Config().RuntimeAtlas();
-    caches->LoadAtlas(atlas, "atlases");
+    caches->LoadAtlas(atlas, "Atlases");
     return caches->GetSprite(name, atlas);
 }
 

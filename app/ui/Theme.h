@@ -1,7 +1,7 @@
 #pragma once
 // The one look of the client: palette, type sizes, spacing, corner radius and the few layout
 // sizes every template shares. Sizes are UI units of the 1920x1080 reference canvas. The sprite
-// names are those of the "Runtime" atlas (resources/atlases, made by tools/make-atlases.py);
+// names are those of the "Runtime" atlas (resources/Atlases, made by tools/make-atlases.py);
 // the sliced sprites' corners follow CORNER_RADIUS.
 
 #include "engine/Transform.h"

@@ -14,8 +14,8 @@ namespace {
 class ShippedResourcesTest : public SdlTest {};
 
 TEST_F(ShippedResourcesTest, AtlasesHoldTheNamedSpritesAndEachDraws) {
-    auto runtime = engine::SpriteAtlas::Load(eng().resources(), "atlases/Runtime");
-    auto assets = engine::SpriteAtlas::Load(eng().resources(), "atlases/Assets");
+    auto runtime = engine::SpriteAtlas::Load(eng().resources(), "Atlases/Runtime");
+    auto assets = engine::SpriteAtlas::Load(eng().resources(), "Atlases/Assets");
     ASSERT_NE(runtime, nullptr);
     ASSERT_NE(assets, nullptr);
     for (const char* name : {"no-product-icon",

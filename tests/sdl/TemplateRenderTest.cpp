@@ -142,8 +142,8 @@ protected:
         engine::Services::Get<Localization>()->SetLanguage("en");
         engine::Services::Get<UiTimers>()->Use(&timers);
         auto* caches = engine::Services::Get<Caches>();
-        caches->LoadAtlas("Runtime", "atlases");
-        ASSERT_TRUE(caches->IsAtlasLoaded("Runtime", "atlases"));
+        caches->LoadAtlas("Runtime", "Atlases");
+        ASSERT_TRUE(caches->IsAtlasLoaded("Runtime", "Atlases"));
     }
     // The menu's ground under the overlays.
     static void Ground() {

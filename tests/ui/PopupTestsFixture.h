@@ -72,21 +72,21 @@ protected:
 
     // A runtime atlas of 4x4 sprites with these names, loaded into the users cache.
     void LoadRuntimeAtlas(const std::vector<std::string>& names) {
-        std::filesystem::create_directories(dir / "resources" / "atlases");
+        std::filesystem::create_directories(dir / "resources" / "Atlases");
         std::string json = "{\"sprites\": [";
         for (std::size_t i = 0; i < names.size(); ++i)
             json += std::string(i ? ", " : "") + "{\"name\": \"" + names[i] +
                     "\", \"x\": " + std::to_string(4 * i) +
                     ", \"y\": 0, \"width\": 4, \"height\": 4}";
         json += "]}";
-        std::ofstream(dir / "resources" / "atlases" / "Runtime.json") << json;
+        std::ofstream(dir / "resources" / "Atlases" / "Runtime.json") << json;
         auto png = engine::Texture(static_cast<int>(4 * names.size()), 4).EncodePng();
-        std::ofstream(dir / "resources" / "atlases" / "Runtime.png", std::ios::binary)
+        std::ofstream(dir / "resources" / "Atlases" / "Runtime.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()),
                    static_cast<std::streamsize>(png.size()));
         auto* caches = engine::Services::Get<Caches>();
-        caches->LoadAtlas("Runtime", "atlases");
-        ASSERT_TRUE(caches->IsAtlasLoaded("Runtime", "atlases"));
+        caches->LoadAtlas("Runtime", "Atlases");
+        ASSERT_TRUE(caches->IsAtlasLoaded("Runtime", "Atlases"));
     }
     static std::string SpriteName(engine::GameObject* root, const std::string& name) {
         engine::GameObject* object = FindIn(root, name);
