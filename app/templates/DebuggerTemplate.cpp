@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/templates/Templates.h"
+#include "app/ui/Theme.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -34,7 +35,8 @@ engine::Label* AddLabel(const std::string& name, engine::GameObject* parent, flo
     Rect(object).SetSizeDelta({width, ROW_HEIGHT});
     Rect(object).SetAnchoredPosition({x, y});
     auto* label = object->AddComponent<engine::Label>();
-    label->fontSize = 28;
+    label->fontSize = Theme::TEXT_DEBUG;
+    label->color = Theme::DEBUG_TEXT;
     label->alignment = engine::TextAlignment::Left;
     label->raycastTarget = false;
     label->SetText(text);
@@ -52,7 +54,7 @@ void BuildDebugger(engine::GameObject& root) {
     Rect(panel).SetSizeDelta({320, ROW_HEIGHT * 3 + 20});
     Rect(panel).SetAnchoredPosition({10, -10});
     auto* shade = panel->AddComponent<engine::Image>();
-    shade->color = {0, 0, 0, 0.5f};
+    shade->color = Theme::DEBUG_BACKGROUND;
     shade->raycastTarget = false;
 
     const char* rows[][2] = {
