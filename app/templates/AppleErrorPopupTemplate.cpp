@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/templates/TemplateParts.h"
 #include "app/templates/Templates.h"
 #include "app/ui/Theme.h"
 #include "engine/GameObject.h"
@@ -25,11 +26,9 @@
 
 namespace {
 
-constexpr float PANEL_HEIGHT = 720;
+using templateparts::Rect;
 
-engine::RectTransform& Rect(engine::GameObject* object) {
-    return *object->TransformAs<engine::RectTransform>();
-}
+constexpr float PANEL_HEIGHT = 720;
 
 engine::Label* AddLabel(const std::string& name, engine::GameObject* parent, engine::Vector2 at,
                         engine::Vector2 size, float fontSize, engine::Color color) {

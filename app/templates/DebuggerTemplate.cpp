@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/templates/TemplateParts.h"
 #include "app/templates/Templates.h"
 #include "app/ui/Theme.h"
 #include "engine/GameObject.h"
@@ -20,12 +21,10 @@
 
 namespace {
 
+using templateparts::Rect;
+
 constexpr int SORTING_ORDER = 1000;
 constexpr float ROW_HEIGHT = 40;
-
-engine::RectTransform& Rect(engine::GameObject* object) {
-    return *object->TransformAs<engine::RectTransform>();
-}
 
 engine::Label* AddLabel(const std::string& name, engine::GameObject* parent, float x, float y,
                         float width, const std::string& text) {

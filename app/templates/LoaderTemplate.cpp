@@ -8,6 +8,7 @@
 
 #include "account/Caches.h"
 #include "account/Client.h"
+#include "app/templates/TemplateParts.h"
 #include "app/templates/Templates.h"
 #include "app/ui/Theme.h"
 #include "engine/GameObject.h"
@@ -28,19 +29,10 @@
 
 namespace {
 
+using templateparts::Rect;
+using templateparts::ThemeSprite;
+
 constexpr int SORTING_ORDER = 200;
-
-engine::RectTransform& Rect(engine::GameObject* object) {
-    return *object->TransformAs<engine::RectTransform>();
-}
-
-// A sprite of the runtime atlas; null (a plain rectangle) when the package has none.
-std::shared_ptr<engine::Sprite> ThemeSprite(const char* name) {
-    auto* caches = engine::Services::Get<Caches>();
-    const std::string atlas = engine::Services::Get<Client>()->Config().RuntimeAtlas();
-    caches->LoadAtlas(atlas, "Atlases");
-    return caches->GetSprite(name, atlas);
-}
 
 // Icon, text and, for a cancellable request, the button stacked in the panel; without the
 // button the panel is shorter, so the overlay never shows an empty band.

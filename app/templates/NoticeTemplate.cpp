@@ -7,6 +7,7 @@
 
 #include "account/Caches.h"
 #include "account/Client.h"
+#include "app/templates/TemplateParts.h"
 #include "app/templates/Templates.h"
 #include "app/ui/Theme.h"
 #include "engine/GameObject.h"
@@ -27,17 +28,8 @@
 
 namespace {
 
-engine::RectTransform& Rect(engine::GameObject* object) {
-    return *object->TransformAs<engine::RectTransform>();
-}
-
-// A sprite of the runtime atlas; null (a plain rectangle) when the package has none.
-std::shared_ptr<engine::Sprite> ThemeSprite(const char* name) {
-    auto* caches = engine::Services::Get<Caches>();
-    const std::string atlas = engine::Services::Get<Client>()->Config().RuntimeAtlas();
-    caches->LoadAtlas(atlas, "Atlases");
-    return caches->GetSprite(name, atlas);
-}
+using templateparts::Rect;
+using templateparts::ThemeSprite;
 
 // Icon, text and close control in one row: the text takes the room between them.
 constexpr float ICON_X = -Theme::NOTICE_WIDTH / 2 + Theme::SPACE_M + Theme::ICON / 2;

@@ -8,6 +8,7 @@
 
 #include "account/Caches.h"
 #include "account/Client.h"
+#include "app/templates/TemplateParts.h"
 #include "app/templates/Templates.h"
 #include "app/ui/Theme.h"
 #include "engine/GameObject.h"
@@ -27,6 +28,9 @@
 
 namespace {
 
+using templateparts::Rect;
+using templateparts::ThemeSprite;
+
 constexpr int SORTING_ORDER = 110;
 
 // Panel layout, in UI units from the panel's centre.
@@ -37,18 +41,6 @@ constexpr float HEADER_TOP = PANEL_HEIGHT / 2 - Theme::SPACE_L;
 constexpr float BUTTONS_Y = -PANEL_HEIGHT / 2 + Theme::SPACE_L + Theme::BUTTON_HEIGHT / 2;
 constexpr float CONTENT_TOP = HEADER_TOP - HEADER_HEIGHT - Theme::SPACE_S;
 constexpr float CONTENT_BOTTOM = BUTTONS_Y + Theme::BUTTON_HEIGHT / 2 + Theme::SPACE_M;
-
-engine::RectTransform& Rect(engine::GameObject* object) {
-    return *object->TransformAs<engine::RectTransform>();
-}
-
-// A sprite of the runtime atlas; null (a plain rectangle) when the package has none.
-std::shared_ptr<engine::Sprite> ThemeSprite(const char* name) {
-    auto* caches = engine::Services::Get<Caches>();
-    const std::string atlas = engine::Services::Get<Client>()->Config().RuntimeAtlas();
-    caches->LoadAtlas(atlas, "Atlases");
-    return caches->GetSprite(name, atlas);
-}
 
 engine::Image* AddShape(engine::GameObject* object, const char* sprite, engine::Color color) {
     auto* image = object->AddComponent<engine::Image>();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/templates/TemplateParts.h"
 #include "app/templates/Templates.h"
 #include "app/ui/Theme.h"
 #include "engine/GameObject.h"
@@ -23,9 +24,7 @@
 
 namespace {
 
-engine::RectTransform& Rect(engine::GameObject* object) {
-    return *object->TransformAs<engine::RectTransform>();
-}
+using templateparts::Rect;
 
 void AddText(engine::GameObject* parent, const std::string& key, engine::Vector2 size,
              float fontSize) {

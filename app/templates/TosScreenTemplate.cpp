@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/templates/TemplateParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -17,12 +18,10 @@
 
 namespace {
 
+using templateparts::Rect;
+
 constexpr int SORTING_ORDER = 150;
 constexpr float BAR_HEIGHT = 120;
-
-engine::RectTransform& Rect(engine::GameObject* object) {
-    return *object->TransformAs<engine::RectTransform>();
-}
 
 void BuildTosScreen(engine::GameObject& root) {
     root.SetTransform(std::make_unique<engine::RectTransform>());
