@@ -22,6 +22,7 @@
 #include "engine/Services.h"
 #include "foundation/Config.h"
 #include "foundation/Utils.h"
+#include "tests/foundation/FoundationFixture.h"
 #include "tests/support/EngineErrors.h"
 #include "tests/support/RecordingAnalytics.h"
 #include "tests/support/StepUntil.h"
@@ -93,46 +94,18 @@ public:
     int vendra = 0;
 };
 
-inline std::filesystem::path MakeTempDir() {
-    return testsupport::MakeTempDir("account");
-}
-
-class AccountTest : public ::testing::Test {
+class AccountTest : public foundationtest::EngineTest {
 protected:
-    void SetUp() override {
-        dir = MakeTempDir();
-        std::filesystem::create_directories(dir / "resources");
-        StartEngine();
-    }
-    void TearDown() override {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        EXPECT_TRUE(engineErrors.empty()) << "engine reported: " << engineErrors.front();
-    }
-    void StartEngine() {
-        engine::EngineOptions o;
-        o.dataDir = (dir / "data").string();
-        o.cacheDir = (dir / "cache").string();
-        o.resourcesDir = (dir / "resources").string();
-        engine_ = std::make_unique<engine::Engine>(o);
+    void OnEngineStarted() override {
         auto* client = engine::Services::Get<Client>();
         if (customConfig)
             client->ReplaceConfig(customConfig);
         config = &client->Config();
-        testsupport::CollectEngineErrors(*engine_, engineErrors);
         analytics = RecordingAnalytics::Install();
         auto port = std::make_unique<RecordingFrontend>();
         frontend = port.get();
         engine::Services::Get<Frontend>()->SetPort(std::move(port));
     }
-    // A new run on the same folders: what was saved is read back.
-    void RestartEngine() {
-        engine_.reset();
-        StartEngine();
-    }
-    engine::Engine& eng() { return *engine_; }
-    void Step(int frames = 1, float dt = 0.25f) { engine_->Run(frames, dt); }
     // Steps frames until the condition holds or 10 s of real time pass.
     bool StepUntil(const std::function<bool()>& condition,
                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
@@ -147,11 +120,8 @@ protected:
     }
     std::filesystem::path CacheDir() const { return dir / "cache"; }
 
-    std::filesystem::path dir;
     Config* config = nullptr;              // the client service's, new with every engine
     std::shared_ptr<Config> customConfig;  // installed into every engine when set
-    std::vector<std::string> engineErrors;
-    std::unique_ptr<engine::Engine> engine_;
     RecordingAnalytics* analytics = nullptr;
     RecordingFrontend* frontend = nullptr;
 };

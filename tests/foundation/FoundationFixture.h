@@ -46,7 +46,10 @@ protected:
         o.resourcesDir = resourcesDir;
         engine_ = std::make_unique<engine::Engine>(o);
         testsupport::CollectEngineErrors(*engine_, engineErrors);
+        OnEngineStarted();
     }
+    // Runs after every start, restarts included: fixtures add their services here.
+    virtual void OnEngineStarted() {}
     void RestartEngine() {
         engine_.reset();
         StartEngine();
