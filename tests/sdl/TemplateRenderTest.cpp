@@ -37,6 +37,7 @@
 #include "native/NativeBridge.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
+#include "tests/support/TreeSearch.h"
 #include "ui/Loader.h"
 #include "ui/Notice.h"
 #include "ui/NoticeController.h"
@@ -51,23 +52,23 @@ namespace {
 constexpr int WIDTH = 1920, HEIGHT = 1080;  // the logical screen: one output pixel per UI unit
 
 // Integer screen rectangle, y from the top, right and bottom exclusive.
-struct Box {
+struct PixelBox {
     int x0, y0, x1, y1;
     int Width() const { return x1 - x0; }
     int Height() const { return y1 - y0; }
     int MidX() const { return (x0 + x1) / 2; }
     int MidY() const { return (y0 + y1) / 2; }
     bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-    bool Contains(const Box& b) const {
+    bool Contains(const PixelBox& b) const {
         return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1;
     }
-    Box Grown(int by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
+    PixelBox Grown(int by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
 };
-std::ostream& operator<<(std::ostream& os, const Box& b) {
+std::ostream& operator<<(std::ostream& os, const PixelBox& b) {
     return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
 }
 
-Box ScreenBox(engine::GameObject* object) {
+PixelBox ScreenBox(engine::GameObject* object) {
     engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
     return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
             static_cast<int>(std::lround(r.x + r.width)),
@@ -90,9 +91,9 @@ bool Differs(const engine::Texture& a, const engine::Texture& b, int x, int y) {
 // Where two pictures differ: how many pixels inside the box and how many outside it.
 struct Change {
     int inside = 0, outside = 0;
-    Box firstOutside{0, 0, 0, 0};
+    PixelBox firstOutside{0, 0, 0, 0};
 };
-Change Compare(const engine::Texture& a, const engine::Texture& b, const Box& box) {
+Change Compare(const engine::Texture& a, const engine::Texture& b, const PixelBox& box) {
     Change change;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
@@ -108,34 +109,12 @@ Change Compare(const engine::Texture& a, const engine::Texture& b, const Box& bo
     return change;
 }
 
-engine::GameObject* FindIn(engine::GameObject* root, const std::string& name) {
-    engine::GameObject* found = nullptr;
-    root->VisitTree(true, [&](const engine::GameObject& o) {
-        if (o.name() == name)
-            found = const_cast<engine::GameObject*>(&o);
-        return found == nullptr;
-    });
-    return found;
-}
+using testsupport::FindInTree;
 
-class TemplateRenderTest : public ::testing::Test {
+class TemplateRenderTest : public SdlTest {
 protected:
     void SetUp() override {
-        dir = MakeTempDir();
-        engine::EngineOptions o;
-        o.dataDir = (dir / "data").string();
-        o.cacheDir = (dir / "cache").string();
-        o.resourcesDir = std::string(RUVEVE_SOURCE_DIR) + "/resources";
-        engine_ = std::make_unique<engine::Engine>(o);
-        engine_->SetExceptionHandler([this](const std::string& where, std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                errors.push_back(where + ": " + ex.what());
-            } catch (...) {
-                errors.push_back(where);
-            }
-        });
+        SdlTest::SetUp();
         // Labels lay out with the font they are drawn with, as in the app's headless runs.
         fonts = engine::InstallTextMeasurer(*engine_);
         RegisterUiTemplates(engine_->resources());
@@ -151,12 +130,6 @@ protected:
         engine::GameObject* fill = engine::CreateUIObject("Fill", ground);
         fill->TransformAs<engine::RectTransform>()->StretchToParent();
         fill->AddComponent<engine::Image>()->color = Theme::BACKGROUND;
-    }
-    void TearDown() override {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        EXPECT_TRUE(errors.empty()) << errors.front();
     }
 
     void StepSeconds(float seconds) {
@@ -183,12 +156,12 @@ protected:
     // The label's text draws pixels inside its rectangle and none outside it, and the
     // rectangle lies inside the backdrop it is written on.
     void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
-                          const Box& backdrop, int minPixels = 150) {
+                          const PixelBox& backdrop, int minPixels = 150) {
         SCOPED_TRACE("label " + object->name());
         auto* label = object->GetComponent<engine::Label>();
         ASSERT_NE(label, nullptr);
         ASSERT_FALSE(label->text().empty());
-        Box rect = ScreenBox(object);
+        PixelBox rect = ScreenBox(object);
         EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
         std::string text = label->text();
         label->SetText("");
@@ -203,7 +176,7 @@ protected:
     // The box shows `inside` just within each of its four edges and `outside` just beyond
     // the left, right and (unless another card's shadow lies there) top ones; a panel's shadow
     // may fall below it.
-    static void ExpectBoxEdges(const engine::Texture& picture, const Box& box, Rgb inside,
+    static void ExpectBoxEdges(const engine::Texture& picture, const PixelBox& box, Rgb inside,
                                Rgb outside, bool top = true) {
         const int in = 6, out = 4;
         const std::vector<std::pair<int, int>> within = {{box.x0 + in, box.MidY()},
@@ -235,10 +208,7 @@ protected:
         EXPECT_GT(different, 1000) << "the picture is (nearly) one colour";
     }
 
-    engine::ManualTimers timers;  // declared before the engine: the services' timers die first
-    std::filesystem::path dir;
-    std::vector<std::string> errors;
-    std::unique_ptr<engine::Engine> engine_;
+    engine::ManualTimers timers;  // outlives the engine, which TearDown resets first
     std::shared_ptr<engine::FontCache> fonts;
 };
 
@@ -281,28 +251,28 @@ TEST_F(TemplateRenderTest, DialogShowsPanelShadeLabelsAndButtonsWhereTheTemplate
         ExpectNotBlank(*picture);
 
         // The shade darkens the whole ground; the panel sits centred over it.
-        Box screen{0, 0, WIDTH, HEIGHT};
+        PixelBox screen{0, 0, WIDTH, HEIGHT};
         EXPECT_TRUE(Near(At(*picture, 20, 20), Shaded(Theme::BACKGROUND, 0.7f)))
             << At(*picture, 20, 20);
-        Box panel = ScreenBox(FindIn(root, "Panel"));
+        PixelBox panel = ScreenBox(FindInTree(root, "Panel"));
         EXPECT_NEAR(panel.MidX(), WIDTH / 2, 1) << panel;
         EXPECT_NEAR(panel.MidY(), HEIGHT / 2, 1) << panel;
         EXPECT_TRUE(screen.Contains(panel)) << panel;
         ExpectBoxEdges(*picture, panel, PANEL, Shaded(Theme::BACKGROUND, 0.7f));
 
-        ExpectTextInside(*picture, FindIn(root, "header"), panel);
-        ExpectTextInside(*picture, FindIn(root, "content"), panel);
+        ExpectTextInside(*picture, FindInTree(root, "header"), panel);
+        ExpectTextInside(*picture, FindInTree(root, "content"), panel);
 
         // The shown buttons lie inside the panel, side by side, centred as a row.
-        std::vector<Box> buttons;
+        std::vector<PixelBox> buttons;
         for (int i = 0; i < 3; ++i) {
-            engine::GameObject* button = FindIn(root, "Button" + std::to_string(i));
+            engine::GameObject* button = FindInTree(root, "Button" + std::to_string(i));
             if (!button->activeSelf())
                 continue;
-            Box box = ScreenBox(button);
+            PixelBox box = ScreenBox(button);
             EXPECT_TRUE(panel.Contains(box)) << box;
             ExpectBoxEdges(*picture, box, ToRgb(Theme::PRIMARY), PANEL);
-            ExpectTextInside(*picture, FindIn(button, "Text"), box, 50);
+            ExpectTextInside(*picture, FindInTree(button, "Text"), box, 50);
             buttons.push_back(box);
         }
         ASSERT_EQ(static_cast<int>(buttons.size()), c.buttons);
@@ -326,17 +296,17 @@ TEST_F(TemplateRenderTest, NoticeCardHangsAtTheTopWithItsIconAndText) {
     for (int id = 0; id < 2; ++id) {
         SCOPED_TRACE("notice " + std::to_string(id));
         engine::GameObject* card = notice->Active(id)->gameObject();
-        Box box = ScreenBox(card);
+        PixelBox box = ScreenBox(card);
         // Slot p rests 8 + 136 p units below the top edge, centred.
         EXPECT_EQ(box.y0, NoticeView::NOTICE_OFFSET + (NoticeView::NOTICE_HEIGHT + 8) * id) << box;
         EXPECT_EQ(box.Height(), NoticeView::NOTICE_HEIGHT);
         EXPECT_NEAR(box.MidX(), WIDTH / 2, 1) << box;
         ExpectBoxEdges(*picture, box, PANEL, ground, id == 0);
-        ExpectTextInside(*picture, FindIn(card, "content"), box);
+        ExpectTextInside(*picture, FindInTree(card, "content"), box);
 
         // The icon draws inside its rectangle, which lies on the card.
-        engine::GameObject* icon = FindIn(card, "icon");
-        Box iconBox = ScreenBox(icon);
+        engine::GameObject* icon = FindInTree(card, "icon");
+        PixelBox iconBox = ScreenBox(icon);
         EXPECT_TRUE(box.Contains(iconBox)) << iconBox;
         ASSERT_NE(icon->GetComponent<engine::Image>()->sprite, nullptr);
         icon->SetActive(false);
@@ -369,17 +339,17 @@ TEST_F(TemplateRenderTest, LoaderShowsShadePanelSpinnerTextAndCancelButton) {
         auto picture = Shot(c.name);
         ExpectNotBlank(*picture);
 
-        Box panel = ScreenBox(FindIn(root, "Panel"));
+        PixelBox panel = ScreenBox(FindInTree(root, "Panel"));
         EXPECT_NEAR(panel.MidX(), WIDTH / 2, 1) << panel;
         EXPECT_NEAR(panel.MidY(), HEIGHT / 2, 1) << panel;
         EXPECT_TRUE(Near(At(*picture, 20, 20), Shaded(Theme::BACKGROUND, 0.7f)))
             << At(*picture, 20, 20);
         ExpectBoxEdges(*picture, panel, PANEL, Shaded(Theme::BACKGROUND, 0.7f));
-        ExpectTextInside(*picture, FindIn(root, "content"), panel);
+        ExpectTextInside(*picture, FindInTree(root, "content"), panel);
 
-        engine::GameObject* icon = FindIn(root, "icon");
+        engine::GameObject* icon = FindInTree(root, "icon");
         ASSERT_NE(icon->GetComponent<engine::Image>()->sprite, nullptr);
-        Box iconBox = ScreenBox(icon);  // bounds of the turned icon
+        PixelBox iconBox = ScreenBox(icon);  // bounds of the turned icon
         EXPECT_TRUE(panel.Contains(iconBox)) << iconBox;
         icon->SetActive(false);
         auto without = Render();
@@ -388,14 +358,14 @@ TEST_F(TemplateRenderTest, LoaderShowsShadePanelSpinnerTextAndCancelButton) {
         EXPECT_GT(change.inside, 500);
         EXPECT_EQ(change.outside, 0);
 
-        engine::GameObject* button = FindIn(root, "Button");
+        engine::GameObject* button = FindInTree(root, "Button");
         ASSERT_EQ(button->activeSelf(), c.button);
         if (c.button) {
-            Box box = ScreenBox(button);
+            PixelBox box = ScreenBox(button);
             EXPECT_TRUE(panel.Contains(box)) << box;
             EXPECT_NEAR(box.MidX(), panel.MidX(), 1);
             ExpectBoxEdges(*picture, box, ToRgb(Theme::SECONDARY), PANEL);
-            ExpectTextInside(*picture, FindIn(button, "button"), box, 50);
+            ExpectTextInside(*picture, FindInTree(button, "button"), box, 50);
         }
         loader->Hide(nullptr);
         StepSeconds(0.5f);
@@ -433,7 +403,7 @@ TEST_F(TemplateRenderTest, SplashFadesTheLogoInCentredOnTheGround) {
     ASSERT_NE(label, nullptr);
     engine::GameObject* logo = label->gameObject();
     EXPECT_FLOAT_EQ(label->alpha(), 1);
-    Box rect = ScreenBox(logo);
+    PixelBox rect = ScreenBox(logo);
     engine::LabelLayout layout = label->Layout();
     ASSERT_FALSE(layout.runs.empty());
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -443,8 +413,9 @@ TEST_F(TemplateRenderTest, SplashFadesTheLogoInCentredOnTheGround) {
         x1 = std::max(x1, run.x + run.width);
         y1 = std::max(y1, run.y + run.height);
     }
-    Box text{rect.x0 + static_cast<int>(std::floor(x0)), rect.y0 + static_cast<int>(std::floor(y0)),
-             rect.x0 + static_cast<int>(std::ceil(x1)), rect.y0 + static_cast<int>(std::ceil(y1))};
+    PixelBox text{
+        rect.x0 + static_cast<int>(std::floor(x0)), rect.y0 + static_cast<int>(std::floor(y0)),
+        rect.x0 + static_cast<int>(std::ceil(x1)), rect.y0 + static_cast<int>(std::ceil(y1))};
     EXPECT_NEAR(text.MidX(), WIDTH / 2, 2) << text;
     EXPECT_NEAR(text.MidY(), HEIGHT / 2, 2) << text;
     Change change = Compare(*picture, *before, text.Grown(2));
