@@ -1,5 +1,7 @@
 #include "account/Frontend.h"
 
+#include "foundation/Utils.h"
+
 #include "account/Client.h"
 
 #include "engine/Engine.h"
@@ -111,13 +113,7 @@ std::string Frontend::Text(const std::string& key) {
 }
 
 std::string Frontend::Format(std::string mask, const std::vector<std::string>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const std::string token = "{" + std::to_string(i) + "}";
-        for (auto at = mask.find(token); at != std::string::npos;
-             at = mask.find(token, at + values[i].size()))
-            mask.replace(at, token.size(), values[i]);
-    }
-    return mask;
+    return Utils::Format(std::move(mask), values);
 }
 
 std::string Frontend::ErrorText(const std::string& connection, const std::string& code) {

@@ -14,16 +14,6 @@
 
 namespace {
 
-std::string Format(std::string mask, const std::vector<std::string>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::string token = "{" + std::to_string(i) + "}";
-        auto at = mask.find(token);
-        if (at != std::string::npos)
-            mask.replace(at, token.size(), values[i]);
-    }
-    return mask;
-}
-
 // The last segment of the address's path, without query or fragment.
 std::string LastPathSegment(const std::string& url) {
     std::string path = url.substr(0, url.find_first_of("?#"));
@@ -132,8 +122,9 @@ void Http::OnServiceCreate() {
     engine::DontDestroyOnLoad(gameObject());
     const Config& config = Utils::ClientConfig();
     const engine::Device& device = engine::Engine::Current().device();
-    _userAgent = Format(USER_AGENT_MASK, {device.operatingSystem, device.model, config.Platform(),
-                                          config.GameName(), device.appVersion});
+    _userAgent =
+        Utils::Format(USER_AGENT_MASK, {device.operatingSystem, device.model, config.Platform(),
+                                        config.GameName(), device.appVersion});
     std::weak_ptr<Shared> shared = _shared;
     HttpWorker::Handlers handlers;
     handlers.Progress = [shared](int id, std::int64_t processed, std::int64_t total) {

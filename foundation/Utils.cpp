@@ -59,8 +59,9 @@ std::string Decimal(std::uint64_t whole, std::uint64_t fraction, int digits) {
     return text + "." + tail;
 }
 
-// Fills "{0}", "{1}", ... with the values, every occurrence.
-std::string FormatArgs(std::string mask, const std::vector<std::string>& values) {
+}  // namespace
+
+std::string Utils::Format(std::string mask, const std::vector<std::string>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         const std::string token = "{" + std::to_string(i) + "}";
         for (auto at = mask.find(token); at != std::string::npos;
@@ -69,8 +70,6 @@ std::string FormatArgs(std::string mask, const std::vector<std::string>& values)
     }
     return mask;
 }
-
-}  // namespace
 
 // ---- configuration access
 
@@ -276,13 +275,13 @@ std::string Utils::GetCountDown(double timestamp, std::chrono::milliseconds time
     const Localization& texts = *engine::Services::Get<Localization>();
     using Common = BaseLocalizations::Common;
     if (days.count() > 0)
-        return FormatArgs(texts.Get(Common::DATE_MASK),
-                          {std::to_string(days.count()), std::to_string(hours.count()),
-                           std::to_string(minutes.count())});
+        return Utils::Format(texts.Get(Common::DATE_MASK),
+                             {std::to_string(days.count()), std::to_string(hours.count()),
+                              std::to_string(minutes.count())});
     if (hours.count() > 0)
-        return FormatArgs(texts.Get(Common::DATE_MASK_HOURS),
-                          {std::to_string(hours.count()), std::to_string(minutes.count())});
-    return FormatArgs(
+        return Utils::Format(texts.Get(Common::DATE_MASK_HOURS),
+                             {std::to_string(hours.count()), std::to_string(minutes.count())});
+    return Utils::Format(
         texts.Get(Common::DATE_MASK_MINS),
         {std::to_string(minutes.count()), texts.GetPlural(minutes.count(), Common::MINUTES),
          std::to_string(seconds.count()), texts.GetPlural(seconds.count(), Common::SECONDS)});

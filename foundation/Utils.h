@@ -125,6 +125,8 @@ public:
     // The build code from the package file "build.txt"; "0" when missing or empty.
     static std::string GetBuildCode();
     static std::string MakeStoreLink(const std::string& id);
+    // Fills "{0}", "{1}", ... with the values, every occurrence; a value is never scanned again.
+    static std::string Format(std::string mask, const std::vector<std::string>& values);
     // MD5 of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.
     static std::string CreateMD5(std::string_view data);
     static bool IsBitSet(std::int64_t data, int pos);  // bit (pos modulo 32)
