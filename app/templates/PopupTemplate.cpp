@@ -157,5 +157,6 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterSignInPopupTemplate(resources);
     RegisterAppleErrorPopupTemplate(resources);
     RegisterDebuggerTemplate(resources);
+    RegisterTileTemplate(resources);
     RegisterTosScreenTemplate(resources);
 }

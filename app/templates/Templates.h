@@ -18,3 +18,5 @@ void RegisterAppleErrorPopupTemplate(engine::Resources&);
 void RegisterDebuggerTemplate(engine::Resources& resources);
 // "Prefabs/TosScreen": the terms overlay of the splash scene, inactive.
 void RegisterTosScreenTemplate(engine::Resources& resources);
+// "Prefabs/Tile": one tile of the table.
+void RegisterTileTemplate(engine::Resources& resources);

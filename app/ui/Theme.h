@@ -86,4 +86,7 @@ inline constexpr const char* SPRITE_CIRCLE = "circle";
 inline constexpr const char* SPRITE_WHITE = "white";    // plain fill
 inline constexpr const char* SPRITE_SHADOW = "shadow";  // soft-edged panel shadow
 inline constexpr const char* SPRITE_LOGO = "logo";
+// The table rectangle of the "Game" scene, where the chain of played tiles lies.
+inline constexpr engine::Vector2 TABLE_AREA{1400, 620};
+
 }  // namespace Theme

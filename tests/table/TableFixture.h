@@ -1,0 +1,86 @@
+#pragma once
+// A table on a 1920x1080 canvas with the tile template, a faked table context and a record of
+// the commands the table finished on the signal bus.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/templates/Templates.h"
+#include "engine/GameObject.h"
+#include "engine/Weak.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/SignalInterfaces.h"
+#include "foundation/Signals.h"
+#include "table/TableContext.h"
+#include "table/TableController.h"
+#include "table/TileController.h"
+#include "tests/support/UiHarness.h"
+
+namespace tabletest {
+
+class FakeTableContext : public ITableContext {
+public:
+    TableState& State() override { return state; }
+    int UserSlot() const override { return userSlot; }
+    bool IsTablet() const override { return tablet; }
+    std::vector<int> UserHandValues() const override { return hand; }
+    void SetDeckCount(int count) override { deckCounts.push_back(count); }
+
+    TableState state;
+    int userSlot = 0;
+    bool tablet = false;
+    std::vector<int> hand;
+    std::vector<int> deckCounts;
+};
+
+class FinishRecorder : public engine::Component, public IQueueAction {
+public:
+    void Finish(const std::string& name) override { finished.push_back(name); }
+    void Add(const std::string&, Json) override {}
+    std::vector<std::string> finished;
+};
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTileTemplate(ui.Engine().resources());
+        canvas = engine::CreateCanvas("Canvas");
+        recorder = canvas->AddComponent<FinishRecorder>();
+        Signals::Subscribe(recorder);
+    }
+
+    // A table of that size at the canvas's centre, with its boneyard to the right.
+    TableController* MakeTable(float width, float height, const std::string& name = "Table") {
+        engine::GameObject* object = engine::CreateUIObject(name, canvas);
+        auto& rect = *object->TransformAs<engine::RectTransform>();
+        rect.SetSizeDelta({width, height});
+        engine::GameObject* deck = engine::CreateUIObject(name + "Deck", object);
+        deck->TransformAs<engine::RectTransform>()->SetAnchoredPosition({800, 0});
+        auto* table = object->AddComponent<TableController>();
+        table->TableView = engine::Weak<engine::GameObject>(object);
+        table->Deck = engine::Weak<engine::GameObject>(deck);
+        table->Tile = TileController::TEMPLATE;
+        table->SetContext(context);
+        table->SetRandomSeed(7);
+        table->StartTable();
+        return table;
+    }
+
+    std::vector<int> ChainValues(const TableController& table) const {
+        std::vector<int> values;
+        for (auto* tile : table.TilesOnTable())
+            values.push_back(tile->Value());
+        return values;
+    }
+
+    uitest::UiHarness ui;
+    std::shared_ptr<FakeTableContext> context = std::make_shared<FakeTableContext>();
+    engine::GameObject* canvas = nullptr;
+    FinishRecorder* recorder = nullptr;
+};
+
+}  // namespace tabletest
