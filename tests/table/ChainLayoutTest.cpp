@@ -102,3 +102,111 @@ TEST(ChainLayout, WorkedExampleSnakesUpAndShiftsTheChainDown) {
 }
 
 }  // namespace
+
+namespace {
+
+const Vector3 ORIGIN{0, 0, 0};
+
+TEST(ChainLayout, PredictionLeavesEveryCounterAsItWas) {
+    ChainLayoutState state;
+    state.counters.tableVerticalCounter = {1, 2};
+    state.counters.sideCounter = {2, 1};
+    state.cache.sideCounter = {9, 9};
+    const ChainLayoutState before = state;
+    Vector3 angle;
+    // Outside at once: a real call would turn and count.
+    ChainLayout::CalculateTilePosition(state, Rectangle(100, 100), 2, 1, {40, 0, 0},
+                                       GameConsts::HORIZONTAL_ANGLE, false, false, 1, angle, true);
+    EXPECT_EQ(state.counters, before.counters);
+    EXPECT_EQ(state.cache, before.cache);
+}
+
+TEST(ChainLayout, TurningEndLooksTenStepsAhead) {
+    struct Case {
+        int counter;  // turns already made by end 1
+        bool turns;
+    };
+    // The candidate (130, 0) is inside; ten steps further (1430, 0) is not.
+    for (const Case& c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.counter);
+        ChainLayoutState state;
+        state.counters.tableVerticalCounter[1] = c.counter;
+        Vector3 angle;
+        Vector3 p = ChainLayout::CalculateTilePosition(state, Rectangle(1000, 1000), 3, 5, ORIGIN,
+                                                       GameConsts::HORIZONTAL_ANGLE, false, false,
+                                                       1, angle, false);
+        EXPECT_EQ(p == (Vector3{130, 0, 0}), !c.turns);
+        EXPECT_EQ(state.counters.sideCounter[1], c.turns ? 1 : 0);
+    }
+}
+
+TEST(ChainLayout, HeadRunsLeftAndSnakesDown) {
+    ChainLayoutState state;
+    Vector3 angle;
+    Vector3 p = ChainLayout::CalculateTilePosition(state, Rectangle(900, 700), 1, 6, ORIGIN,
+                                                   GameConsts::HORIZONTAL_ANGLE, false, false, 0,
+                                                   angle, false);
+    EXPECT_EQ(p, (Vector3{-130, 0, 0}));
+    EXPECT_EQ(angle, GameConsts::FLIP_HORIZONTAL_ANGLE);
+    p = ChainLayout::CalculateTilePosition(state, Rectangle(200, 700), 4, 1, {-90, 0, 0},
+                                           GameConsts::HORIZONTAL_ANGLE, false, false, 0, angle,
+                                           false);
+    EXPECT_EQ(p, (Vector3{-115, -100, 0}));
+    EXPECT_EQ(angle, GameConsts::ORIGIN_ANGLE);
+}
+
+TEST(ChainLayout, OffsetsScaleWithFactorAndCoefficient) {
+    ChainLayoutState state;
+    state.scaleFactor = 2;
+    state.scaleCoef = 0.5f;
+    Vector3 angle;
+    Vector3 p = ChainLayout::CalculateTilePosition(state, Rectangle(900, 700), 3, 5, ORIGIN,
+                                                   GameConsts::HORIZONTAL_ANGLE, false, false, 1,
+                                                   angle, false);
+    EXPECT_EQ(p, (Vector3{130, 0, 0}));
+}
+
+TEST(ChainLayout, ShiftHandlesOneEndPerCallHeadFirst) {
+    struct Case {
+        bool corrected;
+        std::array<int, 2> sides;
+        bool shifts;
+        float offset;
+        std::array<int, 2> after;
+    };
+    const Case cases[] = {
+        {false, {3, 3}, true, 128, {0, 3}},
+        {false, {0, 3}, true, -128, {0, 0}},
+        {false, {2, 2}, false, 0, {2, 2}},
+        {true, {3, 0}, false, 0, {3, 0}},  // shrunk: four turns before a shift
+        {true, {4, 0}, true, 128 * 0.8f, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        ChainLayoutState state;
+        state.isScaleCorrected = c.corrected;
+        state.scaleCoef = c.corrected ? GameConsts::SCALE_COEF : 1.0f;
+        state.counters.sideCounter = c.sides;
+        EXPECT_EQ(ChainLayout::CheckTable(state), c.shifts);
+        EXPECT_FLOAT_EQ(state.tableOffset.y, c.offset);
+        EXPECT_EQ(state.counters.sideCounter, c.after);
+    }
+}
+
+TEST(ChainLayout, TurnNextToADoubleRisesWithoutStepOut) {
+    struct Case {
+        Vector3 prevRotation;
+        Vector3 expected;
+    };
+    // A first turn beside a double: straight up, 125 from a crosswise one, 100 from a lying one.
+    for (const Case& c : {Case{GameConsts::FLIP_ANGLE, {0, 125, 0}},
+                          Case{GameConsts::HORIZONTAL_ANGLE, {0, 100, 0}}}) {
+        ChainLayoutState state;
+        Vector3 angle;
+        Vector3 p = ChainLayout::CalculateTilePosition(
+            state, Rectangle(100, 700), 3, 1, ORIGIN, c.prevRotation, false, true, 1, angle, false);
+        EXPECT_EQ(p, c.expected);
+        EXPECT_EQ(angle, GameConsts::ORIGIN_ANGLE);
+    }
+}
+
+}  // namespace

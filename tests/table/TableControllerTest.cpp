@@ -191,6 +191,53 @@ TEST_F(TableTest, LayoutReadsTheTargetOfAMoveStillRunning) {
     EXPECT_EQ(Relative(next.position, table->CenterPosition()), (Vector3{260, 0, 0}));
 }
 
+std::vector<int> Line(int tiles) {
+    std::vector<int> values;
+    for (int i = 0; i < tiles; ++i)
+        values.push_back(V(i % 7, (i + 1) % 7));
+    return values;
+}
+
+TEST_F(TableTest, SixteenthTileShrinksTheChainAfterTheWait) {
+    struct Case {
+        int tiles;  // in the chain after the announced tile
+        bool shrinks;
+    };
+    for (const Case& c : {Case{15, false}, Case{16, true}}) {
+        SCOPED_TRACE(c.tiles);
+        recorder->finished.clear();
+        auto* table =
+            MakeTable(Theme::TABLE_AREA.x, Theme::TABLE_AREA.y, "Shrink" + std::to_string(c.tiles));
+        auto values = Line(c.tiles);
+        table->Restore(Values(std::vector<int>(values.begin(), values.end() - 1)), values[0]);
+        TileInfo info = table->GetNextTileInfo(values.back(), 1);
+        auto* tile = table->GetTile();
+        tile->SetValue(values.back());
+        tile->Move(info.position, 0.25f);
+        tile->Rotate(info.rotation, 0.25f);
+        table->ThrowTile(1, tile);
+        table->CheckAndCorrect();
+        ui.StepSeconds(0.4f);  // the wait is 2 x 0.25 s
+        EXPECT_EQ(recorder->finished, (std::vector<std::string>{"GI"}));
+        EXPECT_FLOAT_EQ(table->ScaleCoef(), 1.0f);
+        ui.StepSeconds(0.2f + 40 * uitest::UiHarness::FRAME);
+        EXPECT_EQ(recorder->finished, (std::vector<std::string>{"GI", "t"}));
+        EXPECT_FLOAT_EQ(table->ScaleCoef(), c.shrinks ? GameConsts::SCALE_COEF : 1.0f);
+        EXPECT_EQ(table->TilesOnTable().size(), static_cast<std::size_t>(c.tiles));
+        if (c.shrinks) {
+            EXPECT_EQ(table->TilesOnTable()[0]->Position(), table->CenterPosition());
+        }
+    }
+}
+
+TEST_F(TableTest, OnATabletTheShrinkReleasesAtOnce) {
+    context->tablet = true;
+    auto* table = MakeTable(900, 700);
+    table->Restore(Values({V(1, 2)}), V(1, 2));
+    table->CheckAndCorrect();
+    EXPECT_EQ(recorder->finished, (std::vector<std::string>{"GI", "t"}));
+}
+
 // Plays tiles as the table does when the server announces them, waiting for each "t" to be
 // released (the shrink of a long chain included).
 class LivePlay {
