@@ -1,6 +1,14 @@
 #include "table/TableController.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "account/Caches.h"
+#include "account/Client.h"
+#include "account/User.h"
+#include "engine/image/SpriteAtlas.h"
+#include "foundation/Settings.h"
+#include "foundation/Utils.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -13,6 +21,8 @@
 #include "foundation/SignalInterfaces.h"
 #include "foundation/Signals.h"
 #include "foundation/Stats.h"
+#include "table/DeckController.h"
+#include "table/DropZoneController.h"
 #include "table/TileController.h"
 
 namespace {
@@ -60,14 +70,27 @@ void TableController::FinishCommand(const std::string& name) {
 void TableController::StartTable() {
     if (auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>())
         _layout.scaleFactor = canvas->scaleFactor();
+    auto* deck = Deck.Get();
+    if (deck) {
+        _deck = engine::Weak<DeckController>(deck->GetComponent<DeckController>());
+        if (auto* controller = _deck.Get()) {
+            controller->SetContext(_context);
+            controller->SetScaleFactor(_layout.scaleFactor);
+        }
+    }
     if (auto* view = TableRect())
         _centerPosition = view->position();
+    if (auto* user = engine::Services::Find<User>()) {
+        _currentBone = user->Bone();
+        _currentTable = user->Table();
+    }
+    LoadAsset(_currentTable, false);
     RestoreScaleCoef();
 
-    auto* deck = Deck.Get();
-    if (Tile.empty() || !deck)
+    if (!deck)
         return;
-    auto prefab = engine::Engine::Current().resources().LoadTemplate(Tile);
+    auto& resources = engine::Engine::Current().resources();
+    auto prefab = resources.LoadTemplate(Tile);
     if (!prefab)
         throw std::runtime_error("no tile template at " + Tile);
     const Vector3 pile = deck->transform().position();
@@ -78,6 +101,7 @@ void TableController::StartTable() {
         auto* tile = object->GetComponent<TileController>();
         if (!tile)
             throw std::logic_error("the tile template has no tile controller");
+        tile->LoadAsset(_currentBone);
         tile->Scale(GameConsts::TILE_SCALE_SIZE, 0);
         tile->Rotate(TileUtils::RandomizeRotation(_random), 0);
         tile->Move(TileUtils::RandomizePosition(pile, _random), 0);
@@ -86,6 +110,74 @@ void TableController::StartTable() {
         _tiles.push_back(weak);
         _allTiles.push_back(weak);
     }
+
+    auto zonePrefab = resources.LoadTemplate(DropZone);
+    if (!zonePrefab)
+        throw std::runtime_error("no drop zone template at " + DropZone);
+    for (int i = 0; i < GameConsts::DROP_ZONES_MAX; ++i) {
+        engine::GameObject* object = engine::Instantiate(zonePrefab, gameObject());
+        object->SetName("DropZone" + std::to_string(i));
+        object->transform().SetPosition(pile);
+        auto* zone = object->GetComponent<DropZoneController>();
+        if (!zone)
+            throw std::logic_error("the drop zone template has no drop zone controller");
+        zone->Index = i;
+        zone->SetContext(_context);
+        zone->Set(_centerPosition, {0, 0, 0});
+        zone->SwitchVisible(false);
+        _dropZones[static_cast<std::size_t>(i)] = engine::Weak<DropZoneController>(zone);
+    }
+}
+
+void TableController::LoadAsset(int asset, bool isAnimated) {
+    auto* caches = engine::Services::Get<Caches>();
+    const std::string id = std::to_string(asset);
+    auto frame = caches->GetSpriteResources(Utils::Format(TABLE_MASK_FRAME, {id}), "Tables");
+    const std::string materialPath = Utils::Format(TABLE_MASK_MATERIAL, {id});
+    auto& resources = engine::Engine::Current().resources();
+    auto material = resources.Cached<engine::Sprite>(
+        materialPath, [&] { return engine::LoadSprite(resources, materialPath); });
+    if (auto context = Context())
+        context->ApplyTable(frame, material, isAnimated);
+}
+
+void TableController::ApplyTableSkin() {
+    auto* exec = engine::Services::Get<Exec>();
+    exec->Stop(_tableRoutine);
+    auto weak = WeakThis<TableController>();
+    _tableRoutine = exec->RunAfterDelay(TABLE_APPLY_DELAY, [weak] {
+        auto self = weak.Lock();
+        if (!self)
+            return;
+        self->_tableRoutine = -1;
+        const auto& key = engine::Services::Get<Client>()->Config().SettingsTableKey;
+        if (Settings::Load<int>(key, 1) == 0)
+            return;
+        auto context = self->Context();
+        if (!context)
+            return;
+        const int asset = context->GetMaxLevelTable();
+        if (asset == self->_currentTable)
+            return;
+        self->_currentTable = asset;
+        self->LoadAsset(asset, true);
+    });
+}
+
+void TableController::ApplyBonesSkin() {
+    const auto& key = engine::Services::Get<Client>()->Config().SettingsBonesKey;
+    if (Settings::Load<int>(key, 1) == 0)
+        return;
+    auto context = Context();
+    if (!context)
+        return;
+    const int asset = context->GetMaxLevelBone();
+    if (asset == _currentBone)
+        return;
+    _currentBone = asset;
+    for (auto& weak : _allTiles)
+        if (auto* tile = weak.Get())
+            tile->LoadAsset(asset);
 }
 
 TileController* TableController::GetTile() {
@@ -96,12 +188,33 @@ TileController* TableController::GetTile() {
     TileController* tile = _tiles[static_cast<std::size_t>(_tilesInGame)].Get();
     if (!tile)
         throw std::logic_error("a pool tile is gone");
-    const int given = _tilesInGame++;
-    if (auto context = Context()) {
-        bool block = context->State().TypeOfGame == static_cast<int>(GameType::BLOCK);
-        context->SetDeckCount(block ? -1 : GameConsts::TILES_MAX - given - 1);
-    }
+    CountHandOut();
+    TakeFromDrop(*tile);
     return tile;
+}
+
+void TableController::CountHandOut() {
+    const int given = _tilesInGame++;
+    auto context = Context();
+    const bool block = context && context->State().TypeOfGame == static_cast<int>(GameType::BLOCK);
+    if (auto* deck = _deck.Get())
+        deck->SetCount(block ? -1 : GameConsts::TILES_MAX - given - 1);
+}
+
+void TableController::Swap(engine::GameObject& tile) {
+    if (_tilesInGame < 0 || _tilesInGame >= static_cast<int>(_tiles.size()))
+        throw std::out_of_range("the boneyard has no tile left to draw");
+    auto next = static_cast<std::size_t>(_tilesInGame);
+    std::size_t at = _tiles.size();
+    for (std::size_t i = next; i < _tiles.size(); ++i)
+        if (auto* t = _tiles[i].Get(); t && t->gameObject() == &tile) {
+            at = i;
+            break;
+        }
+    if (at == _tiles.size())
+        throw std::invalid_argument("the drawn tile " + tile.name() + " is not in the boneyard");
+    std::swap(_tiles[at], _tiles[next]);
+    CountHandOut();
 }
 
 bool TableController::IsInsideTable(float x, float y) const {
@@ -133,6 +246,8 @@ TileInfo TableController::GetNextTileInfo(int value, int direction) {
 
 void TableController::AddTileToTable(int value, int direction, TileController* custom) {
     TileController* tile = custom ? custom : GetTile();
+    if (custom)
+        TakeFromDrop(*custom);
     const TileInfo info = GetNextTileInfo(value, direction);
     SetParent(*tile, *gameObject());
     tile->SetValue(value);
@@ -377,12 +492,161 @@ void TableController::SetParent(TileController& tile, engine::GameObject& parent
     tile.gameObject()->SetParent(&parent, true);
 }
 
-void TableController::SwitchDropZones(bool /*value*/) {
-    // This table has no drop zones.
+void TableController::SwitchDropZones(bool value) {
+    std::pair<bool, bool> fits{false, false};
+    const bool empty = _tilesOnTable.empty();
+    if (!empty) {
+        fits = CheckDropAvailable(-1, -1);
+        for (int end : {HEAD, TAIL}) {
+            auto* zone = GetDropZone(end);
+            auto* prev = GetTileFromDirection(end);
+            if (!zone || !prev)
+                continue;
+            zone->SetScale(_layout.scaleCoef);
+            Vector3 angle;
+            Vector3 at =
+                CalculateTilePosition(2, 1, prev->Position(), prev->Rotation(), false,
+                                      TileUtils::IsDoubleValue(prev->Value()), end, angle, true);
+            zone->Set(at, angle);
+        }
+    } else {
+        for (auto& weak : _dropZones)
+            if (auto* zone = weak.Get()) {
+                zone->SetScale(_layout.scaleCoef);
+                zone->Set(_centerPosition, {0, 0, 0});
+            }
+    }
+
+    auto* exec = engine::Services::Get<Exec>();
+    exec->Stop(_routineDropsId);
+    _routineDropsId = -1;
+    auto context = Context();
+    if (value && context && context->UserSlot() >= 0) {
+        auto weak = WeakThis<TableController>();
+        _routineDropsId =
+            exec->RunAfterDelay(Animation() * GameConsts::DROP_DELAY_SHOW, [weak, empty, fits] {
+                auto self = weak.Lock();
+                if (!self)
+                    return;
+                self->_routineDropsId = -1;
+                if (auto* zone = self->GetDropZone(HEAD))
+                    zone->SwitchVisible(!empty && fits.first);
+                if (auto* zone = self->GetDropZone(TAIL))
+                    zone->SwitchVisible(empty || fits.second);
+            });
+        return;
+    }
+    for (auto& weak : _dropZones)
+        if (auto* zone = weak.Get())
+            zone->SwitchVisible(false);
+}
+
+void TableController::SetDropZoneToCenter() {
+    for (auto& weak : _dropZones)
+        if (auto* zone = weak.Get())
+            zone->Set(_centerPosition, {0, 0, 0});
+}
+
+DropZoneController* TableController::GetDropZone(int index) const {
+    if (index < 0 || index >= static_cast<int>(_dropZones.size()))
+        return nullptr;
+    return _dropZones[static_cast<std::size_t>(index)].Get();
+}
+
+void TableController::DropTiles(std::function<void()> callback) {
+    auto tiles = TilesOnTable();
+    // The list empties now, so a rebuild in this frame starts from an empty chain.
+    _tilesOnTable.clear();
+    if (tiles.empty()) {
+        if (callback)
+            callback();
+        return;
+    }
+    auto drop = std::make_shared<Drop>();
+    drop->callback = std::move(callback);
+    _drop = drop;
+    const float a = Animation();
+    auto* deck = Deck.Get();
+    const Vector3 pile = deck ? deck->transform().position() : _centerPosition;
+    auto weakSelf = WeakThis<TableController>();
+    for (auto it = tiles.rbegin(); it != tiles.rend(); ++it) {
+        TileController* tile = *it;
+        engine::Weak<TileController> weakTile(tile);
+        drop->flying.push_back(weakTile);
+        tile->Highlight(false);
+        auto half = [weakTile] {
+            if (auto* t = weakTile.Get())
+                t->HideDots();
+        };
+        auto flipped = [weakSelf, weakTile, a, pile, drop] {
+            auto self = weakSelf.Lock();
+            auto* t = weakTile.Get();
+            if (!self || !t)
+                return;
+            const float d = TileUtils::GetDelay(self->_random);
+            t->Scale(GameConsts::TILE_SCALE_SIZE, GameConsts::TILE_SCALE_TIME * a, a * d);
+            t->Rotate(TileUtils::RandomizeRotation(self->_random),
+                      GameConsts::TILE_ROTATE_TIME * a);
+            t->Move(TileUtils::RandomizePosition(pile, self->_random),
+                    a * GameConsts::TILE_MOVE_TIME, a * d * 0.5f, [weakSelf, weakTile, drop] {
+                        auto table = weakSelf.Lock();
+                        auto* landed = weakTile.Get();
+                        if (!table || !landed)
+                            return;
+                        if (auto* container = table->Deck.Get())
+                            table->SetParent(*landed, *container);
+                        table->Landed(*drop, *landed);
+                    });
+            t->Fade(false, a * 0.5f);
+            t->IsPlayed = false;
+            t->IsTaken = false;
+            t->IsUser = false;
+        };
+        tile->Flip(false, a * GameConsts::TILE_FLIP_TIME, 0, flipped, half);
+    }
+}
+
+void TableController::Landed(Drop& drop, TileController& tile) {
+    auto& flying = drop.flying;
+    auto it = std::find_if(flying.begin(), flying.end(),
+                           [&](const engine::Weak<TileController>& w) { return w.Get() == &tile; });
+    if (it == flying.end())
+        return;
+    flying.erase(it);
+    if (!flying.empty())
+        return;
+    SetDropZoneToCenter();
+    if (auto callback = std::move(drop.callback))
+        callback();
+}
+
+void TableController::TakeFromDrop(TileController& tile) {
+    // A tile handed out again before it landed stops flying back and counts as landed.
+    auto drop = _drop;
+    if (!drop)
+        return;
+    auto& flying = drop->flying;
+    if (std::none_of(flying.begin(), flying.end(),
+                     [&](const engine::Weak<TileController>& w) { return w.Get() == &tile; }))
+        return;
+    tile.StopMotions();
+    Landed(*drop, tile);
+}
+
+void TableController::Clear() {
+    ChainLayout::ResetCounters(_layout);
+    _tilesInGame = 0;
+    if (auto* deck = _deck.Get())
+        deck->SetCount(-1);
+    RestoreScaleCoef();
 }
 
 void TableController::OnDestroy() {
     if (_routineId >= 0)
         if (auto* exec = engine::Services::Find<Exec>())
             exec->Stop(_routineId);
+}
+
+DeckController* TableController::GetDeckController() const {
+    return _deck.Get();
 }

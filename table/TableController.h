@@ -3,6 +3,8 @@
 // (the head, element 0) to end 1 (the tail), its layout on the table rectangle (ChainLayout) and
 // the rebuild of the chain from the server's table state.
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,8 @@ namespace engine {
 class GameObject;
 class RectTransform;
 }  // namespace engine
+class DeckController;
+class DropZoneController;
 class TileController;
 
 struct TileInfo {
@@ -34,17 +38,32 @@ public:
     // Set by the scene: the table area, the boneyard container and the tile template's path.
     engine::Weak<engine::GameObject> TableView;
     engine::Weak<engine::GameObject> Deck;
-    std::string Tile;
+    std::string Tile = "Prefabs/Tile";
+    std::string DropZone = "Prefabs/DropZone";
+
+    static constexpr const char* TABLE_MASK_FRAME = "table-{0}-frame";
+    static constexpr const char* TABLE_MASK_MATERIAL = "Tables/table-{0}-material";
+    static constexpr float TABLE_APPLY_DELAY = 1;
 
     void SetContext(std::weak_ptr<ITableContext> context) { _context = std::move(context); }
     // Seeds the jitter of tiles going back to the pile.
     void SetRandomSeed(unsigned seed) { _random.seed(seed); }
 
-    // Table start: the canvas scale, the table's centre and the 28 tiles in the boneyard.
+    // Table start: the canvas scale, the table's centre, the skins, the 28 tiles in the boneyard
+    // and the two drop zones.
     void StartTable();
+
+    // Skins: the table's frame and material, and the bones of every tile.
+    void LoadAsset(int asset, bool isAnimated);
+    void ApplyTableSkin();
+    void ApplyBonesSkin();
+    int CurrentBone() const { return _currentBone; }
+    int CurrentTable() const { return _currentTable; }
 
     // Pool
     TileController* GetTile();
+    // The user chose this boneyard tile to draw: it takes the next hand-out's place.
+    void Swap(engine::GameObject& tile);
     int TilesInGame() const { return _tilesInGame; }
     const std::vector<engine::Weak<TileController>>& AllTiles() const { return _allTiles; }
 
@@ -86,13 +105,28 @@ public:
 
     void SetParent(TileController& tile, engine::GameObject& parent);
 
+    // End of a round: the chain's tiles go back to the boneyard; the chain list is empty at once.
+    void DropTiles(std::function<void()> callback = {});
+    // Counters and pool back to the start of a round; the chain list is DropTiles'.
+    void Clear();
+
+    // Places the drop zones at the chain's ends and, with value and a seated user, shows those
+    // that the user's hand fits after a short delay; otherwise hides both.
+    void SwitchDropZones(bool value);
+    void SetDropZoneToCenter();
+    DropZoneController* GetDropZone(int index) const;
+    DeckController* GetDeckController() const;
+    engine::GameObject* DeckContainer() const { return Deck.Get(); }
+    engine::GameObject* TableContainer() const { return gameObject(); }
+
 protected:
     void OnDestroy() override;
 
 private:
     static engine::Routine CorrectTableScale(engine::Weak<TableController> self, float delay);
     static void FinishCommand(const std::string& name);
-    void SwitchDropZones(bool value);
+    void CountHandOut();
+    void TakeFromDrop(TileController& tile);
     void ReportFailure(const std::string& what, const std::exception& error) const;
     std::shared_ptr<ITableContext> Context() const { return _context.lock(); }
     engine::RectTransform* TableRect() const;
@@ -109,5 +143,18 @@ private:
     int _tilesInGame = 0;
     int _firstTile = -1;
     int _routineId = -1;
+    engine::Weak<DeckController> _deck;
+    std::array<engine::Weak<DropZoneController>, 2> _dropZones;
+    int _currentBone = -1;
+    int _currentTable = -1;
+    int _tableRoutine = -1;
+    int _routineDropsId = -1;
+    // Tiles of the latest DropTiles still on their way back, and who waits for them.
+    struct Drop {
+        std::vector<engine::Weak<TileController>> flying;
+        std::function<void()> callback;
+    };
+    std::shared_ptr<Drop> _drop;
+    void Landed(Drop& drop, TileController& tile);
     TileRandom _random{std::random_device{}()};
 };

@@ -91,3 +91,6 @@ void TileController::LoadAsset(int asset) {
 engine::RectTransform* TileController::Rect() {
     return View().Rect();
 }
+void TileController::StopMotions() {
+    View().StopAll();
+}

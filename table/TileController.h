@@ -44,6 +44,8 @@ public:
     void Rotate(engine::Vector3 angle, float duration, float delay = 0, Action callback = {});
     void Scale(float scale, float duration, float delay = 0, Action callback = {});
     void Fade(bool status, float duration, float delay = 0, Action callback = {});
+    // Kills every running motion of the tile; none of their callbacks runs.
+    void StopMotions();
     void Highlight(bool value);
     void HideDots();
     // Face down (false) also forgets the value.

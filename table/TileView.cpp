@@ -194,6 +194,12 @@ void TileView::Flip(bool status, float duration, float delay, Action callback,
     _flipTweener = tween;
 }
 
+void TileView::StopAll() {
+    for (auto* tween :
+         {&_scaleTweener, &_moveTweener, &_rotateTweener, &_flipTweener, &_fadeTweener})
+        Stop(*tween);
+}
+
 engine::RectTransform* TileView::Rect() {
     Prepare();
     return _transform;

@@ -56,6 +56,7 @@ public:
     // Turns the tile over to its face (true) or back (false); the sprite changes half-way.
     void Flip(bool status, float duration, float delay, Action callback, Action halfCallback);
 
+    void StopAll();
     engine::RectTransform* Rect();
 
 protected:

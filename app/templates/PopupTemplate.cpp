@@ -157,6 +157,6 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterSignInPopupTemplate(resources);
     RegisterAppleErrorPopupTemplate(resources);
     RegisterDebuggerTemplate(resources);
-    RegisterTileTemplate(resources);
+    RegisterTableTemplates(resources);
     RegisterTosScreenTemplate(resources);
 }

@@ -20,3 +20,5 @@ void RegisterDebuggerTemplate(engine::Resources& resources);
 void RegisterTosScreenTemplate(engine::Resources& resources);
 // "Prefabs/Tile": one tile of the table.
 void RegisterTileTemplate(engine::Resources& resources);
+// The table's pieces: the tile, the boneyard panel, the drop zone and the hands.
+void RegisterTableTemplates(engine::Resources& resources);

@@ -127,10 +127,10 @@ TEST_F(TableTest, PoolHandsOutTwentyEightTilesAndCountsTheBoneyard) {
     auto* table = MakeTable(900, 700);
     for (int i = 0; i < 8; ++i)
         table->GetTile();
-    EXPECT_EQ(context->deckCounts.back(), 20);
+    EXPECT_EQ(DeckCount(*table), 20);
     context->state.TypeOfGame = static_cast<int>(GameType::BLOCK);
     table->GetTile();
-    EXPECT_EQ(context->deckCounts.back(), -1);
+    EXPECT_EQ(DeckCount(*table), -1);
     for (int i = 9; i < GameConsts::TILES_MAX; ++i)
         table->GetTile();
     EXPECT_THROW(table->GetTile(), std::out_of_range);
