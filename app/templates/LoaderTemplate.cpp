@@ -1,7 +1,7 @@
-// "Prefabs/Loader": the busy overlay. A canvas above the popups with a full-screen shade and a
-// panel holding the spinning image bound to "icon", the label bound to "content" and one button
-// (wired to LoaderController::OnButtonClick) whose label is bound to "button". Without the button
-// the panel is shorter.
+// "Prefabs/Loader": the busy overlay. A canvas above the custom popups and below the standard
+// dialog with a full-screen shade and a panel holding the spinning image bound to "icon", the
+// label bound to "content" and one button (wired to LoaderController::OnButtonClick) whose label
+// is bound to "button". Without the button the panel is shorter.
 
 #include <memory>
 #include <string>

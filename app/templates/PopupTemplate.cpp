@@ -1,5 +1,6 @@
-// "Prefabs/Popup": the standard dialog. A canvas above the custom popups with a full-screen shade
-// and a panel holding the labels bound to "header" and "content" and three buttons wired to
+// "Prefabs/Popup": the standard dialog. A canvas above the custom popups and the busy overlay (a
+// dialog shown while the overlay is up is answered at once) with a full-screen shade and a panel
+// holding the labels bound to "header" and "content" and three buttons wired to
 // PopupController::OnButtonClick(0..2). The buttons that a dialog shows are centred as one row.
 
 #include <array>
@@ -31,7 +32,7 @@ namespace {
 using templateparts::Rect;
 using templateparts::ThemeSprite;
 
-constexpr int SORTING_ORDER = 110;
+constexpr int SORTING_ORDER = 250;
 
 // Panel layout, in UI units from the panel's centre.
 constexpr float PANEL_HEIGHT = 600;
