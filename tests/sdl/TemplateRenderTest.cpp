@@ -348,12 +348,14 @@ TEST_F(TemplateRenderTest, LoaderShowsShadePanelSpinnerTextAndCancelButton) {
         ExpectTextInside(*picture, FindInTree(root, "content"), panel);
 
         engine::GameObject* icon = FindInTree(root, "icon");
-        ASSERT_NE(icon->GetComponent<engine::Image>()->sprite, nullptr);
+        auto* spinner = icon->GetComponent<engine::Image>();
+        ASSERT_NE(spinner->sprite, nullptr);
         PixelBox iconBox = ScreenBox(icon);  // bounds of the turned icon
         EXPECT_TRUE(panel.Contains(iconBox)) << iconBox;
-        icon->SetActive(false);
+        // Only its picture goes: the panel's column would close up over an inactive icon.
+        spinner->SetEnabled(false);
         auto without = Render();
-        icon->SetActive(true);
+        spinner->SetEnabled(true);
         Change change = Compare(*picture, *without, iconBox.Grown(1));
         EXPECT_GT(change.inside, 500);
         EXPECT_EQ(change.outside, 0);
