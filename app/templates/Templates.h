@@ -1,20 +1,28 @@
 #pragma once
-// The UI templates of the application, built in code and registered by path.
+// The UI templates of the application, built in code. Templates.cpp registers every one under
+// its path; each *Template.cpp file holds one builder, made of the pieces in Kit.h.
 
 namespace engine {
+class GameObject;
 class Resources;
-}
+}  // namespace engine
 
-// Every template below.
+// Every template below, under its path.
 void RegisterUiTemplates(engine::Resources& resources);
-// "Prefabs/Popup", "Prefabs/Notice", "Prefabs/Loader".
-void RegisterPopupTemplate(engine::Resources& resources);
-void RegisterNoticeTemplate(engine::Resources& resources);
-void RegisterLoaderTemplate(engine::Resources& resources);
-// "Prefabs/SignInPopup".
-void RegisterSignInPopupTemplate(engine::Resources& resources);
-void RegisterAppleErrorPopupTemplate(engine::Resources&);
-// "Prefabs/Debugger": the debug overlay (Config.Debugger).
-void RegisterDebuggerTemplate(engine::Resources& resources);
-// "Prefabs/TosScreen": the terms overlay of the splash scene, inactive.
-void RegisterTosScreenTemplate(engine::Resources& resources);
+// One template each, for tests that need no other.
+void RegisterPopupTemplate(engine::Resources& resources);            // "Prefabs/Popup"
+void RegisterNoticeTemplate(engine::Resources& resources);           // "Prefabs/Notice"
+void RegisterLoaderTemplate(engine::Resources& resources);           // "Prefabs/Loader"
+void RegisterSignInPopupTemplate(engine::Resources& resources);      // "Prefabs/SignInPopup"
+void RegisterAppleErrorPopupTemplate(engine::Resources& resources);  // "Prefabs/AppleErrorPopup"
+void RegisterDebuggerTemplate(engine::Resources& resources);         // "Prefabs/Debugger"
+void RegisterTosScreenTemplate(engine::Resources& resources);        // "Prefabs/TosScreen"
+
+// The builders.
+void BuildPopup(engine::GameObject& root);            // the standard dialog
+void BuildNotice(engine::GameObject& root);           // one notice card
+void BuildLoader(engine::GameObject& root);           // the busy overlay
+void BuildSignInPopup(engine::GameObject& root);      // the sign-in popup
+void BuildAppleErrorPopup(engine::GameObject& root);  // the Apple sign-in error popup
+void BuildDebugger(engine::GameObject& root);         // the debug overlay (Config.Debugger)
+void BuildTosScreen(engine::GameObject& root);        // the splash scene's terms overlay
