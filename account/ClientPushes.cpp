@@ -12,11 +12,29 @@
 #include "foundation/Settings.h"
 #include "foundation/Stats.h"
 #include "foundation/Tools.h"
+#include "native/NativeBridge.h"
+#include "native/StoreOpener.h"
 #include "net/BaseCommands.h"
 #include "net/Connection.h"
 #include "net/Connector.h"
 #include "net/ServerData.h"
 #include "platform/Push.h"
+
+namespace {
+
+// Hands the update's store link to the device's store app.
+void OpenStore(const std::string& link) {
+    try {
+        native::StoreOpener::Open(engine::Services::Get<native::NativeBridge>()->Host(), link);
+    } catch (const native::NativeCallError& e) {
+        // A device without a store app (a desktop): the player learns why nothing opened.
+        Logger::Warn(std::string("Client: no store app for the update: ") + e.what());
+        engine::Services::Get<Frontend>()->NoticeInfo(
+            Frontend::Text(Localizations::Client::STORE_UNAVAILABLE), {});
+    }
+}
+
+}  // namespace
 
 void Client::RegisterPushes() {
     auto weak = WeakThis<Client>();
@@ -64,9 +82,15 @@ void Client::OnForceUpdate(const Json& data) {
                     engine::Engine::Current().Quit();
                     return;
                 }
-                // The server names the page; only a web address goes to the browser.
+                // The server names the page: a store link goes to the device's store app, a web
+                // address to the browser, anything else nowhere.
+                if (native::StoreOpener::IsStoreLink(url)) {
+                    OpenStore(url);
+                    return;
+                }
                 if (!Tools::IsWebAddress(url)) {
-                    Logger::Warn("Client: the update page is no web address");
+                    Logger::Warn(
+                        "Client: the update page is neither a store link nor a web address");
                     return;
                 }
                 engine::Engine::Current().device().OpenURL(url);

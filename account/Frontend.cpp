@@ -117,5 +117,6 @@ std::string Frontend::Format(std::string mask, const std::vector<std::string>& v
 }
 
 std::string Frontend::ErrorText(const std::string& connection, const std::string& code) {
-    return Text(Format(BaseLocalizations::Common::ERROR_MASK, {connection, code}));
+    return engine::Services::Get<Localization>()->GetError(
+        Format(BaseLocalizations::Common::ERROR_MASK, {connection, code}));
 }

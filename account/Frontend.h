@@ -81,7 +81,8 @@ public:
     static std::string Text(const std::string& key);
     // "{0}", "{1}", ... of mask filled with the values, every occurrence.
     static std::string Format(std::string mask, const std::vector<std::string>& values);
-    // The text of "errors.{0}-{1}" for a connection name and an error code.
+    // The text of "errors.{0}-{1}" for a connection name and an error code; the general error
+    // text when the table has none for it.
     static std::string ErrorText(const std::string& connection, const std::string& code);
 
     void OnServiceCreate() override;

@@ -25,12 +25,11 @@ class Engine;
 class LineLog;
 class ScriptDriver;
 
-// ---- The package. Each part of the client registers its scenes and templates in one small
-// function; add yours to RegisterScenes / RegisterTemplates in App.cpp.
+// ---- The package: the scenes built in code (registered in app/scenes/Scenes.cpp) and the UI
+// templates (registered by path in app/templates/Templates.cpp). A new scene or template goes
+// into those files, not here.
 void RegisterScenes(engine::Engine& engine);
 void RegisterTemplates(engine::Engine& engine);
-// The placeholder first scene: a canvas with a label saying the client is starting. It stands
-// until the start-up scene "Splash" is registered.
 
 // ---- The window seam: the desktop window shows the frames, feeds input and paces the loop.
 class AppWindow {
@@ -62,10 +61,11 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Installs the native host, registers the package and asks for the first scene.
+    // Installs the native host, registers the package, opens the window (unless headless) and
+    // asks for the first scene. Throws std::runtime_error when the window cannot be opened.
     void Start();
-    // Runs frames until a stop condition; returns the process exit code (0, or 1 when the
-    // script failed).
+    // Runs frames until a stop condition; returns the process exit code: 0, or 1 when the
+    // script failed or the --screenshot picture could not be written.
     int Run();
     // One frame of dt; false once the app should stop.
     bool Step(float dt);

@@ -34,6 +34,8 @@ struct BaseLocalizations {
         static constexpr const char* CONNECTION_ERROR = "common.connection-error";
         // {0} connection name ("user" or "game"), {1} error code (a server code, or "RT").
         static constexpr const char* ERROR_MASK = "errors.{0}-{1}";
+        // The text of an error whose own key has none.
+        static constexpr const char* ERROR_GENERAL = "errors.general";
         static constexpr const char* ASSET_NAME_MASK = "assets.id-{0}";  // {0} asset id
         static constexpr const char* SHARE_MASK = "common.share-mask";
         static constexpr const char* CONFIRM_BUY_MASK = "assets.confirm-buy-mask";

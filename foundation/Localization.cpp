@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "foundation/BaseLocalizations.h"
+#include "foundation/Logger.h"
 #include "foundation/Settings.h"
 #include "foundation/Stats.h"
 
@@ -32,6 +34,15 @@ std::string Localization::Get(const std::string& key) const {
     if (auto text = TryGet(key))
         return *text;
     return key;
+}
+
+std::string Localization::GetError(const std::string& key) const {
+    if (auto text = TryGet(key))
+        return *text;
+    // The server sent a code the table does not know (or none at all): the player still reads
+    // a sentence, and the log keeps what was missing.
+    Logger::Warn("Localization: no text for " + key);
+    return Get(BaseLocalizations::Common::ERROR_GENERAL);
 }
 
 std::string Localization::GetPlural(long long count, const std::string& key) const {

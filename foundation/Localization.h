@@ -2,6 +2,8 @@
 // The string table service: the texts of the "Localization" resource in the current language.
 //   Get(key)             the text; the key itself when no language is selected or it is missing
 //   TryGet(key)          the text; none when it is missing (the key when no language is selected)
+//   GetError(key)        the text of an error key; a key without a text gives the general error
+//                        text instead ("errors.general"), and the key goes to the log
 //   GetPlural(n, key)    the plural form of key that fits n (see StringTable::PluralKeys): with
 //                        n = |count| mod 100, 11..19 take "{key}-plural-many" when present;
 //                        otherwise a last digit of 1 takes "-plural-one", 2..4 "-plural-two",
@@ -35,6 +37,7 @@ public:
     std::string Get(const std::string& key) const;
     std::optional<std::string> TryGet(const std::string& key) const;
     std::string GetPlural(long long count, const std::string& key) const;
+    std::string GetError(const std::string& key) const;
 
     const StringTable& Table() const { return _table; }
     // Replaces the table (the resource is read at creation).

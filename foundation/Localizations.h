@@ -37,6 +37,7 @@ struct Localizations {
         static constexpr const char* READ_NEWS = "client.read-news";
         static constexpr const char* CONNECTION_FAIL = "client.connection-fail";
         static constexpr const char* ASK_FOR_AD = "client.ask-for-ad";
+        static constexpr const char* STORE_UNAVAILABLE = "client.store-unavailable";
     };
 
     struct Contacts {

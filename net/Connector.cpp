@@ -189,12 +189,19 @@ RequestCheck Connector::CheckCaptcha(const std::string& connection, const std::s
         _captchaCache = data;
         Json popupData = Json::Object({{"link", marker > 1 ? data[1] : Json::Null()}});
         auto weak = WeakThis<Connector>();
-        engine::Services::Get<Frontend>()->PopupCustom(
-            Utils::ClientConfig().CaptchaPopup(), popupData,
-            [weak, connection, request, params, callback](Json answer) {
-                if (auto self = weak.Lock())
-                    self->OnCaptchaAnswer(connection, request, params, callback, answer);
-            });
+        try {
+            engine::Services::Get<Frontend>()->PopupCustom(
+                Utils::ClientConfig().CaptchaPopup(), popupData,
+                [weak, connection, request, params, callback](Json answer) {
+                    if (auto self = weak.Lock())
+                        self->OnCaptchaAnswer(connection, request, params, callback, answer);
+                });
+        } catch (const std::exception& e) {
+            // Without the popup nobody would ever answer the caller: it reports the error.
+            _captchaCache = Json();
+            LogException("Connector captcha popup fail", e);
+            return RequestCheck::ERROR;
+        }
         return RequestCheck::CAPTCHA;
     }
     if (code == BaseErrors::CAPTCHA_WRONG) {
@@ -202,7 +209,7 @@ RequestCheck Connector::CheckCaptcha(const std::string& connection, const std::s
         if (!_captchaCache)
             return RequestCheck::ERROR;
         auto weak = WeakThis<Connector>();
-        _exec->RunAfterDelay(CAPTCHA_RETRY_DELAY, [weak, callback] {
+        _exec->RunAfterDelay(CAPTCHA_RETRY_DELAY, [weak, callback, wrong = data] {
             auto self = weak.Lock();
             if (!self || !self->_captchaCache)
                 return;
@@ -210,8 +217,11 @@ RequestCheck Connector::CheckCaptcha(const std::string& connection, const std::s
             Json params = cached[cached.Size() - 1];
             if (params.IsArray() && !params.Empty())
                 params.RemoveAt(params.Size() - 1);
-            // The cached error is a captcha again: the popup opens with the first picture.
-            self->IsRequestValidated(cached, callback, false);
+            // The cached error is a captcha again: the popup opens with the first picture. When
+            // it cannot, the caller hears of the wrong answer as the error it is.
+            if (self->IsRequestValidated(cached, callback, false) == RequestCheck::ERROR &&
+                callback)
+                callback(wrong);
         });
         return RequestCheck::CAPTCHA;
     }

@@ -9,7 +9,9 @@
 //
 // Reply check outcomes: SUCCESS (no error marker; run the success path), CAPTCHA (a captcha
 // error was taken over: the retried request's reply will reach the same callback again; do
-// nothing now) and ERROR (report it, normally with the text of "errors.{0}-{1}").
+// nothing now) and ERROR (report it, normally with the text of "errors.{0}-{1}"). A captcha
+// whose popup cannot be opened is an ERROR too. When the popup cannot open again after a wrong
+// answer ("W"), that reply reaches the callback once more after the retry delay, as an ERROR.
 
 #include <map>
 #include <memory>

@@ -127,11 +127,22 @@ void SignInPopupController::OnShowed() {
 }
 
 void SignInPopupController::OnHided() {
-    _client->Config().SetIsOverlay(false);
+    EndOverlay();
     // Opened over by the Apple error popup, this popup is no longer the one the popup service
     // tracks, so it is not destroyed for us.
     if (_isDetached && gameObject())
         engine::Destroy(gameObject());
+}
+
+// The popup may go with its scene before its exit has ended, and OnHided then never runs.
+void SignInPopupController::OnDestroy() {
+    EndOverlay();
+    CustomPopupController::OnDestroy();
+}
+
+void SignInPopupController::EndOverlay() {
+    if (auto* client = engine::Services::Find<Client>())
+        client->Config().SetIsOverlay(false);
 }
 
 void SignInPopupController::OnApplicationFocus(bool hasFocus) {
@@ -304,7 +315,7 @@ void SignInPopupController::ActionOnAppleFail() {
 void SignInPopupController::OnAppleFail(const std::string& code) {
     if (_isHanded)
         return;
-    _loader->Hide(nullptr);
+    ClearAuthParams();
     LogEvent(CATEGORY, Frontend::Format("Sign in with Apple fail: {0}", {code}));
     auto weak = WeakThis<SignInPopupController>();
     if (code == AppleSignIn::UNKNOWN) {
@@ -350,8 +361,10 @@ void SignInPopupController::OnAppleErrorClosed(const Json& result) {
     }
 }
 
+// The provider has reported back: its page is no longer in front of the app.
 void SignInPopupController::ClearAuthParams() {
     _isBrowserAuth = false;
+    EndOverlay();
     if (_loader)
         _loader->Hide(nullptr);
 }

@@ -66,6 +66,7 @@ protected:
     void OnInit() override;
     void OnShowed() override;
     void OnHided() override;
+    void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
 
 private:
@@ -90,6 +91,8 @@ private:
     void ActionOnAppleFail();
     void OnAppleErrorClosed(const Json& result);
     void ClearAuthParams();
+    // Config.IsOverlay off: the provider has answered or this popup is gone.
+    void EndOverlay();
     void ClearTokens();
     void Result(Json result);
     void LogEvent(const std::string& category, const std::string& action,

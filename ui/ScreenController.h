@@ -1,7 +1,8 @@
 #pragma once
 // The controller of a menu screen, on the same object as its view. It listens to the navigator's
-// screen events from the moment its object becomes active until its screen starts to hide (or
-// the menu scene is left), so the events reach exactly the controller of the screen concerned:
+// screen events from the moment its object becomes active (or its screen is shown again while it
+// is still sliding out) until its screen starts to hide (or the menu scene is left), so the
+// events reach exactly the controller of the screen concerned:
 //   OnStartShow(data)  the screen was activated and starts to slide in; data is the parsed
 //                      "screen_data" (absent when there was none or it was not a JSON object)
 //   OnShowed()         the slide-in has ended
@@ -24,6 +25,8 @@ public:
     virtual void Screen(const std::string& screen);
     virtual void Screen(const std::string& screen, Json data);
 
+    // Starts listening to the navigator's screen events (again), as becoming active does.
+    void Subscribe();
     // Stops listening to the navigator's screen events.
     void Unsubscribe();
     bool IsListening() const { return _startShowId != 0; }
@@ -36,7 +39,6 @@ protected:
     Navigator* _navigator = nullptr;
 
 private:
-    void Subscribe();
     void StartShowHandler();
     void StartHideHandler();
 

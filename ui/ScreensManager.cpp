@@ -55,6 +55,11 @@ void ScreensManager::Show(const std::string& name, ScreenTransition transition,
     }
     _previousScreen = _current;
     _current = name;
+    // A screen that is still sliding out is active already, so showing it does not make its
+    // controller listen again; without this it would miss its own show and later its hide.
+    if (auto* controller = next->second.controller.Get();
+        controller && !controller->IsListening() && controller->gameObject()->activeInHierarchy())
+        controller->Subscribe();
     // Held while the view runs the callbacks, which may change the tree.
     auto holder = next->second.viewHandle.Lock();
     next->second.view->Show(transition, std::move(callbackStart), std::move(callbackShow));

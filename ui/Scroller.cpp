@@ -616,21 +616,25 @@ void Scroller::MoveStep(float dt) {
     bool towardStart =
         Vertical() ? _move.direction == Direction::Top : _move.direction == Direction::Left;
     float sign = Vertical() ? (towardStart ? -1.0f : 1.0f) : (towardStart ? 1.0f : -1.0f);
+    auto place = [this](float position) {
+        if (engine::ScrollView* scroll = Scroll()) {
+            if (Vertical())
+                scroll->SetVerticalNormalizedPosition(position);
+            else
+                scroll->SetHorizontalNormalizedPosition(position);
+        }
+    };
     if (_move.t > 1) {
-        // The list glides on by inertia.
+        // The last step seldom lands on t = 1 exactly (only at frame times that divide 0.25 s):
+        // the move ends at the side, then the list glides on by inertia.
         _move.active = false;
+        place(_move.end);
         SetAxisVelocity(sign * SCROLL_SPEED);
         return;
     }
     _move.speed *= 1 - _move.t;
     float t = std::clamp(_move.t, 0.0f, 1.0f);
-    float position = _move.start + (_move.end - _move.start) * t;
-    if (engine::ScrollView* scroll = Scroll()) {
-        if (Vertical())
-            scroll->SetVerticalNormalizedPosition(position);
-        else
-            scroll->SetHorizontalNormalizedPosition(position);
-    }
+    place(_move.start + (_move.end - _move.start) * t);
     SetAxisVelocity(sign * _move.speed);
     _move.t += 4 * dt;
 }

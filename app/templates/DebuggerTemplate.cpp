@@ -3,58 +3,41 @@
 // "user-ping", "game-ping" and "fps" through the root's DataBindContext and named after their
 // keys. Nothing in it takes pointer events.
 
-#include <memory>
+#include <string>
 
-#include "app/templates/TemplateParts.h"
+#include "app/templates/Kit.h"
 #include "app/templates/Templates.h"
-#include "app/ui/Theme.h"
 #include "engine/GameObject.h"
-#include "engine/Resources.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/RectTransform.h"
-#include "foundation/Config.h"
 #include "ui/BindText.h"
 #include "ui/DataBindContext.h"
 #include "ui/Debugger.h"
 
 namespace {
 
-using templateparts::Rect;
-
 constexpr int SORTING_ORDER = 1000;
 constexpr float ROW_HEIGHT = 40;
+constexpr engine::Vector2 TOP_LEFT{0, 1};
+constexpr kit::TextStyle TEXT{Theme::TEXT_DEBUG, Theme::DEBUG_TEXT, engine::TextAlignment::Left};
 
-engine::Label* AddLabel(const std::string& name, engine::GameObject* parent, float x, float y,
+engine::Label* AddLabel(const std::string& name, engine::GameObject* panel, float x, float y,
                         float width, const std::string& text) {
-    engine::GameObject* object = engine::CreateUIObject(name, parent);
-    Rect(object).SetAnchors({0, 1}, {0, 1});
-    Rect(object).SetPivot({0, 1});
-    Rect(object).SetSizeDelta({width, ROW_HEIGHT});
-    Rect(object).SetAnchoredPosition({x, y});
-    auto* label = object->AddComponent<engine::Label>();
-    label->fontSize = Theme::TEXT_DEBUG;
-    label->color = Theme::DEBUG_TEXT;
-    label->alignment = engine::TextAlignment::Left;
-    label->raycastTarget = false;
+    engine::Label* label = kit::AddLabel(name, panel, {width, ROW_HEIGHT}, TEXT, {x, y});
+    kit::PinTo(label->gameObject(), TOP_LEFT);
     label->SetText(text);
     return label;
 }
 
+}  // namespace
+
 void BuildDebugger(engine::GameObject& root) {
-    root.SetTransform(std::make_unique<engine::RectTransform>());
-    root.AddComponent<engine::Canvas>()->sortingOrder = SORTING_ORDER;
+    kit::CanvasRoot(root, SORTING_ORDER);
     root.AddComponent<DataBindContext>();
 
-    engine::GameObject* panel = engine::CreateUIObject("Panel", &root);
-    Rect(panel).SetAnchors({0, 1}, {0, 1});
-    Rect(panel).SetPivot({0, 1});
-    Rect(panel).SetSizeDelta({320, ROW_HEIGHT * 3 + 20});
-    Rect(panel).SetAnchoredPosition({10, -10});
-    auto* shade = panel->AddComponent<engine::Image>();
-    shade->color = Theme::DEBUG_BACKGROUND;
-    shade->raycastTarget = false;
+    engine::GameObject* panel =
+        kit::AddObject("Panel", &root, {320, ROW_HEIGHT * 3 + 20}, {10, -10});
+    kit::PinTo(panel, TOP_LEFT);
+    kit::AddFill(panel, Theme::DEBUG_BACKGROUND)->raycastTarget = false;
 
     const char* rows[][2] = {
         {Debugger::USER_PING, "user"}, {Debugger::GAME_PING, "game"}, {Debugger::FPS, "fps"}};
@@ -62,13 +45,7 @@ void BuildDebugger(engine::GameObject& root) {
     for (const auto& row : rows) {
         AddLabel(std::string(row[1]) + "-caption", panel, 10, y, 110, row[1]);
         engine::Label* value = AddLabel(row[0], panel, 130, y, 180, "");
-        value->gameObject()->AddComponent<BindText>()->Tag = row[0];
+        kit::Bind<BindText>(value, row[0]);
         y -= ROW_HEIGHT;
     }
-}
-
-}  // namespace
-
-void RegisterDebuggerTemplate(engine::Resources& resources) {
-    resources.RegisterTemplate(Config().Debugger(), BuildDebugger);
 }

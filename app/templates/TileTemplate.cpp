@@ -2,15 +2,10 @@
 // 18 pip places to "dot" (their sprite) and "dot-{row}-{column}" (shown or not), the outline to
 // "highlight"; the face carries the drop shadow and the root the alpha group.
 
-#include <memory>
-
-#include "app/templates/TemplateParts.h"
+#include "app/templates/Kit.h"
 #include "app/templates/Templates.h"
-#include "app/ui/Theme.h"
 #include "engine/GameObject.h"
-#include "engine/Resources.h"
 #include "engine/ui/AlphaGroup.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
@@ -22,46 +17,36 @@
 
 namespace {
 
-using templateparts::Rect;
-
 constexpr float WIDTH = 120;
 constexpr float HEIGHT = 240;
 constexpr float PIP = 22;
 constexpr float PIP_STEP = 32;  // between pip centres, in both directions
 constexpr float OUTLINE = 8;
 
-engine::Image* Plain(engine::GameObject* object, engine::Vector2 size, engine::Color color) {
-    Rect(object).SetSizeDelta(size);
-    auto* image = object->AddComponent<engine::Image>();
-    image->color = color;
-    image->raycastTarget = false;
-    return image;
-}
+}  // namespace
 
 void BuildTile(engine::GameObject& root) {
-    root.SetTransform(std::make_unique<engine::RectTransform>());
-    root.TransformAs<engine::RectTransform>()->SetSizeDelta({WIDTH, HEIGHT});
+    kit::Root(root).SetSizeDelta({WIDTH, HEIGHT});
     root.SetTag("Tile");
     root.AddComponent<engine::AlphaGroup>();
     root.AddComponent<TileController>();
     root.AddComponent<TileView>();
     root.AddComponent<DataBindContext>();
 
-    engine::GameObject* highlight = engine::CreateUIObject("Highlight", &root);
-    Plain(highlight, {WIDTH + 2 * OUTLINE, HEIGHT + 2 * OUTLINE}, Theme::ACCENT);
-    highlight->AddComponent<BindVisible>()->Tag = "highlight";
+    engine::GameObject* highlight =
+        kit::AddObject("Highlight", &root, {WIDTH + 2 * OUTLINE, HEIGHT + 2 * OUTLINE});
+    kit::Bind<BindVisible>(kit::AddFill(highlight, Theme::ACCENT), "highlight");
     highlight->SetActive(false);
 
-    engine::GameObject* face = engine::CreateUIObject("Face", &root);
-    auto* faceImage = Plain(face, {WIDTH, HEIGHT}, Theme::PANEL);
+    engine::GameObject* face = kit::AddObject("Face", &root, {WIDTH, HEIGHT});
+    auto* faceImage = kit::AddFill(face, Theme::PANEL);
     faceImage->raycastTarget = true;  // the tile is what a pointer presses and drags
-    face->AddComponent<BindImage>()->Tag = "tile";
+    kit::Bind<BindImage>(faceImage, "tile");
     auto* shadow = face->AddComponent<engine::Shadow>();
     shadow->effectColor = Theme::SHADOW;
     shadow->effectDistance = TileView::ORIGINAL_SHADOW;
 
-    engine::GameObject* divider = engine::CreateUIObject("Divider", &root);
-    Plain(divider, {WIDTH - 2 * OUTLINE, 4}, Theme::PANEL_BORDER);
+    kit::AddFill(kit::AddObject("Divider", &root, {WIDTH - 2 * OUTLINE, 4}), Theme::PANEL_BORDER);
 
     // Rows 0 to 2 fill the upper half, 3 to 5 the lower; column 1 is the middle.
     for (int row = 0; row < TileView::ROWS; ++row) {
@@ -69,18 +54,12 @@ void BuildTile(engine::GameObject& root) {
         const float y = halfCentre - static_cast<float>(row % 3 - 1) * PIP_STEP;
         for (int column = 0; column < TileView::COLUMNS; ++column) {
             const float x = static_cast<float>(column - 1) * PIP_STEP;
-            engine::GameObject* dot = engine::CreateUIObject(TileView::DotKey(row, column), &root);
-            Plain(dot, {PIP, PIP}, Theme::TEXT_DARK);
-            Rect(dot).SetAnchoredPosition({x, y});
-            dot->AddComponent<BindImage>()->Tag = "dot";
-            dot->AddComponent<BindVisible>()->Tag = TileView::DotKey(row, column);
+            engine::GameObject* dot =
+                kit::AddObject(TileView::DotKey(row, column), &root, {PIP, PIP}, {x, y});
+            auto* pip = kit::AddFill(dot, Theme::TEXT_DARK);
+            kit::Bind<BindImage>(pip, "dot");
+            kit::Bind<BindVisible>(pip, TileView::DotKey(row, column));
             dot->SetActive(false);
         }
     }
-}
-
-}  // namespace
-
-void RegisterTileTemplate(engine::Resources& resources) {
-    resources.RegisterTemplate(TileController::TEMPLATE, BuildTile);
 }

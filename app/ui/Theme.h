@@ -65,6 +65,7 @@ inline constexpr float BUTTON_HEIGHT = 100;
 inline constexpr float BUTTON_MIN_WIDTH = 300;
 inline constexpr float ICON = 64;
 inline constexpr float ICON_LARGE = 128;
+inline constexpr float CLOSE_GLYPH = 40;  // the close cross, smaller than its ICON tap area
 inline constexpr float AVATAR_SMALL = 96;
 inline constexpr float AVATAR_BIG = 256;
 inline constexpr float DIALOG_WIDTH = 1040;
@@ -86,6 +87,7 @@ inline constexpr const char* SPRITE_CIRCLE = "circle";
 inline constexpr const char* SPRITE_WHITE = "white";    // plain fill
 inline constexpr const char* SPRITE_SHADOW = "shadow";  // soft-edged panel shadow
 inline constexpr const char* SPRITE_LOGO = "logo";
+inline constexpr const char* SPRITE_CLOSE = "close-icon";  // icon: white, tinted
 // The table rectangle of the "Game" scene, where the chain of played tiles lies.
 inline constexpr engine::Vector2 TABLE_AREA{1400, 620};
 

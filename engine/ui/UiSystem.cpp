@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -30,13 +31,22 @@ void UiSystem::OnServiceCreate() {
     DontDestroyOnLoad(gameObject());
     // Canvases follow the screen size from the start of each frame, before input and updates.
     _hook = Engine::Current().AddFrameHook(FramePhase::Input, [this](float) { RefreshCanvases(); });
+    // Once more after the frame's updates, destruction and scene loads, so that what a frame
+    // changed is laid out when it ends, with or without drawing.
+    _layoutHook =
+        Engine::Current().AddFrameHook(FramePhase::Render, [this](float) { RunLayouts(); });
 }
 
 void UiSystem::OnServiceDestroy() {
-    if (_hook >= 0 && Engine::HasCurrent())
-        Engine::Current().RemoveFrameHook(_hook);
-    _hook = -1;
+    if (Engine::HasCurrent()) {
+        if (_hook >= 0)
+            Engine::Current().RemoveFrameHook(_hook);
+        if (_layoutHook >= 0)
+            Engine::Current().RemoveFrameHook(_layoutHook);
+    }
+    _hook = _layoutHook = -1;
     _canvases.clear();
+    _layouts.clear();
 }
 
 void UiSystem::SetMeasurer(std::shared_ptr<TextMeasurer> measurer) {
@@ -75,6 +85,41 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 void UiSystem::RefreshCanvases() {
     for (Canvas* c : Canvases())
         c->Refresh();
+    RunLayouts();
+}
+
+void UiSystem::RegisterLayout(LayoutGroup* group) {
+    UnregisterLayout(group);
+    _layouts.emplace_back(group->WeakThis<Component>());
+}
+
+void UiSystem::UnregisterLayout(LayoutGroup* group) {
+    std::erase_if(_layouts, [&](const Weak<Component>& w) {
+        auto* g = w.Get();
+        return !g || g == group;
+    });
+}
+
+void UiSystem::RunLayouts() {
+    struct Entry {
+        std::shared_ptr<Component> group;  // held: a layout must not pull its group away
+        int depth;
+    };
+    std::vector<Entry> groups;
+    for (auto& w : _layouts) {
+        auto group = w.Lock();
+        if (!group || !group->isActiveAndEnabled())
+            continue;
+        int depth = 0;
+        for (GameObject* o = group->gameObject()->parent(); o; o = o->parent())
+            ++depth;
+        groups.push_back({std::move(group), depth});
+    }
+    // A group that sizes its children changes the inputs of the groups inside them.
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    for (auto& entry : groups)
+        static_cast<LayoutGroup*>(entry.group.get())->LayoutIfDirty();
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// The UI service: knows the canvases, refreshes them each frame, hit-tests points against the
-// graphics in drawing order and builds the draw list. Holds the UI defaults: the text measurer,
-// the default font and the default sprite set of rich-text labels.
+// The UI service: knows the canvases and layout groups, refreshes them each frame, hit-tests
+// points against the graphics in drawing order and builds the draw list. Holds the UI defaults: the
+// text measurer, the default font and the default sprite set of rich-text labels.
 
 #include <memory>
 #include <vector>
@@ -15,6 +15,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class LayoutGroup;
 
 class UiSystem : public Service<UiSystem> {
 public:
@@ -25,7 +26,13 @@ public:
     void UnregisterCanvas(Canvas* canvas);
     // Root canvases in drawing order (lowest first).
     std::vector<Canvas*> Canvases() const;
+    // Follows the screen size, then lays out the groups whose inputs changed (RunLayouts).
     void RefreshCanvases();
+
+    void RegisterLayout(LayoutGroup* group);
+    void UnregisterLayout(LayoutGroup* group);
+    // Active layout groups whose inputs changed, outer groups before the ones inside them.
+    void RunLayouts();
 
     // Objects whose raycast graphics contain the world point (pixels, y up), topmost first.
     // Inactive objects, disabled graphics, graphics that are not raycast targets, points outside
@@ -45,8 +52,10 @@ private:
     void Walk(const std::function<void(GameObject&, const Visit&)>& visit);
 
     std::vector<Weak<Component>> _canvases;
+    std::vector<Weak<Component>> _layouts;
     std::shared_ptr<TextMeasurer> _measurer = std::make_shared<HeadlessTextMeasurer>();
     int _hook = -1;
+    int _layoutHook = -1;
 };
 
 }  // namespace engine

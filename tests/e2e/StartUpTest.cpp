@@ -26,6 +26,7 @@
 #include "foundation/Signals.h"
 #include "foundation/Utils.h"
 #include "native/NativeBridge.h"
+#include "native/StoreOpener.h"
 #include "platform/Push.h"
 #include "platform/SignInPopupController.h"
 #include "tests/app/AppFixture.h"
@@ -36,6 +37,8 @@
 #include "tests/support/RecordingAnalytics.h"
 #include "tests/support/StepUntil.h"
 #include "ui/Navigator.h"
+#include "ui/Notice.h"
+#include "ui/NoticeController.h"
 #include "ui/Popup.h"
 #include "ui/SplashController.h"
 
@@ -133,6 +136,17 @@ protected:
     }
     static bool DialogShows(const std::string& text) {
         return DialogText().find(text) != std::string::npos;
+    }
+    // The texts of the notice cards on screen, one line per label.
+    static std::string NoticeTexts() {
+        auto* notice = engine::Services::Find<Notice>();
+        std::string texts;
+        for (int i = 0; notice && i < notice->ActiveCount(); ++i)
+            if (auto* card = notice->Active(i))
+                for (auto* label :
+                     card->gameObject()->GetComponentsInChildren<engine::Label>(false))
+                    texts += label->text() + "\n";
+        return texts;
     }
     static void TapDialogButton(int index) {
         engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
@@ -345,7 +359,7 @@ TEST_F(StartUpTest, ARefusedLoginIsRetriedTwiceThenTheWarningStays) {
     for (int attempt = 1; attempt <= 3; ++attempt) {
         ASSERT_TRUE(StepUntil([&] { return Events("Auth fail") == attempt; })) << attempt;
         StepSeconds(1.5f);  // past the entry and the error shake
-        ASSERT_TRUE(DialogShows("errors.user-XX")) << DialogText();
+        ASSERT_TRUE(DialogShows("Something went wrong. Please try again later.")) << DialogText();
         TapDialogButton(0);
         if (attempt < 3)
             StepSeconds(Client::TIMEOUT_RANGE_MAX + 1);
@@ -364,6 +378,87 @@ TEST_F(StartUpTest, ARefusedLoginIsRetriedTwiceThenTheWarningStays) {
     TapDialogButton(1);
     StepSeconds(0.5f);
     EXPECT_EQ(host->Count("mail", "send"), 1);
+}
+
+// There is no captcha prompt yet: a captcha on the login is an error the player sees, and
+// closing it lets the start-up try again instead of leaving the splash hanging.
+TEST_F(StartUpTest, ACaptchaOnTheLoginIsShownAsAnErrorAndTheStartUpRetries) {
+    lobby.ReplyError("A", "C", {"\"http://127.0.0.1/captcha.png\""});
+    Launch({}, [] { StoreAccount(1001, "cookie-1001"); });
+    ASSERT_TRUE(StepUntil([&] { return DialogShows("Please enter the code from the picture."); }))
+        << DialogText();
+    EXPECT_EQ(Events("Auth fail"), 1);
+    StepSeconds(1.5f);  // past the entry and the error shake
+    TapDialogButton(0);
+    StepSeconds(Client::TIMEOUT_RANGE_MAX + 1);
+    ASSERT_TRUE(StepUntil([&] { return Events("Auth fail") == 2; }));
+    EXPECT_EQ(Scene(), "Splash");
+}
+
+// An error reply that carries no code has no text of its own: the player reads the general error
+// text of the string table, never a text key.
+TEST_F(StartUpTest, AnErrorReplyWithoutACodeShowsTheGeneralErrorText) {
+    const std::vector<std::string> tails = {"", "\t"};  // no field at all; an empty code
+    for (const std::string& tail : tails) {
+        SCOPED_TRACE(tail.empty() ? "no field" : "empty code");
+        TearDown();
+        lobby.Respond("A", [tail](const LineServer::Request& request) {
+            return std::vector<std::string>{"-" + std::to_string(request.Id) + tail};
+        });
+        Launch({}, [] { StoreAccount(1001, "cookie-1001"); });
+        ASSERT_TRUE(StepUntil([&] { return Events("Auth fail") == 1; }));
+        StepSeconds(1.5f);
+        EXPECT_TRUE(DialogShows("Something went wrong. Please try again later.")) << DialogText();
+        EXPECT_FALSE(DialogShows("errors.")) << DialogText();
+    }
+}
+
+// "FU" names the page where the game is updated: a store link opens the device's store app, a web
+// address the browser. A device without a store app says so instead of doing nothing.
+TEST_F(StartUpTest, AForcedUpdateOpensTheStoreOrTheBrowserOrSaysWhyNot) {
+    struct Case {
+        const char* name;
+        std::string link;
+        bool hasStore;
+        int storeCalls;
+        std::size_t urls;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"store link", "market://details?id=com.quorvane.ruveve", true, 1, 0, false},
+        {"other store", "itms-apps://apps.example/app/id42", true, 1, 0, false},
+        {"store link, no store app", "market://details?id=com.quorvane.ruveve", false, 1, 0, true},
+        {"web address", "https://update.test/ruveve", true, 0, 1, false},
+        {"neither", "javascript:alert(1)", true, 0, 0, false},
+    };
+    lobby.Reply("A", {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        host = std::make_shared<FakeNativeHost>();
+        Launch({}, [] { StoreAccount(1001, "cookie-1001"); });
+        if (!c.hasStore)
+            host->Fail(native::StoreOpener::CLASS_NAME, native::StoreOpener::METHOD,
+                       "no store app");
+        ASSERT_TRUE(StepUntil([&] { return InMenu(); })) << Scene();
+        StepSeconds(0.5f);
+        lobby.Push("FU", {Json(c.link).ToString(), "\"Update the game to keep playing\""});
+        ASSERT_TRUE(StepUntil([] { return DialogShows("Update the game to keep playing"); }));
+        StepSeconds(0.5f);
+        TapDialogButton(1);
+        StepSeconds(0.5f);
+        auto calls = host->CallsTo(native::StoreOpener::CLASS_NAME, native::StoreOpener::METHOD);
+        ASSERT_EQ(static_cast<int>(calls.size()), c.storeCalls);
+        if (!calls.empty()) {
+            EXPECT_EQ(calls[0].Arg(0), c.link);
+        }
+        EXPECT_EQ(app->Engine().device().openedUrls.size(), c.urls);
+        EXPECT_EQ(
+            NoticeTexts().find("The store cannot be opened on this device.") != std::string::npos,
+            c.notice)
+            << NoticeTexts();
+        EXPECT_FALSE(app->Engine().QuitRequested());
+    }
 }
 
 }  // namespace

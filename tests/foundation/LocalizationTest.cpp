@@ -133,6 +133,32 @@ TEST_F(LocalizationTest, LookupsFallBackToTheKey) {
     EXPECT_EQ(l10n->Get("headers.error"), "headers.error");
 }
 
+// An error reply without a code, or with one the table does not know, must not show its key.
+TEST_F(LocalizationTest, AnErrorKeyWithoutATextGivesTheGeneralErrorAndIsLogged) {
+    auto* l10n = Table(
+        "KEY,en\n"
+        "errors.user-GN,The table was not found.\n"
+        "errors.general,Something went wrong.\n");
+    struct Case {
+        const char* key;
+        const char* text;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"errors.user-GN", "The table was not found.", false},
+        {"errors.user-", "Something went wrong.", true},
+        {"errors.user-ERROR", "Something went wrong.", true},
+        {"errors.game-ZZ", "Something went wrong.", true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(l10n->GetError(c.key), c.text) << c.key;
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find(std::string(c.key) + "\n") != std::string::npos, c.logged)
+            << c.key << ": " << log;
+    }
+}
+
 class LocalizedLabel : public engine::Component, public ILocalizable {
 public:
     void OnLocalize() override { ++localized; }
@@ -206,7 +232,7 @@ TEST_F(PackageTable, EveryCatalogueKeyHasAnEnglishText) {
     auto keys = CatalogueValues("foundation/BaseLocalizations.h");
     auto more = CatalogueValues("foundation/Localizations.h");
     keys.insert(keys.end(), more.begin(), more.end());
-    ASSERT_EQ(keys.size(), 144u);
+    ASSERT_EQ(keys.size(), 146u);
     for (const std::string& key : keys) {
         if (key.find("{0}") != std::string::npos)
             continue;  // masks filled before the lookup

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/timer/ManualTimers.h"
@@ -12,6 +14,19 @@
 namespace {
 
 using accounttest::AccountTest;
+
+// Opens the first `opens` custom popups and then fails as the popup service fails on a template
+// that does not exist.
+class PopupFailingFrontend : public accounttest::RecordingFrontend {
+public:
+    int opens = 0;
+    void PopupCustom(const std::string& path, Json data,
+                     std::function<void(Json)> callback) override {
+        if (opens-- <= 0)
+            throw std::runtime_error("popup template not found: " + path);
+        RecordingFrontend::PopupCustom(path, std::move(data), std::move(callback));
+    }
+};
 
 class ConnectorTest : public AccountTest {
 protected:
@@ -137,6 +152,53 @@ TEST_F(ConnectorTest, CaptchaRoundTripRetriesWithTheAnswersUntilAccepted) {
     EXPECT_EQ(replies.size(), 3u);
     EXPECT_EQ(replies.back().ToString(), R"([true,[12,"hi","xyz"]])");
     EXPECT_EQ(attempt, 2);
+}
+
+// Without a captcha popup to ask, nobody would ever answer the caller: the captcha is then an
+// error the caller reports, at once or when a wrong answer cannot be asked again.
+TEST_F(ConnectorTest, ACaptchaThatCannotBeAskedIsAnErrorForTheCaller) {
+    auto port = std::make_unique<PopupFailingFrontend>();
+    PopupFailingFrontend* failing = port.get();
+    frontend = failing;
+    engine::Services::Get<Frontend>()->SetPort(std::move(port));
+
+    Json captcha =
+        Json::Array({"C", "http://127.0.0.1/c1", "ERROR", "user", "CM", Json::Array({12, "hi"})});
+    EXPECT_EQ(connector->IsRequestValidated(captcha, {}, false), RequestCheck::ERROR);
+    ASSERT_EQ(analytics->Of("error").size(), 1u);
+    // Nothing is kept for a retry.
+    Json wrong = Json::Array({"W", "ERROR", "user", "CM_", Json::Array({12, "hi", "abc"})});
+    EXPECT_EQ(connector->IsRequestValidated(wrong, {}, false), RequestCheck::ERROR);
+
+    // The popup opens for the first captcha and cannot open again after the wrong answer.
+    failing->opens = 1;
+    LineServer server;
+    server.Respond("CM", [](const LineServer::Request& r) {
+        return std::vector<std::string>{LineServer::ErrorLine(r, "C", {"\"http://127.0.0.1/c1\""})};
+    });
+    server.Respond("CM_", [](const LineServer::Request& r) {
+        return std::vector<std::string>{LineServer::ErrorLine(r, "W")};
+    });
+    Connection* user = Connected(server);
+    std::vector<std::string> seen;  // "<code> <check>" of every reply the caller got
+    auto callback = std::make_shared<Connection::Callback>();
+    *callback = [&, weak = std::weak_ptr<Connection::Callback>(callback)](Json data) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        RequestCheck check = connector->IsRequestValidated(data, *self, false);
+        seen.push_back(data[0].AsString() + " " + std::to_string(static_cast<int>(check)));
+    };
+    user->SendRequest("CM", Json::Array({12, "hi"}), *callback, true);
+    ASSERT_TRUE(StepUntil([&] { return frontend->customs.size() == 1; }));
+    frontend->customs[0].callback(Json("abc"));
+    const std::string captchaTaken = std::to_string(static_cast<int>(RequestCheck::CAPTCHA));
+    const std::string error = std::to_string(static_cast<int>(RequestCheck::ERROR));
+    ASSERT_TRUE(StepUntil([&] { return seen.size() == 3; }));
+    // The wrong answer reaches the caller as the error it is.
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"C " + captchaTaken, "W " + captchaTaken, "W " + error}));
+    EXPECT_EQ(analytics->Of("error").size(), 2u);
 }
 
 TEST_F(ConnectorTest, ReconnectDialogQuitsOrReconnects) {

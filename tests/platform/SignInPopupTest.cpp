@@ -438,4 +438,44 @@ TEST_F(SignInPopupTest, WithoutPlayServicesAnErrorShowsAndGoogleIsNotTheMainButt
     EXPECT_EQ(view->Button(SignInType::APPLE)->transform().localScale, (engine::Vector3{1, 1, 1}));
 }
 
+// The overlay flag keeps the lobby link alive while the provider's page is in front. Left set (the
+// splash scene may go before the popup's exit has ended), a dead link would go unnoticed.
+TEST_F(SignInPopupTest, TheOverlayFlagEndsWhenTheProviderAnswersOrThePopupGoes) {
+    server.Silence("RG");
+    host->AnswerData("googlesignin", "signIn", Json("google-token"));
+    Connect();
+    OpenSignIn()->Google();
+    EXPECT_TRUE(config->IsOverlay());
+    ASSERT_TRUE(StepToRequest("RG"));
+    EXPECT_FALSE(config->IsOverlay()) << "the provider has answered: its page is gone";
+
+    // A popup destroyed while the provider's page is up never gets to its exit.
+    host->Forget("googlesignin", "signIn");
+    OpenSignIn()->Google();
+    StepSeconds(0.35f);
+    ASSERT_EQ(host->Count("googlesignin", "signIn"), 2);
+    ASSERT_TRUE(config->IsOverlay());
+    engine::Destroy(popup->CustomObject());
+    StepSeconds(0.05f);
+    EXPECT_FALSE(config->IsOverlay());
+}
+
+// While the captcha prompt cannot be opened, a captcha on the registration is a refusal like any
+// other: the client opens a new popup, so the player is not left with a popup that never ends.
+TEST_F(SignInPopupTest, ACaptchaThatCannotBeAskedEndsThePopupWithTheError) {
+    engine::Services::Get<Frontend>()->SetPort(nullptr);  // the real popup service
+    ASSERT_EQ(eng().resources().LoadTemplate(config->CaptchaPopup()), nullptr);
+    server.ReplyError("RG", "C", {"\"http://127.0.0.1/captcha.png\""});
+    host->AnswerData("googlesignin", "signIn", Json("google-token"));
+    Connect();
+    OpenSignIn()->Google();
+    ASSERT_TRUE(WaitResult());
+    EXPECT_EQ(results, (std::vector<std::string>{R"(["ERROR","C"])"}));
+    EXPECT_EQ(Stored(SignInPopupController::GOOGLE_TOKEN_KEY), "<none>");
+    EXPECT_EQ(Events().back(), "Sign in/Register fail/C");
+    auto errors = analytics->Of("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].name.find("captcha"), std::string::npos) << errors[0].name;
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "account/Caches.h"
 #include "app/scenes/Scenes.h"
+#include "app/templates/Kit.h"
 #include "app/ui/Theme.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -348,12 +349,14 @@ TEST_F(TemplateRenderTest, LoaderShowsShadePanelSpinnerTextAndCancelButton) {
         ExpectTextInside(*picture, FindInTree(root, "content"), panel);
 
         engine::GameObject* icon = FindInTree(root, "icon");
-        ASSERT_NE(icon->GetComponent<engine::Image>()->sprite, nullptr);
+        auto* spinner = icon->GetComponent<engine::Image>();
+        ASSERT_NE(spinner->sprite, nullptr);
         PixelBox iconBox = ScreenBox(icon);  // bounds of the turned icon
         EXPECT_TRUE(panel.Contains(iconBox)) << iconBox;
-        icon->SetActive(false);
+        // Only its picture goes: the panel's column would close up over an inactive icon.
+        spinner->SetEnabled(false);
         auto without = Render();
-        icon->SetActive(true);
+        spinner->SetEnabled(true);
         Change change = Compare(*picture, *without, iconBox.Grown(1));
         EXPECT_GT(change.inside, 500);
         EXPECT_EQ(change.outside, 0);
@@ -370,6 +373,47 @@ TEST_F(TemplateRenderTest, LoaderShowsShadePanelSpinnerTextAndCancelButton) {
         loader->Hide(nullptr);
         StepSeconds(0.5f);
     }
+}
+
+TEST_F(TemplateRenderTest, KitRowStandsItsPiecesSideBySideOnItsBand) {
+    Ground();
+    engine::GameObject* list = engine::CreateCanvas("List", 10);
+    engine::GameObject* row =
+        kit::AddRow("Row", list, {1200, Theme::AVATAR_SMALL + 2 * Theme::SPACE_XS})->gameObject();
+    kit::AddIcon("icon", row, {Theme::ICON, Theme::ICON}, Theme::ACCENT, Theme::SPRITE_CIRCLE);
+    kit::AddLabel("name", row, {600, 60},
+                  {Theme::TEXT_BODY, Theme::TEXT_LIGHT, engine::TextAlignment::Left})
+        ->SetText("Player One");
+    kit::AddButton("Join", row, {}, [] {}).caption->SetText("Join");
+    kit::AddCloseButton(row, [] {});
+    StepSeconds(0.1f);
+    auto picture = Shot("kit-row");
+
+    PixelBox band = ScreenBox(row);
+    EXPECT_NEAR(band.MidX(), WIDTH / 2, 1) << band;
+    ExpectBoxEdges(*picture, band, ToRgb(Theme::BACKGROUND_LIGHT), ToRgb(Theme::BACKGROUND));
+
+    // From the left, a gap of the theme's spacing before and between them, each centred on the
+    // band's height.
+    int left = band.x0;
+    for (const char* name : {"icon", "name", "Join", "Close"}) {
+        SCOPED_TRACE(name);
+        PixelBox box = ScreenBox(FindInTree(row, name));
+        EXPECT_NEAR(box.x0, left + Theme::SPACE_M, 1) << box;
+        EXPECT_NEAR(box.MidY(), band.MidY(), 1) << box;
+        EXPECT_TRUE(band.Contains(box)) << box;
+        left = box.x1;
+    }
+    ExpectTextInside(*picture, FindInTree(row, "name"), band);
+    PixelBox join = ScreenBox(FindInTree(row, "Join"));
+    ExpectBoxEdges(*picture, join, ToRgb(Theme::PRIMARY), ToRgb(Theme::BACKGROUND_LIGHT));
+    ExpectTextInside(*picture, FindInTree(FindInTree(row, "Join"), "Text"), join, 50);
+    // The cross draws within its tap area.
+    PixelBox close = ScreenBox(FindInTree(row, "Close"));
+    FindInTree(row, "Cross")->GetComponent<engine::Image>()->SetEnabled(false);
+    Change change = Compare(*picture, *Render(), close);
+    EXPECT_GT(change.inside, 100);
+    EXPECT_EQ(change.outside, 0);
 }
 
 TEST_F(TemplateRenderTest, SplashFadesTheLogoInCentredOnTheGround) {

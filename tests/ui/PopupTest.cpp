@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "account/Client.h"
+#include "engine/input/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/ui/PopupTestsFixture.h"
+#include "ui/Loader.h"
 #include "ui/PopupController.h"
 #include "ui/PopupView.h"
 
@@ -191,6 +193,31 @@ TEST_F(PopupTest, DialogWithoutACallbackIsRefusedAndChangesNothing) {
     StepSeconds(1);
     Click(Button(0));
     EXPECT_FALSE(Blocked());
+}
+
+// The busy overlay may still be up when an answer brings bad news: the dialog comes over it and
+// takes the tap at once, while the overlay keeps covering what lies below.
+TEST_F(PopupTest, ADialogOpenedOverTheBusyOverlayTakesTheTap) {
+    auto* loader = engine::Services::Get<Loader>();
+    auto* events = engine::Services::Get<engine::EventSystem>();
+    loader->Loading("common.wait", true, true);
+    StepSeconds(0.5f);
+    ASSERT_TRUE(loader->LoaderObject()->activeSelf());
+
+    std::vector<int> pressed;
+    popup->Dialog("headers.error", "sign-in failed", "ok|retry",
+                  [&](int i) { pressed.push_back(i); });
+    StepSeconds(0.5f);
+    ASSERT_TRUE(events->Tap(Button(1)));
+    EXPECT_EQ(pressed, std::vector<int>{1});
+    EXPECT_TRUE(loader->LoaderObject()->activeSelf()) << "the overlay stays until it is hidden";
+
+    // The next dialog over the same overlay is answered too.
+    StepSeconds(0.5f);
+    popup->Error("again", [&] { pressed.push_back(7); });
+    StepSeconds(1);
+    ASSERT_TRUE(events->Tap(Button(0)));
+    EXPECT_EQ(pressed, (std::vector<int>{1, 7}));
 }
 
 }  // namespace

@@ -101,6 +101,35 @@ TEST_F(ScreensTest, ScreenDataThatIsNotAnObjectIsReportedAndReadAsAbsent) {
     }
 }
 
+// A busy overlay that hides during a slide releases the block early, so a back press can return
+// to the screen that is still sliding out and so still active.
+TEST_F(ScreensTest, ReturningToAScreenStillSlidingOutRunsItsEvents) {
+    OpenMenu();
+    nav->Screen("Games", Json(), ScreenTransition::DEFAULT, true);
+    ui.StepSeconds(0.1f);
+    ASSERT_TRUE(Active("Main"));
+    nav->SwitchBlock(false);  // a loader's Hide
+    ui.TakeLog();
+    ui.PressBack();
+    ui.Step();
+    auto mainEvents = [](const Names& log) {
+        Names out;
+        for (const std::string& line : log)
+            if (line.rfind("Main:", 0) == 0 && line != "Main:listen")
+                out.push_back(line);
+        return out;
+    };
+    EXPECT_EQ(mainEvents(ui.TakeLog()), (Names{"Main:OnStartShow absent"}));
+    Slide();
+    EXPECT_EQ(mainEvents(ui.TakeLog()), (Names{"Main:OnShowed"}));
+    EXPECT_TRUE(Active("Main"));
+    EXPECT_FLOAT_EQ(X("Main"), 0);
+    EXPECT_EQ(nav->CurrentScreen(), "Main");
+
+    nav->Screen("Chat", Json(), ScreenTransition::DEFAULT, true);
+    EXPECT_EQ(mainEvents(ui.TakeLog()), (Names{"Main:OnHide"}));
+}
+
 TEST_F(ScreensTest, UnsubscribeBeforeAnyScreenCallsNoHide) {
     ui.RegisterMenuScene(false);
     ui.LoadScene("Menu");

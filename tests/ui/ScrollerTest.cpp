@@ -364,6 +364,45 @@ TEST_F(ScrollerTest, MoveToSideAcceptsOneMoveEvery500Ms) {
     EXPECT_FLOAT_EQ(scroll->velocity().y, -Scroller::SCROLL_SPEED);
 }
 
+// The last step of a move seldom lands on t = 1 exactly: the list must still end at the side.
+TEST_F(ScrollerTest, MoveToSideReachesTheEndAtAnyFrameRate) {
+    struct Case {
+        float fps;
+        bool vertical;
+        Direction direction;
+        float start, end;
+    };
+    const Case cases[] = {
+        {60, true, Direction::Bottom, 1, 0},  {50, true, Direction::Bottom, 1, 0},
+        {30, true, Direction::Bottom, 1, 0},  {144, true, Direction::Bottom, 1, 0},
+        {47, true, Direction::Top, 0, 1},     {90, true, Direction::Top, 0, 1},
+        {50, false, Direction::Right, 0, 1},  {75, false, Direction::Left, 1, 0},
+        {120, false, Direction::Right, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + " fps, " + (c.vertical ? "vertical" : "horizontal"));
+        if (list)
+            engine::Destroy(list);
+        MakeList(c.vertical);
+        scroller->InitData(100, false);
+        const float frame = 1.0f / c.fps;
+        Step(1, frame);
+        if (c.vertical)
+            scroll->SetVerticalNormalizedPosition(c.start);
+        else
+            scroll->SetHorizontalNormalizedPosition(c.start);
+        Step(1, frame);
+        scroller->MoveToSide(c.start, c.direction);
+        ASSERT_TRUE(scroller->IsMoving());
+        for (int i = 0; i < 1000 && scroller->IsMoving(); ++i)
+            Step(1, frame);
+        ASSERT_FALSE(scroller->IsMoving());
+        Step(static_cast<int>(c.fps), frame);  // the glide settles against the end
+        // Within a pixel of the 9,218 px the content can travel.
+        EXPECT_NEAR(scroller->NormalizedPosition(), c.end, 1.0f / 9218);
+    }
+}
+
 TEST_F(ScrollerTest, ScrollToStopsOnceTheTargetIsFilled) {
     // Frames of 1/64 s: each step of the move shifts the content by less than the rows span.
     const float frame = 1.0f / 64;
