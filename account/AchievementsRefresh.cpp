@@ -1,10 +1,10 @@
 #include "account/AchievementsRefresh.h"
 
-#include "account/Frontend.h"
 #include "account/User.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "foundation/Config.h"
+#include "foundation/Frontend.h"
 #include "foundation/Http.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"

@@ -1,8 +1,8 @@
 #include "account/AssetInfo.h"
 
-#include "account/Frontend.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "foundation/Frontend.h"
 #include "foundation/Stats.h"
 
 void AssetInfo::Init() {

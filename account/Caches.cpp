@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "account/Frontend.h"
 #include "account/User.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/image/SpriteAtlas.h"
+#include "foundation/Frontend.h"
 #include "foundation/Http.h"
 #include "foundation/Settings.h"
 #include "foundation/Signals.h"

@@ -5,19 +5,22 @@
 #include <tuple>
 
 #include "account/Caches.h"
-#include "account/Frontend.h"
 #include "account/RemoteConfig.h"
+#include "account/ServiceFrontend.h"
 #include "account/User.h"
+#include "account/UserTools.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Exec.h"
+#include "foundation/Frontend.h"
 #include "foundation/Http.h"
 #include "foundation/Localization.h"
 #include "foundation/Localizations.h"
 #include "foundation/Logger.h"
+#include "foundation/ServerData.h"
 #include "foundation/Settings.h"
 #include "foundation/Signals.h"
 #include "foundation/Stats.h"
@@ -27,7 +30,6 @@
 #include "net/BaseErrors.h"
 #include "net/Connection.h"
 #include "net/Connector.h"
-#include "net/ServerData.h"
 #include "platform/GoogleSignIn.h"
 #include "platform/Hardware.h"
 #include "platform/Images.h"
@@ -87,6 +89,11 @@ void Client::InstallScreenSources(::Config& config) {
 
 void Client::OnServiceCreate() {
     engine::DontDestroyOnLoad(gameObject());
+    // The layers below reach the configuration through the holder. When one of them read it
+    // before this service existed, the holder built it then, and that one stays the only one.
+    _config = engine::Services::Get<ConfigHolder>()->Adopt(_config);
+    InstallScreenSources(*_config);
+    engine::Services::Get<Frontend>()->SetFallback(std::make_unique<ServiceFrontend>());
 }
 
 // The rest of the creation hook waits for the first Init or Connect: every component reaches
@@ -502,7 +509,7 @@ void Client::Reconnect() {
             Frontend::Text(Localizations::Client::CONNECTION_FAIL),
             Frontend::Text(BaseLocalizations::Buttons::CLOSE_SUPPORT), [](int index) {
                 if (index > 0)
-                    Tools::SendToSupport();
+                    UserTools::SendToSupport();
             });
         return;
     }

@@ -19,6 +19,7 @@
 
 #include "engine/Services.h"
 #include "foundation/Config.h"
+#include "foundation/ConfigHolder.h"
 #include "foundation/Json.h"
 #include "net/ConnectionState.h"
 
@@ -53,6 +54,7 @@ public:
     // Tests put a configuration with other deployment values (served addresses) in its place.
     void ReplaceConfig(std::shared_ptr<::Config> config) {
         _config = std::move(config);
+        engine::Services::Get<ConfigHolder>()->Replace(_config);
     }
 #endif
 

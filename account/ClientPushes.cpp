@@ -2,13 +2,14 @@
 // changes and the exit question.
 
 #include "account/Client.h"
-#include "account/Frontend.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Exec.h"
+#include "foundation/Frontend.h"
 #include "foundation/Localizations.h"
 #include "foundation/Logger.h"
+#include "foundation/ServerData.h"
 #include "foundation/Settings.h"
 #include "foundation/Stats.h"
 #include "foundation/Tools.h"
@@ -17,7 +18,6 @@
 #include "net/BaseCommands.h"
 #include "net/Connection.h"
 #include "net/Connector.h"
-#include "net/ServerData.h"
 #include "platform/Push.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "account/Frontend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Config.h"
+#include "foundation/Frontend.h"
 #include "foundation/Http.h"
 #include "foundation/Settings.h"
 #include "foundation/Stats.h"

@@ -5,12 +5,12 @@
 
 #include "account/Assets.h"
 #include "account/Caches.h"
-#include "account/Frontend.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Storage.h"
 #include "foundation/Config.h"
+#include "foundation/Frontend.h"
 #include "foundation/InventoryGroup.h"
 #include "foundation/Localizations.h"
 #include "foundation/Settings.h"

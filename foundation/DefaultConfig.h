@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/ServerData.h"
+#include "foundation/ServerData.h"
 
 class DefaultConfig {
 public:

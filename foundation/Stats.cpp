@@ -10,10 +10,10 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "account/Client.h"
 #include "foundation/Config.h"
 #include "foundation/Logger.h"
 #include "foundation/Settings.h"
+#include "foundation/Utils.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void Stats::ResumeSession() {
 
 void Stats::AskTracking() {
     // The preference's name is a configuration constant; no caller changes it at run time.
-    const std::string key = engine::Services::Get<Client>()->Config().TrackingAsk;
+    const std::string key = Utils::ClientConfig().TrackingAsk;
     if (Settings::Load(key, false))
         return;
     Settings::Save(key, true);

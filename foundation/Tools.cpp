@@ -8,50 +8,19 @@
 #include <cmath>
 #include <vector>
 
-#include "account/Frontend.h"
-#include "account/User.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
-#include "foundation/Localizations.h"
 #include "foundation/Logger.h"
 #include "foundation/Settings.h"
 #include "foundation/Utils.h"
-#include "platform/Mail.h"
-#include "ui/ScreensNames.h"
 
 namespace {
 
-constexpr const char* SUPPORT_SUBJECT_MASK = "{0} {1}, user: {2}";
 constexpr const char* SHARE_LINK_MASK = "{0}/s/client/share/{1}_{2}.html?from={3}";
 constexpr const char* APPLE_HELP_MASK = "https://support.apple.com/{0}/apple-id";
-
-// Fills "{n}" with values[n] in one pass, so a value that itself holds "{1}" (a player's name)
-// stays as it is.
-std::string Format(const std::string& mask, const std::vector<std::string>& values) {
-    std::string out;
-    out.reserve(mask.size());
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        if (mask[i] == '{') {
-            auto close = mask.find('}', i + 1);
-            if (close != std::string::npos && close > i + 1) {
-                std::size_t index = 0;
-                auto first = mask.data() + i + 1;
-                auto last = mask.data() + close;
-                auto [end, error] = std::from_chars(first, last, index);
-                if (error == std::errc() && end == last && index < values.size()) {
-                    out += values[index];
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        out += mask[i];
-    }
-    return out;
-}
 
 std::string Text(const std::string& key) {
     return engine::Services::Get<Localization>()->Get(key);
@@ -114,18 +83,6 @@ int Tools::OnlyDigits(const std::string& text) {
     return value;
 }
 
-void Tools::SendToSupport() {
-    const Config& config = Utils::ClientConfig();
-    const User& user = *engine::Services::Get<User>();
-    const engine::Device& device = engine::Engine::Current().device();
-    std::string rid = user.RID();
-    std::string subject = Format(SUPPORT_SUBJECT_MASK, {config.GameName(), config.Platform(), rid});
-    std::string body = Format(Text(Localizations::Settings::SUPPORT_MASK),
-                              {user.Name(), rid, device.model, config.Platform(),
-                               device.operatingSystem, device.appVersion, Language()});
-    Mail::Send(config.SupportMail(), subject, body, "");
-}
-
 void Tools::SaveLostFocusTime() {
     Settings::Save<int>(LOST_TIME_KEY, UnixNow());
 }
@@ -138,23 +95,6 @@ int Tools::GetSecondsFromLostFocus() {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(away).count());
 }
 
-void Tools::CheckPointsForAd() {
-    const Config& config = Utils::ClientConfig();
-    if (engine::Services::Get<User>()->Points() >= config.MinPointForAd)
-        return;
-    int stored = Settings::Load<int>(AD_TIME_KEY, 0);
-    auto since = Utils::LocalNow() - Utils::UnixTimeToDateTime(stored);
-    if (since < std::chrono::minutes(config.PeriodForAdRequest))
-        return;
-    Settings::Save<int>(AD_TIME_KEY, UnixNow());
-    engine::Services::Get<Frontend>()->PopupDialog(
-        Text(BaseLocalizations::Headers::CONFIRM), Text(Localizations::Client::ASK_FOR_AD),
-        Text(BaseLocalizations::Buttons::NO_YES), [](int index) {
-            if (index > 0)
-                engine::Services::Get<Frontend>()->Screen(ScreensNames::POINTS, Json());
-        });
-}
-
 void Tools::OpenAppleHelp() {
     std::string language = Language();
     std::string edition = "en-us";
@@ -163,7 +103,7 @@ void Tools::OpenAppleHelp() {
     else if (language == "ru" || language == "es" || language == "fr" || language == "tr" ||
              language == "de")
         edition = language + "-" + language;
-    engine::Engine::Current().device().OpenURL(Format(APPLE_HELP_MASK, {edition}));
+    engine::Engine::Current().device().OpenURL(Utils::Format(APPLE_HELP_MASK, {edition}));
 }
 
 std::string Tools::GenerateShareText() {
@@ -176,8 +116,8 @@ std::string Tools::GenerateShareText() {
         base = Config().StaticUrl();
     }
     std::string link =
-        Format(SHARE_LINK_MASK, {base, config.ShareUrl(), Language(), config.Platform()});
-    return Format(Text(BaseLocalizations::Common::SHARE_MASK), {config.ShareName(), link});
+        Utils::Format(SHARE_LINK_MASK, {base, config.ShareUrl(), Language(), config.Platform()});
+    return Utils::Format(Text(BaseLocalizations::Common::SHARE_MASK), {config.ShareName(), link});
 }
 
 bool Tools::IsDataMatch(const Json& cached, const Json& data) {

@@ -1,8 +1,9 @@
 #pragma once
 // Game-level operations that several screens share: the league of a rating, the contact record
-// of a server array, digits of a text, the support mail, the time the app last lost focus (for
-// the automatic table rejoin), the periodic offer to watch an ad for points, the share text,
-// the help page after a failed Apple sign-in, and deep copy and text equality of JSON values.
+// of a server array, digits of a text, the time the app last lost focus (for the automatic
+// table rejoin), the share text, the help page after a failed Apple sign-in, and deep copy and
+// text equality of JSON values. The support mail and the offer to watch an ad, which need the
+// player's account, are `UserTools`.
 //
 // Unix times here are `Utils::DateTimeToUnixTime` of the local now, stored as 32-bit integer
 // preferences (the only integer kind the preferences keep).
@@ -16,7 +17,6 @@ public:
     Tools() = delete;
 
     static constexpr const char* LOST_TIME_KEY = "lost_time_key";
-    static constexpr const char* AD_TIME_KEY = "ad_time_key";
 
     // The league index of the rating (the first league whose upper limit is not below it, the
     // last league above every limit) and the progress inside it in percent, not capped.
@@ -26,14 +26,9 @@ public:
     static std::string OnlyDigitsString(const std::string& text);
     // The number the digits of the text make; 0 without digits or when it does not fit an int.
     static int OnlyDigits(const std::string& text);
-    // Opens the device's mail composer to the support address with the player's details.
-    static void SendToSupport();
     static void SaveLostFocusTime();
     // Whole seconds since the stored lost-focus time, cut toward zero; 0 when none is stored.
     static int GetSecondsFromLostFocus();
-    // Asks at most once per Config.PeriodForAdRequest minutes, while the player has fewer than
-    // Config.MinPointForAd points, whether to watch an ad; yes opens the screen "Points".
-    static void CheckPointsForAd();
     static void OpenAppleHelp();
     static std::string GenerateShareText();
     // False when cached is absent or null; else whether both write the same JSON text (so the

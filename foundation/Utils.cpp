@@ -1,12 +1,9 @@
 #include "foundation/Utils.h"
 
-#include "account/AchievementsRefresh.h"
-#include "account/Client.h"
-#include "net/Connector.h"
-
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +21,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/BaseLocalizations.h"
+#include "foundation/CertificateFiles.h"
 #include "foundation/Config.h"
+#include "foundation/ConfigHolder.h"
 #include "foundation/Localization.h"
+#include "foundation/ServerClock.h"
 #include "foundation/Settings.h"
-#include "net/CertificateFiles.h"
 
 // Sections: configuration access, JSON records, texts, time, files, device and application,
 // server connection.
@@ -62,26 +61,39 @@ std::string Decimal(std::uint64_t whole, std::uint64_t fraction, int digits) {
 }  // namespace
 
 std::string Utils::Format(std::string mask, const std::vector<std::string>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const std::string token = "{" + std::to_string(i) + "}";
-        for (auto at = mask.find(token); at != std::string::npos;
-             at = mask.find(token, at + values[i].size()))
-            mask.replace(at, token.size(), values[i]);
+    // One pass over the mask, so that a value which itself holds "{1}" (a player's name) stays
+    // as it is.
+    std::string out;
+    out.reserve(mask.size());
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] == '{') {
+            auto close = mask.find('}', i + 1);
+            if (close != std::string::npos && close > i + 1) {
+                std::size_t index = 0;
+                auto first = mask.data() + i + 1;
+                auto last = mask.data() + close;
+                auto [end, error] = std::from_chars(first, last, index);
+                if (error == std::errc() && end == last && index < values.size()) {
+                    out += values[index];
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out += mask[i];
     }
-    return mask;
+    return out;
 }
 
 // ---- configuration access
 
 Config& Utils::ClientConfig() {
-    return engine::Services::Get<Client>()->Config();
+    return engine::Services::Get<ConfigHolder>()->Get();
 }
 
 std::chrono::milliseconds Utils::LobbyTimeDiff() {
-    auto* connector = engine::Services::Find<Connector>();
-    if (!connector || !connector->HasConnection(Connector::USER))
-        return std::chrono::milliseconds(0);
-    return connector->Use(Connector::USER)->TimeDiff();
+    auto* clock = engine::Services::Find<ServerClock>();
+    return clock ? clock->LobbyTimeDiff() : std::chrono::milliseconds(0);
 }
 
 // ---- JSON records
@@ -453,10 +465,4 @@ std::optional<std::vector<std::uint8_t>> Utils::GetCertData(const std::string& s
 std::string Utils::GetUserInfoUrl(std::int64_t id, bool isExtended) {
     return ClientConfig().StaticUrl() + (isExtended ? "/iex/" : "/info/") + std::to_string(id) +
            ".json";
-}
-
-// ---- achievements
-
-void Utils::UpdateAchievements() {
-    AchievementsRefresh::Update();
 }

@@ -46,10 +46,11 @@ public:
     static constexpr const char* HUAWEI_STORE_MASK = "https://appgallery.huawei.com/app/{0}";
 
     // ---- configuration access
-    // The client service's configuration, which every operation here that needs one reads.
+    // The client service's configuration (through ConfigHolder), which every operation here
+    // that needs one reads.
     static Config& ClientConfig();
-    // The lobby connection's clock difference (server minus local) for GetCountDown; zero
-    // while there is no "user" connection.
+    // The lobby connection's clock difference (server minus local) for GetCountDown, through
+    // ServerClock; zero while there is no "user" connection.
     static std::chrono::milliseconds LobbyTimeDiff();
 
     // ---- JSON records (a missing field or a value of another kind throws JsonError)
@@ -125,7 +126,8 @@ public:
     // The build code from the package file "build.txt"; "0" when missing or empty.
     static std::string GetBuildCode();
     static std::string MakeStoreLink(const std::string& id);
-    // Fills "{0}", "{1}", ... with the values, every occurrence; a value is never scanned again.
+    // Fills "{0}", "{1}", ... with the values, every occurrence, in one pass: a value is never
+    // scanned again, and a placeholder without a value stays as it is.
     static std::string Format(std::string mask, const std::vector<std::string>& values);
     // MD5 of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.
     static std::string CreateMD5(std::string_view data);
@@ -147,7 +149,4 @@ public:
                                                                 const std::string& ext);
     // "{StaticUrl}/info/{id}.json", or ".../iex/{id}.json" when extended.
     static std::string GetUserInfoUrl(std::int64_t id, bool isExtended);
-    // The achievements catalogue refresh (preference ACHIEVEMENTS_TIME_KEY) comes with the user
-    // data that reads the catalogue; it is declared here, where its callers look for it.
-    static void UpdateAchievements();
 };

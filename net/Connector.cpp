@@ -4,7 +4,6 @@
 #include <thread>
 #include <utility>
 
-#include "account/Frontend.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -12,7 +11,9 @@
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Config.h"
 #include "foundation/Exec.h"
+#include "foundation/Frontend.h"
 #include "foundation/Logger.h"
+#include "foundation/ServerClock.h"
 #include "foundation/Stats.h"
 #include "foundation/Utils.h"
 #include "net/BaseErrors.h"
@@ -95,6 +96,12 @@ void Connector::OnServiceCreate() {
     _runtime->pool = std::make_shared<IoPool>();
     _runtime->timers = std::make_shared<engine::AsioTimers>(_runtime->pool->Context());
     _timers = std::make_shared<SharedTimers>(_runtime);
+    engine::Services::Get<ServerClock>()->SetSource([weak = WeakThis<Connector>()] {
+        auto self = weak.Lock();
+        if (!self || !self->HasConnection(USER))
+            return std::chrono::milliseconds(0);
+        return self->Use(USER)->TimeDiff();
+    });
 }
 
 void Connector::OnServiceDestroy() {

@@ -12,7 +12,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "net/CertificateFiles.h"
+#include "foundation/CertificateFiles.h"
 
 // Sections: certificate loading, TLS start, reading and framing, writing, closing.
 

@@ -1,9 +1,9 @@
 #include "platform/AppleErrorPopupController.h"
 
-#include "account/Frontend.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "foundation/BaseLocalizations.h"
+#include "foundation/Frontend.h"
 #include "foundation/Stats.h"
 #include "platform/AppleErrorPopupView.h"
 #include "ui/DataBindContext.h"

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "account/Client.h"
-#include "account/Frontend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/Storage.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Exec.h"
+#include "foundation/Frontend.h"
 #include "foundation/Stats.h"
 #include "net/Connector.h"
 #include "platform/AppleSignIn.h"

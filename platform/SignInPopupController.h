@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "account/UserTools.h"
 #include "engine/Weak.h"
 #include "foundation/Json.h"
 #include "foundation/Tools.h"
@@ -59,7 +60,7 @@ public:
 
     // The support mail and the Apple account help page offered by the Apple error popup (tests
     // put recorders in their place).
-    std::function<void()> SendToSupport = &Tools::SendToSupport;
+    std::function<void()> SendToSupport = &UserTools::SendToSupport;
     std::function<void()> OpenAppleHelp = &Tools::OpenAppleHelp;
 
 protected:

@@ -1,5 +1,6 @@
 #include "ui/SplashController.h"
 
+#include "account/AchievementsRefresh.h"
 #include "account/Client.h"
 #include "engine/Services.h"
 #include "engine/tween/Tweens.h"
@@ -60,7 +61,7 @@ void SplashController::OnLogoShown() {
             self->ShowNoConnection("No connection, on check");
             return;
         }
-        Utils::UpdateAchievements();
+        AchievementsRefresh::Update();
         self->_client->Connect();
     });
 }

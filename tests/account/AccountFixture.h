@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "account/Client.h"
-#include "account/Frontend.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "foundation/Config.h"
+#include "foundation/Frontend.h"
 #include "foundation/Utils.h"
 #include "tests/foundation/FoundationFixture.h"
 #include "tests/support/EngineErrors.h"

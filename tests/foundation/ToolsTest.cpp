@@ -7,17 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "account/User.h"
 #include "engine/Device.h"
 #include "engine/Storage.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/StringTable.h"
 #include "foundation/Utils.h"
-#include "native/NativeBridge.h"
-#include "platform/Plugins.h"
 #include "tests/account/AccountFixture.h"
-#include "tests/support/FakeNativeHost.h"
 
 namespace {
 
@@ -32,24 +28,15 @@ protected:
         AccountTest::SetUp();
         eng().time().SetWallClockStart(START);
         auto* texts = engine::Services::Get<Localization>();
-        texts->SetTable(StringTable::Parse(
-            "KEY,ru,en\n"
-            "settings.support-mask,,Name: {0} ID: {1} Device: {2} Platform: {3} System: {4} "
-            "Version: {5} Language: {6}\n"
-            "common.share-mask,,Play {0} with me! {1}\n"
-            "headers.confirm,,Confirm\n"
-            "client.ask-for-ad,,Watch a video?\n"
-            "buttons.no-yes,,No|Yes\n"));
+        texts->SetTable(
+            StringTable::Parse("KEY,ru,en\n"
+                               "common.share-mask,,Play {0} with me! {1}\n"));
         texts->SetLanguage("en");
-        user = engine::Services::Get<User>();
     }
     // Moves the manual clock on in one frame.
     void Advance(std::chrono::milliseconds by) {
         Step(1, static_cast<float>(by.count()) / 1000.0f);
     }
-    void SetPoints(std::int64_t points) { user->Data().Set("p", points); }
-
-    User* user = nullptr;
 };
 
 TEST_F(ToolsTest, CalcLevelFindsTheLeagueAndTheProgressInsideIt) {
@@ -117,36 +104,6 @@ TEST_F(ToolsTest, OnlyDigitsKeepsTheDigitsAndReadsThemAsANumber) {
     }
 }
 
-TEST_F(ToolsTest, SendToSupportOpensTheMailComposerWithThePlayersDetails) {
-    auto host = std::make_shared<FakeNativeHost>();
-    engine::Services::Get<native::NativeBridge>()->SetHost(host);
-    engine::Services::Get<Plugins>()->Init({"Mail"});
-    // A name that looks like a placeholder stays as typed.
-    user->SetData(Json::Object({{"id", 5}, {"n", "Ann {1}"}, {"ri", "R-77"}}));
-    engine::Device& device = eng().device();
-    device.model = "Phone 9";
-    device.operatingSystem = "Linux 6";
-    device.appVersion = "1.2.3";
-
-    Tools::SendToSupport();
-
-    auto calls = host->CallsTo("mail", "send");
-    ASSERT_EQ(calls.size(), 1u);
-    const auto& call = calls[0];
-    ASSERT_EQ(call.args.size(), 5u);
-    EXPECT_EQ(call.Arg(0), config->SupportMail());
-    EXPECT_EQ(call.Arg(1), "ruveve android, user: R-77");
-    EXPECT_EQ(call.Arg(2),
-              "Name: Ann {1} ID: R-77 Device: Phone 9 Platform: android System: Linux 6 "
-              "Version: 1.2.3 Language: en");
-    EXPECT_EQ(call.Arg(3), "ruveve");
-    EXPECT_EQ(call.Arg(4), "");
-}
-
-TEST_F(ToolsTest, SendToSupportWithoutTheMailPluginFails) {
-    EXPECT_THROW(Tools::SendToSupport(), PluginNotCreatedError);
-}
-
 TEST_F(ToolsTest, SecondsFromLostFocusFollowTheClock) {
     EXPECT_EQ(Tools::GetSecondsFromLostFocus(), 0) << "nothing stored: rejoin without asking";
 
@@ -165,44 +122,6 @@ TEST_F(ToolsTest, SecondsFromLostFocusFollowTheClock) {
 
     Settings::Save<int>(Tools::LOST_TIME_KEY, -5);
     EXPECT_EQ(Tools::GetSecondsFromLostFocus(), 0);
-}
-
-TEST_F(ToolsTest, AdOfferIsMadeOncePerPeriodAndOnlyWithFewPoints) {
-    SetPoints(1450);
-    Tools::CheckPointsForAd();
-    EXPECT_TRUE(frontend->dialogs.empty()) << "enough points";
-    EXPECT_EQ(eng().preferences().GetInt(Tools::AD_TIME_KEY, 0), 0);
-
-    SetPoints(1449);
-    Tools::CheckPointsForAd();
-    ASSERT_EQ(frontend->dialogs.size(), 1u);
-    EXPECT_EQ(frontend->dialogs[0].title, "Confirm");
-    EXPECT_EQ(frontend->dialogs[0].content, "Watch a video?");
-    EXPECT_EQ(frontend->dialogs[0].buttons, "No|Yes");
-    EXPECT_EQ(eng().preferences().GetInt(Tools::AD_TIME_KEY, 0),
-              static_cast<int>(Utils::DateTimeToUnixTime(Utils::LocalNow())));
-
-    Advance(30s);
-    Tools::CheckPointsForAd();
-    Advance(59min);
-    Tools::CheckPointsForAd();
-    EXPECT_EQ(frontend->dialogs.size(), 1u) << "not within the hour";
-
-    Advance(30s);
-    Tools::CheckPointsForAd();
-    EXPECT_EQ(frontend->dialogs.size(), 2u);
-}
-
-TEST_F(ToolsTest, AdOfferOpensThePointsScreenOnYesOnly) {
-    SetPoints(0);
-    Tools::CheckPointsForAd();
-    ASSERT_EQ(frontend->dialogs.size(), 1u);
-    frontend->dialogs[0].callback(0);
-    EXPECT_TRUE(frontend->screens.empty());
-    frontend->dialogs[0].callback(1);
-    ASSERT_EQ(frontend->screens.size(), 1u);
-    EXPECT_EQ(frontend->screens[0].first, "Points");
-    EXPECT_FALSE(frontend->screens[0].second) << "no data";
 }
 
 TEST_F(ToolsTest, ShareTextLinksToTheSharePageOfTheStaticHost) {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "account/Client.h"
 #include "engine/Device.h"
@@ -56,6 +58,24 @@ TEST(UtilsTest, FormatNumber) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utils::FormatNumber(c.value), c.expected) << c.value;
+}
+
+TEST(UtilsTest, FormatFillsEveryPlaceholderInOnePass) {
+    struct Case {
+        const char* mask;
+        std::vector<std::string> values;
+        const char* expected;
+    } cases[] = {
+        {"{0} and {0}", {"a"}, "a and a"},
+        {"{1}-{0}", {"a", "b"}, "b-a"},
+        {"{0}, user: {1}", {"Ann {1}", "R-7"}, "Ann {1}, user: R-7"},  // values stay as given
+        {"{0}{1}", {"{1}", "x"}, "{1}x"},
+        {"{2} {x} {} {0:#} {", {"a"}, "{2} {x} {} {0:#} {"},  // no value: kept as written
+        {"{{0}}", {"a"}, "{a}"},
+        {"", {"a"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::Format(c.mask, c.values), c.expected) << c.mask;
 }
 
 TEST(UtilsTest, FormatWithSpaces) {

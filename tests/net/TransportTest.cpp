@@ -10,8 +10,8 @@
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "foundation/CertificateFiles.h"
 #include "foundation/Utils.h"
-#include "net/CertificateFiles.h"
 #include "net/IoPool.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/TestCertificates.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "net/CertificateFiles.h"
+#include "foundation/CertificateFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "net/CertificateFiles.h"
+#include "foundation/CertificateFiles.h"
 
 #include <openssl/evp.h>
 

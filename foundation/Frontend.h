@@ -1,12 +1,12 @@
 #pragma once
-// What the connection and user-data services ask of services built elsewhere: the standard
-// dialogs and custom popups (`Popup`), notices (`Notice`), the current scene and screen and
-// screen switches (`Navigator`), interface sounds (`Sounds`), the connect road (`Client`) and
-// the ad networks. Each operation of FrontendPort names the call it stands for.
+// What the connections and the user data ask of services built later in the stack: the
+// standard dialogs and custom popups (`Popup`), notices (`Notice`), the current scene and
+// screen and screen switches (`Navigator`), interface sounds (`Sounds`), the connect road
+// (`Client`) and the ad networks. Each operation of FrontendPort names the call it stands for.
 //
-// Without a port the `Frontend` service calls the real popup, notice, navigator and sounds
-// services and the client service's connect road; the ad networks, which are not built yet, are
-// written to the log and dropped. Tests install a recording port.
+// The calls go to the port a test puts in with SetPort; without one to the fallback port that
+// the client service puts in when it is created (ServiceFrontend, onto the real services);
+// without either they are written to the log and dropped.
 
 #include <functional>
 #include <memory>
@@ -15,8 +15,6 @@
 
 #include "engine/Services.h"
 #include "foundation/Json.h"
-
-class CustomPopupController;
 
 class FrontendPort {
 public:
@@ -59,16 +57,16 @@ class Frontend : public engine::Service<Frontend> {
 public:
     void SetPort(std::unique_ptr<FrontendPort> port) { _port = std::move(port); }
     FrontendPort* Port() const { return _port.get(); }
+    void SetFallback(std::unique_ptr<FrontendPort> port) { _fallback = std::move(port); }
 
     void PopupError(const std::string& content, std::function<void()> callback);
     void PopupDialog(const std::string& title, const std::string& content,
                      const std::string& buttons, std::function<void(int)> callback);
     void PopupWarning(const std::string& content, std::function<void()> callback);
-    // The opened popup's controller; null through a port.
-    CustomPopupController* PopupCustom(const std::string& path, Json data,
-                                       std::function<void(Json)> callback);
+    void PopupCustom(const std::string& path, Json data, std::function<void(Json)> callback);
     void NoticeInfo(const std::string& content, std::function<void()> callback);
     void NoticeSuccess(const std::string& content, std::function<void()> callback);
+    // "" without a port.
     std::string CurrentScene();
     std::string CurrentScreen();
     void Screen(const std::string& name, Json data);
@@ -88,5 +86,9 @@ public:
     void OnServiceCreate() override;
 
 private:
+    // The port a call goes to; null, with a log line naming the call, when there is none.
+    FrontendPort* Target(const char* call) const;
+
     std::unique_ptr<FrontendPort> _port;
+    std::unique_ptr<FrontendPort> _fallback;
 };

@@ -1,4 +1,4 @@
-#include "net/ServerData.h"
+#include "foundation/ServerData.h"
 
 #include <utility>
 
