@@ -68,7 +68,8 @@ TEST_F(CheckLayersTest, IncludesDownwardAndInsideALayerPass) {
           "#include \"ui/Popup.h\"\n#include \"platform/Mail.h\"\n#include \"net/Link.h\"\n");
     Write("ui/Popup.cpp", "#include \"account/Client.h\"\n");
     Write("table/Table.cpp", "#include \"account/Client.h\"\n#include \"table/Seat.h\"\n");
-    Write("lobby/List.cpp", "#include \"ui/Popup.h\"\n");
+    Write("lobby/List.cpp", "#include \"ui/Popup.h\"\n#include \"table/Game.h\"\n");
+    Write("shop/Shop.cpp", "#include \"lobby/List.h\"\n#include \"table/Game.h\"\n");
     Write("app/Main.cpp",
           "#include \"shop/Shop.h\"\n#include \"engine/sdl/Window.h\"\n#include \"Local.h\"\n");
 
@@ -83,7 +84,7 @@ TEST_F(CheckLayersTest, EveryIncludeAgainstTheOrderIsNamedWithItsLine) {
     Write("net/Link.h", "#pragma once\n  #  include \"ui/Popup.h\"  // spaced\n");
     Write("native/Host.cpp", "#include <account/Client.h>\n// #include \"app/App.h\"\n");
     Write("table/Table.cpp", "#include \"lobby/List.h\"\n");
-    Write("shop/Shop.cpp", "#include \"account/Client.h\"\n#include \"table/Table.h\"\n");
+    Write("lobby/List.cpp", "#include \"account/Client.h\"\n#include \"shop/Shop.h\"\n");
     Write("ui/Popup.cpp", "#include \"app/Theme.h\"\n");
     Write("engine/Core.cpp", "#include \"engine/sdl/Window.h\"\n");
     Write("engine/sdl/Window.cpp", "#include \"foundation/Json.h\"");  // no final newline
@@ -94,8 +95,8 @@ TEST_F(CheckLayersTest, EveryIncludeAgainstTheOrderIsNamedWithItsLine) {
         "engine/Core.cpp:1: #include \"engine/sdl/Window.h\"",
         "engine/sdl/Window.cpp:1: #include \"foundation/Json.h\"",
         "foundation/Utils.cpp:3: #include \"account/Client.h\"",
+        "lobby/List.cpp:2: #include \"shop/Shop.h\"",
         "net/Link.h:2: #include \"ui/Popup.h\"",
-        "shop/Shop.cpp:2: #include \"table/Table.h\"",
         "table/Table.cpp:1: #include \"lobby/List.h\"",
         "ui/Popup.cpp:1: #include \"app/Theme.h\"",
     };
