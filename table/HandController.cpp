@@ -13,6 +13,7 @@
 #include "table/TableContext.h"
 #include "table/TableController.h"
 #include "table/TileController.h"
+#include "table/TileMotions.h"
 #include "ui/DataBindContext.h"
 #include "ui/Sounder.h"
 
@@ -157,25 +158,15 @@ void HandController::Drop(Vector3 deck) {
             if (auto* t = held.Get())
                 t->HideDots();
         };
+        // Unlike the chain's tiles, these wait a random moment that the table's factor leaves
+        // as it is.
         auto turned = [weak, held, deck, a] {
             auto self = weak.Lock();
             auto* t = held.Get();
             if (!self || !t)
                 return;
-            t->Scale(GameConsts::TILE_SCALE_SIZE, GameConsts::TILE_SCALE_TIME * a);
-            t->Rotate(TileUtils::RandomizeRotation(self->_random),
-                      GameConsts::TILE_ROTATE_TIME * a);
-            t->Move(TileUtils::RandomizePosition(deck, self->_random),
-                    GameConsts::TILE_MOVE_TIME * a, TileUtils::GetDelay(self->_random),
-                    [weak, held] {
-                        auto hand = weak.Lock();
-                        auto* landed = held.Get();
-                        if (hand && landed)
-                            if (auto* container = hand->_deckContainer.Get())
-                                landed->gameObject()->SetParent(container, true);
-                    });
-            t->IsPlayed = false;
-            t->IsTaken = false;
+            PileMotion motion{a, 0, TileUtils::GetDelay(self->_random)};
+            SendToPile(*t, deck, motion, self->_random, self->_deckContainer);
         };
         tile->Flip(false, GameConsts::TILE_FLIP_TIME * a, 0, turned, half);
     }
@@ -190,12 +181,8 @@ void HandController::Drop(Vector3 deck) {
 void HandController::Refresh() {
     auto* exec = engine::Services::Get<Exec>();
     exec->Stop(_routineId);
-    const float a = Animation();
-    const float delay = a == GameConsts::ANIMATION_FLASH
-                            ? GameConsts::HAND_REFRESH_DELAY_FIX * GameConsts::ANIMATION_NORMAL
-                            : GameConsts::HAND_REFRESH_DELAY * a;
     auto weak = WeakThis<HandController>();
-    _routineId = exec->RunAfterDelay(delay, [weak] {
+    _routineId = exec->RunAfterDelay(HandRefreshDelay(Animation()), [weak] {
         if (auto self = weak.Lock()) {
             self->_routineId = -1;
             self->RefreshProcess();

@@ -24,6 +24,7 @@
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/TileController.h"
+#include "table/TileMotions.h"
 
 namespace {
 
@@ -321,48 +322,30 @@ engine::Routine TableController::CorrectTableScale(engine::Weak<TableController>
         table->_layout.scaleCoef = GameConsts::SCALE_COEF;
         chain = table->_tilesOnTable;
     }
-    for (auto& weak : chain) {
-        auto table = self.Lock();
-        if (!table)
-            co_return;
-        if (auto* tile = weak.Get())
-            tile->Fade(true, table->Animation() * 0.25f, 0);
-        co_await engine::NextFrame{};
-    }
-    {
-        auto table = self.Lock();
-        if (!table)
-            co_return;
-        ChainLayout::ResetCounters(table->_layout);
-        std::vector<TileController*> tiles = table->TilesOnTable();
-        std::size_t first = tiles.empty() ? 0 : tiles.size() - 1;
-        for (std::size_t i = 0; i < tiles.size(); ++i)
-            if (tiles[i]->Value() == table->_firstTile) {
-                first = i;
-                break;
-            }
-        table->_tilesOnTable.clear();
-        if (!tiles.empty()) {
-            table->AddTileToTable(tiles[first]->Value(), TAIL, tiles[first]);
-            table->CheckTable();
-            for (std::size_t j = first; j-- > 0;) {
-                table->AddTileToTable(tiles[j]->Value(), HEAD, tiles[j]);
-                table->CheckTable();
-            }
-            for (std::size_t j = first + 1; j < tiles.size(); ++j) {
-                table->AddTileToTable(tiles[j]->Value(), TAIL, tiles[j]);
-                table->CheckTable();
-            }
+    // Fade the chain out a tile per frame, rebuild it at the smaller scale, fade it back in.
+    for (const bool out : {true, false}) {
+        if (!out) {
+            auto table = self.Lock();
+            if (!table)
+                co_return;
+            ChainLayout::ResetCounters(table->_layout);
+            std::vector<TileController*> tiles = table->TilesOnTable();
+            std::vector<int> values;
+            for (auto* tile : tiles)
+                values.push_back(tile->Value());
+            table->_tilesOnTable.clear();
+            if (!values.empty())
+                table->PlaceOutward(values, FindFirst(values, table->_firstTile).first, tiles);
+            chain = table->_tilesOnTable;
         }
-        chain = table->_tilesOnTable;
-    }
-    for (auto& weak : chain) {
-        auto table = self.Lock();
-        if (!table)
-            co_return;
-        if (auto* tile = weak.Get())
-            tile->Fade(false, table->Animation() * 0.5f, 0);
-        co_await engine::NextFrame{};
+        for (auto& weak : chain) {
+            auto table = self.Lock();
+            if (!table)
+                co_return;
+            if (auto* tile = weak.Get())
+                tile->Fade(out, table->Animation() * (out ? 0.25f : 0.5f), 0);
+            co_await engine::NextFrame{};
+        }
     }
     if (auto table = self.Lock(); table && table->IsUserStep())
         table->SwitchDropZones(true);
@@ -419,6 +402,27 @@ std::vector<TileController*> TableController::TilesOnTable() const {
     return tiles;
 }
 
+std::pair<std::size_t, bool> TableController::FindFirst(const std::vector<int>& values, int first) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] == first)
+            return {i, true};
+    return {values.empty() ? 0 : values.size() - 1, false};
+}
+
+void TableController::PlaceOutward(const std::vector<int>& values, std::size_t first,
+                                   const std::vector<TileController*>& tiles) {
+    // From the round's first tile outward, so the ends turn where they did in play.
+    auto place = [&](std::size_t i, int end) {
+        AddTileToTable(values[i], end, tiles.empty() ? nullptr : tiles[i]);
+        CheckTable();
+    };
+    place(first, TAIL);
+    for (std::size_t j = first; j-- > 0;)
+        place(j, HEAD);
+    for (std::size_t j = first + 1; j < values.size(); ++j)
+        place(j, TAIL);
+}
+
 void TableController::Restore(const Json& values, int first) {
     _firstTile = first;
     if (!values.IsArray() || values.Size() == 0) {
@@ -437,14 +441,7 @@ void TableController::Restore(const Json& values, int first) {
         throw std::out_of_range("table state holds " + std::to_string(chain.size()) +
                                 " tiles, more than the boneyard has");
 
-    std::size_t at = chain.size() - 1;
-    bool found = false;
-    for (std::size_t i = 0; i < chain.size(); ++i)
-        if (chain[i] == first) {
-            at = i;
-            found = true;
-            break;
-        }
+    auto [at, found] = FindFirst(chain, first);
     if (!found) {
         // Rebuilt from the last value, as the shrink does, so the command is still released.
         ReportFailure("Table restore: first tile " + std::to_string(first) + " not in the chain",
@@ -455,16 +452,7 @@ void TableController::Restore(const Json& values, int first) {
         _layout.scaleCoef = GameConsts::SCALE_COEF;
         _layout.isScaleCorrected = true;
     }
-    AddTileToTable(chain[at], TAIL);
-    CheckTable();
-    for (std::size_t j = at; j-- > 0;) {
-        AddTileToTable(chain[j], HEAD);
-        CheckTable();
-    }
-    for (std::size_t j = at + 1; j < chain.size(); ++j) {
-        AddTileToTable(chain[j], TAIL);
-        CheckTable();
-    }
+    PlaceOutward(chain, at, {});
     FinishCommand("GI");
 }
 
@@ -584,23 +572,11 @@ void TableController::DropTiles(std::function<void()> callback) {
             if (!self || !t)
                 return;
             const float d = TileUtils::GetDelay(self->_random);
-            t->Scale(GameConsts::TILE_SCALE_SIZE, GameConsts::TILE_SCALE_TIME * a, a * d);
-            t->Rotate(TileUtils::RandomizeRotation(self->_random),
-                      GameConsts::TILE_ROTATE_TIME * a);
-            t->Move(TileUtils::RandomizePosition(pile, self->_random),
-                    a * GameConsts::TILE_MOVE_TIME, a * d * 0.5f, [weakSelf, weakTile, drop] {
-                        auto table = weakSelf.Lock();
-                        auto* landed = weakTile.Get();
-                        if (!table || !landed)
-                            return;
-                        if (auto* container = table->Deck.Get())
-                            table->SetParent(*landed, *container);
-                        table->Landed(*drop, *landed);
-                    });
-            t->Fade(false, a * 0.5f);
-            t->IsPlayed = false;
-            t->IsTaken = false;
-            t->IsUser = false;
+            SendToPile(*t, pile, {a, a * d, a * d * 0.5f, true}, self->_random, self->Deck,
+                       [weakSelf, drop](TileController& landed) {
+                           if (auto table = weakSelf.Lock())
+                               table->Landed(*drop, landed);
+                       });
         };
         tile->Flip(false, a * GameConsts::TILE_FLIP_TIME, 0, flipped, half);
     }

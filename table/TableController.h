@@ -126,6 +126,11 @@ private:
     static engine::Routine CorrectTableScale(engine::Weak<TableController> self, float delay);
     static void FinishCommand(const std::string& name);
     void CountHandOut();
+    // The index of first in values, else the last index (false).
+    static std::pair<std::size_t, bool> FindFirst(const std::vector<int>& values, int first);
+    // Lays values into the chain outward from values[first]: its own tiles, or pool tiles.
+    void PlaceOutward(const std::vector<int>& values, std::size_t first,
+                      const std::vector<TileController*>& tiles);
     void TakeFromDrop(TileController& tile);
     void ReportFailure(const std::string& what, const std::exception& error) const;
     std::shared_ptr<ITableContext> Context() const { return _context.lock(); }

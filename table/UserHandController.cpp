@@ -14,6 +14,7 @@
 #include "table/TableContext.h"
 #include "table/TableController.h"
 #include "table/TileController.h"
+#include "table/TileMotions.h"
 #include "ui/Sounder.h"
 
 namespace {
@@ -135,12 +136,8 @@ void UserHandController::Clear() {
 void UserHandController::Refresh() {
     auto* exec = engine::Services::Get<Exec>();
     exec->Stop(_routineId);
-    const float a = Animation();
-    const float delay = a == GameConsts::ANIMATION_FLASH
-                            ? GameConsts::HAND_REFRESH_DELAY_FIX * GameConsts::ANIMATION_NORMAL
-                            : GameConsts::HAND_REFRESH_DELAY * a;
     auto weak = WeakThis<UserHandController>();
-    _routineId = exec->RunAfterDelay(delay, [weak] {
+    _routineId = exec->RunAfterDelay(HandRefreshDelay(Animation()), [weak] {
         if (auto self = weak.Lock()) {
             self->_routineId = -1;
             self->RefreshProcess();
@@ -273,22 +270,8 @@ void UserHandController::Drop(Vector3 deck) {
         auto turned = [weak, held, deck, a] {
             auto self = weak.Lock();
             auto* t = held.Get();
-            if (!self || !t)
-                return;
-            t->Scale(GameConsts::TILE_SCALE_SIZE, GameConsts::TILE_SCALE_TIME * a);
-            t->Rotate(TileUtils::RandomizeRotation(self->_random),
-                      GameConsts::TILE_ROTATE_TIME * a);
-            t->Move(TileUtils::RandomizePosition(deck, self->_random),
-                    a * GameConsts::TILE_MOVE_TIME, 0, [weak, held] {
-                        auto hand = weak.Lock();
-                        auto* landed = held.Get();
-                        if (hand && landed)
-                            if (auto* container = hand->_deckContainer.Get())
-                                landed->gameObject()->SetParent(container, true);
-                    });
-            t->IsPlayed = false;
-            t->IsTaken = false;
-            t->IsUser = false;
+            if (self && t)
+                SendToPile(*t, deck, {a}, self->_random, self->_deckContainer);
         };
         tile->Flip(false, a * GameConsts::TILE_FLIP_TIME, 0, turned, half);
     }
