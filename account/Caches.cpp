@@ -240,12 +240,24 @@ const Caches::Bytes* Caches::GetRuntimeCache(const std::string& imageName) const
 }
 
 void Caches::SetRuntimeCache(Bytes data, const std::string& imageName) {
-    if (static_cast<int>(_runtimeCache.size()) > MAX_RUNTIME_CACHE_SIZE)
+    // A picture that would fill the memory copy by itself is read from its file instead.
+    if (data.size() > MAX_RUNTIME_CACHE_BYTES)
+        return;
+    if (auto found = _runtimeCache.find(imageName); found != _runtimeCache.end()) {
+        _runtimeCacheBytes -= found->second.size();
+        _runtimeCache.erase(found);
+    }
+    if (static_cast<int>(_runtimeCache.size()) > MAX_RUNTIME_CACHE_SIZE ||
+        _runtimeCacheBytes + data.size() > MAX_RUNTIME_CACHE_BYTES) {
         _runtimeCache.clear();
+        _runtimeCacheBytes = 0;
+    }
+    _runtimeCacheBytes += data.size();
     _runtimeCache.insert_or_assign(imageName, std::move(data));
 }
 
 void Caches::ClearRuntimeCache() {
     _runtimeCache.clear();
+    _runtimeCacheBytes = 0;
     _runtimeSpritesCache.clear();
 }

@@ -7,6 +7,7 @@
 // Info objects are shared, not copied: a reader that changes one changes the cached entry. The
 // player's own entry is written without the login cookie "pwd".
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,6 +32,8 @@ class Caches : public engine::Service<Caches> {
 public:
     static constexpr const char* PATH_MASK = "{0}/images";
     static constexpr int MAX_RUNTIME_CACHE_SIZE = 512;
+    // The picture bytes in memory are bounded by their total as well as by their count.
+    static constexpr std::size_t MAX_RUNTIME_CACHE_BYTES = 64u << 20;
     static constexpr int MAX_DEVICE_CACHE_SIZE = 512;
     static constexpr const char* USERS_CACHE_KEY = "users_cache";
 
@@ -73,6 +76,7 @@ private:
     std::map<std::string, std::shared_ptr<engine::SpriteAtlas>> _sprites;
     std::map<std::string, std::shared_ptr<engine::Sprite>> _runtimeSpritesCache;
     std::map<std::string, Bytes> _runtimeCache;
+    std::size_t _runtimeCacheBytes = 0;
     std::mutex _locker;
     Connector* _connector = nullptr;
     Http* _http = nullptr;

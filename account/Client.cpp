@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 #include "account/Caches.h"
 #include "account/RemoteConfig.h"
@@ -162,6 +163,17 @@ void Client::Init() {
     auto* localization = engine::Services::Get<Localization>();
     localization->SetLanguage(language.empty() ? GetDefaultLanguage() : language);
 
+    // The packaged server list (or the --config file in its place) names the static host
+    // before anything is fetched, so a first start asks no other host for "config.json".
+    auto packaged = engine.resources().LoadText(DEFAULT_JSON);
+    if (Json list = packaged ? Json::TryParse(*packaged) : Json(); list && list.IsObject()) {
+        for (const auto& [key, set] : {std::pair{"static_url", &::Config::SetStaticUrl},
+                                       std::pair{"avatar_url", &::Config::SetAvatarsUrl}}) {
+            Json value = list.Find(key);
+            if (value && value.IsString() && Tools::IsWebAddress(value.AsString()))
+                ((*_config).*set)(value.AsString());
+        }
+    }
     _config->SetStaticUrl(Settings::Load<std::string>(_config->StaticUrlKey, _config->StaticUrl()));
     _config->SetAvatarsUrl(
         Settings::Load<std::string>(_config->AvatarsUrlKey, _config->AvatarsUrl()));

@@ -215,6 +215,10 @@ void App::Start() {
     native::DesktopOptions desktop;
     desktop.signInToken = _options.SignInToken;
     desktop.dataDir = engine.options().dataDir;
+    // Pages go to the system's browser through the engine's opener (web addresses only), which
+    // launches a program only in the window; headless runs just record the address.
+    engine.device().allowSystemOpen = !_options.Headless;
+    desktop.openUrl = [&engine](const std::string& url) { return engine.device().OpenURL(url); };
     engine::Services::Get<native::NativeBridge>()->SetHost(
         std::make_shared<native::DesktopHost>(desktop));
 

@@ -6,7 +6,19 @@
 #include "engine/Engine.h"
 #include "foundation/Logger.h"
 
-FileAnalyticsSink::FileAnalyticsSink(std::string path) : _path(std::move(path)) {}
+FileAnalyticsSink::FileAnalyticsSink(std::string path, std::uintmax_t maxBytes)
+    : _path(std::move(path)), _maxBytes(maxBytes) {}
+
+bool FileAnalyticsSink::Open(std::ios::openmode mode) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), ec);
+    _out.open(_path, mode);
+    if (!_out)
+        return false;
+    auto size = std::filesystem::file_size(_path, ec);
+    _size = ec ? 0 : size;
+    return true;
+}
 
 void FileAnalyticsSink::Write(const std::string& kind, Json record) {
     const bool engineClock =
@@ -14,18 +26,30 @@ void FileAnalyticsSink::Write(const std::string& kind, Json record) {
     auto now =
         engineClock ? engine::Engine::Current().time().Now() : std::chrono::system_clock::now();
     Json line = Json::Object({{"time", Logger::FormatTime(now)}, {"kind", kind}});
+    const Json stamp = line.Clone();
     for (const auto& [key, value] : record.Members())
         line.Set(key, value);
+    std::string text = line.ToString();
+    if (text.size() + 1 > _maxBytes) {
+        Json note = stamp;
+        note.Set("kind", "dropped");
+        note.Set("of", kind);
+        note.Set("bytes", static_cast<long long>(text.size()));
+        text = note.ToString();
+    }
     std::lock_guard guard(_lock);
-    if (!_out.is_open()) {
+    if (!_out.is_open() && !Open(std::ios::app))
+        return;
+    if (_size > 0 && _size + text.size() + 1 > _maxBytes) {
+        _out.close();
         std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), ec);
-        _out.open(_path, std::ios::app);
-        if (!_out)
+        std::filesystem::rename(_path, _path + ".1", ec);
+        if (!Open(ec ? std::ios::app : std::ios::trunc))
             return;
     }
-    _out << line.ToString() << '\n';
+    _out << text << '\n';
     _out.flush();
+    _size += text.size() + 1;
 }
 
 void FileAnalyticsSink::Event(const std::string& name, const Json& parameters) {

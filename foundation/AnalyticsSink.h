@@ -33,10 +33,15 @@ public:
 };
 
 // Appends one JSON object a line to a file: {"time", "kind", ...}. A file that cannot be opened
-// or written drops the records; analytics never stops the game.
+// or written drops the records; analytics never stops the game. A line that would take the file
+// past maxBytes first moves it to "<path>.1" (replacing the older one), so the two files stay
+// bounded; a record longer than maxBytes by itself is written as {"kind": "dropped", "of": its
+// kind, "bytes": its length}.
 class FileAnalyticsSink : public AnalyticsSink {
 public:
-    explicit FileAnalyticsSink(std::string path);
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 8u << 20;
+
+    explicit FileAnalyticsSink(std::string path, std::uintmax_t maxBytes = MAX_FILE_BYTES);
 
     void Event(const std::string& name, const Json& parameters) override;
     void Error(const std::string& description, const std::string& type,
@@ -50,8 +55,11 @@ public:
 
 private:
     void Write(const std::string& kind, Json record);
+    bool Open(std::ios::openmode mode);
 
     std::string _path;
+    std::uintmax_t _maxBytes;
     std::mutex _lock;
     std::ofstream _out;
+    std::uintmax_t _size = 0;  // bytes in the open file
 };

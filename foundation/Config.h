@@ -40,21 +40,28 @@ public:
     std::string GoogleClientId() const override { return _googleClientId; }
     std::string iOSGoogleClientId() const override { return _iOSGoogleClientId; }
     std::string AppleSignInClient() const override { return _appleSignInClient; }
-    std::string AppleSignInCallback() const override { return _appleSignInCallback; }
+    std::string AppleSignInCallback() const override { return StaticUrl() + "/apple/callback"; }
     std::string SupportMail() const override { return _supportMail; }
     int Protocol() const override { return _protocol; }
-    std::string GameConfig() const override { return _gameConfig; }
+    // "config.json" on the static host, unless an address was set.
+    std::string GameConfig() const override {
+        return _gameConfig.empty() ? StaticUrl() + "/config.json" : _gameConfig;
+    }
     void SetGameConfig(std::string value) override { _gameConfig = std::move(value); }
-    std::string AchievementsUrl() const override { return _achievementsUrl; }  // {0} = language
-    std::string AppMarketUrl() const override;                                 // fixed
+    // On the static host; {0} = language.
+    std::string AchievementsUrl() const override { return StaticUrl() + "/achieves_{0}.json"; }
+    std::string AppMarketUrl() const override;  // fixed
 
     // ---- own fields: start-up, timing and limits ----
-    // Transport of the server connections: the lowest TLS version offered ("1.2" or "1.3"), the
-    // password of the client certificate file, and the longest line accepted (bytes, LF
-    // excluded) before a link is dropped.
+    // Transport of the server connections: the lowest TLS version offered ("1.2" or "1.3"; a
+    // server record may lower it for its own server), the password of the client certificate
+    // file, and the longest line accepted (bytes, LF excluded); a longer one is discarded.
     std::string MinTlsVersion = "1.2";
     std::string ClientCertificatePassword;
-    std::size_t MaxLineLength = 1024 * 1024;
+    std::size_t MaxLineLength = 16u << 20;
+    // The longest response body an HTTP transfer accepts (bytes); a longer one fails it. The
+    // picture downloads keep their own, smaller cap.
+    std::size_t HttpMaxBytes = 64u << 20;
     int TweensCapacity = 1000000;
     float SoundsVolume = 1;
     int MaxReconnectTries = 2;
@@ -141,15 +148,15 @@ public:
     std::string SpecialKeysMask = "special-{0}";
 
 private:
-    // Stored values of the overridden properties. The hosts are deployment values: the
-    // placeholders below live under the reserved ".example" domain, so an unconfigured build
-    // falls back to its built-in server list instead of reaching a real host.
+    // Stored values of the overridden properties. The static host is a deployment value that
+    // the server list in use gives; until it does, the addresses stay on this machine, so an
+    // unconfigured build asks no one, not even a name server.
     std::string _rewardHuaweiAdsUnit = "testx9dtjwj8hp";
     std::vector<std::string> _languages = {"ru", "en", "es", "pt", "de", "fr", "tr"};
     bool _isShowRawData = false;
     std::string _gameName = "ruveve";
-    std::string _avatarsUrl = "https://static.ruveve.example";
-    std::string _staticUrl = "https://static.ruveve.example";
+    std::string _avatarsUrl = LOCAL_STATIC_URL;
+    std::string _staticUrl = LOCAL_STATIC_URL;
     std::string _newsUrl = "news";
     std::string _rulesUrl = "rules";
     std::string _tosUrl = "tos";
@@ -158,9 +165,7 @@ private:
     std::string _googleClientId = "000000000000-ruveve.apps.googleusercontent.example";
     std::string _iOSGoogleClientId = "000000000000-ruveve-ios.apps.googleusercontent.example";
     std::string _appleSignInClient = "com.quorvane.ruveve.signin";
-    std::string _appleSignInCallback = "https://static.ruveve.example/apple/callback";
     std::string _supportMail = "support@ruveve.example";
     int _protocol = 6;
-    std::string _gameConfig = "https://static.ruveve.example/config.json";
-    std::string _achievementsUrl = "https://static.ruveve.example/achieves_{0}.json";
+    std::string _gameConfig;  // empty: on the static host
 };

@@ -1,7 +1,8 @@
 #include "foundation/DefaultConfig.h"
 
-// Hosts of the base defaults are placeholders under the reserved ".example" domain: a
-// configuration that never had its product values set cannot reach anyone by accident.
+// The base defaults name no host at all: every address is on this machine until the server list
+// in use gives the static host, so a configuration that never had its deployment values set
+// reaches no one, not even a name server.
 
 DefaultConfig::DefaultConfig()
     : ScreenPixelHeight([this] { return ReferenceScreenHeight(); }),
@@ -17,8 +18,8 @@ DefaultConfig::DefaultConfig()
     _splashScene = "Splash";
     _gameScene = "Game";
     _gameName = "default";
-    _avatarsUrl = "https://static.default.example";
-    _staticUrl = "https://static.default.example";
+    _avatarsUrl = LOCAL_STATIC_URL;
+    _staticUrl = LOCAL_STATIC_URL;
     _newsUrl = "news";
     _rulesUrl = "rules";
     _tosUrl = "tos";
@@ -27,7 +28,6 @@ DefaultConfig::DefaultConfig()
     _googleClientId = "default";
     _iOSGoogleClientId = "default";
     _appleSignInClient = "default";
-    _appleSignInCallback = "https://static.default.example/apple/callback";
     _appleSignInScope = "name%20email";
     _userFlagMask = "user_flag_{0}";
     _supportMail = "support@default.example";
@@ -56,14 +56,25 @@ DefaultConfig::DefaultConfig()
     _loaderDelay = 1;
     _rpcTimeout = 30000;
     _httpTimeout = 30000;
-    _gameConfig = "https://static.default.example/config.json";
-    _webPurchasesUrl = "https://shop.ruveve.example/shop/purchases/";
-    _achievementsUrl = "https://static.default.example/achieves_{0}.json";
+    _webPurchasesUrl = std::string(LOCAL_STATIC_URL) + "/shop/purchases/";
     _achievementsFile = "Achievements.json";
     _achievementsLifetime = 1440;
     _protocolsInfoPath = "Assets/Client/Resources";
     _protocolsInfoFile = "Protocols.json";
     _appMarketUrl = "market://details?id=com.default.game";
+}
+
+// These live on the static host: they follow StaticUrl unless set on their own.
+std::string DefaultConfig::AppleSignInCallback() const {
+    return StaticUrl() + "/apple/callback";
+}
+
+std::string DefaultConfig::GameConfig() const {
+    return _gameConfig.empty() ? StaticUrl() + "/config.json" : _gameConfig;
+}
+
+std::string DefaultConfig::AchievementsUrl() const {
+    return StaticUrl() + "/achieves_{0}.json";
 }
 
 std::string DefaultConfig::RewardVendraAdsUnit() const {

@@ -16,6 +16,10 @@
 
 class DefaultConfig {
 public:
+    // The static host until a server list names one: this machine, at the port the local lobby's
+    // web server takes by default.
+    static constexpr const char* LOCAL_STATIC_URL = "http://127.0.0.1:7701";
+
     DefaultConfig();
     virtual ~DefaultConfig() = default;
     DefaultConfig(const DefaultConfig&) = delete;
@@ -48,7 +52,7 @@ public:
     virtual std::string GoogleClientId() const { return _googleClientId; }
     virtual std::string iOSGoogleClientId() const { return _iOSGoogleClientId; }
     virtual std::string AppleSignInClient() const { return _appleSignInClient; }
-    virtual std::string AppleSignInCallback() const { return _appleSignInCallback; }
+    virtual std::string AppleSignInCallback() const;  // on the static host
     virtual std::string AppleSignInScope() const { return _appleSignInScope; }
     virtual std::string UserFlagMask() const { return _userFlagMask; }
     virtual std::string SupportMail() const { return _supportMail; }
@@ -96,11 +100,12 @@ public:
     virtual void SetRPCTimeout(int value) { _rpcTimeout.store(value); }
     virtual int HttpTimeout() const { return _httpTimeout.load(); }
     virtual void SetHttpTimeout(int value) { _httpTimeout.store(value); }
-    virtual std::string GameConfig() const { return _gameConfig; }
+    // "config.json" on the static host, unless an address was set.
+    virtual std::string GameConfig() const;
     virtual void SetGameConfig(std::string value) { _gameConfig = std::move(value); }
     virtual std::string WebPurchasesUrl() const { return _webPurchasesUrl; }
     virtual void SetWebPurchasesUrl(std::string value) { _webPurchasesUrl = std::move(value); }
-    virtual std::string AchievementsUrl() const { return _achievementsUrl; }
+    virtual std::string AchievementsUrl() const;  // on the static host; {0} = language
     virtual std::string AchievementsFile() const { return _achievementsFile; }
     virtual void SetAchievementsLifetime(int value) { _achievementsLifetime = value; }  // minutes
     virtual int AchievementsLifetime() const { return _achievementsLifetime; }
@@ -137,7 +142,6 @@ private:
     std::string _googleClientId;
     std::string _iOSGoogleClientId;
     std::string _appleSignInClient;
-    std::string _appleSignInCallback;
     std::string _appleSignInScope;
     std::string _userFlagMask;
     std::string _supportMail;
@@ -172,7 +176,6 @@ private:
     std::atomic<int> _httpTimeout{0};
     std::string _gameConfig;
     std::string _webPurchasesUrl;
-    std::string _achievementsUrl;
     std::string _achievementsFile;
     int _achievementsLifetime = 0;
     std::string _protocolsInfoPath;

@@ -183,22 +183,22 @@ bool Http::IsAvailable() const {
 }
 
 int Http::Download(const std::string& url, SuccessCallback successCallback,
-                   FailureCallback failureCallback, ProgressCallback progressCallback,
-                   bool isSync) {
+                   FailureCallback failureCallback, ProgressCallback progressCallback, bool isSync,
+                   std::size_t maxBytes) {
     return Begin(url, false, {}, {}, std::move(successCallback), std::move(failureCallback),
-                 std::move(progressCallback), isSync);
+                 std::move(progressCallback), isSync, maxBytes);
 }
 
 int Http::Upload(const std::string& url, std::vector<std::uint8_t> param, const Headers& headers,
                  SuccessCallback successCallback, FailureCallback failureCallback,
-                 ProgressCallback progressCallback, bool isSync) {
+                 ProgressCallback progressCallback, bool isSync, std::size_t maxBytes) {
     return Begin(url, true, std::move(param), headers, std::move(successCallback),
-                 std::move(failureCallback), std::move(progressCallback), isSync);
+                 std::move(failureCallback), std::move(progressCallback), isSync, maxBytes);
 }
 
 int Http::Begin(const std::string& url, bool isPost, std::vector<std::uint8_t> body,
                 const Headers& headers, SuccessCallback success, FailureCallback failure,
-                ProgressCallback progress, bool isSync) {
+                ProgressCallback progress, bool isSync, std::size_t maxBytes) {
     if (!_worker)
         throw std::logic_error("Http is not running");
     if (!IsAvailable())
@@ -221,6 +221,7 @@ int Http::Begin(const std::string& url, bool isPost, std::vector<std::uint8_t> b
     request.IsPost = isPost;
     request.Body = std::move(body);
     request.CaFile = _caFile;
+    request.MaxBodyBytes = maxBytes != 0 ? maxBytes : Utils::ClientConfig().HttpMaxBytes;
     request.Headers.emplace_back("user-agent", _userAgent);
     request.Headers.insert(request.Headers.end(), headers.begin(), headers.end());
     try {

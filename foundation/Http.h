@@ -11,6 +11,7 @@
 //
 // Sections: records, the service.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,14 +62,16 @@ public:
     ~Http() override;
 
     // Starts a GET. Returns the id; -1 when HTTP_MAX transfers are running (nothing starts, no
-    // callback runs) or when the start failed (the failure callback then gets ERROR).
+    // callback runs) or when the start failed (the failure callback then gets ERROR). A response
+    // body longer than maxBytes (0: `Config.HttpMaxBytes`) fails the transfer with ERROR.
     int Download(const std::string& url, SuccessCallback successCallback,
                  FailureCallback failureCallback = {}, ProgressCallback progressCallback = {},
-                 bool isSync = true);
+                 bool isSync = true, std::size_t maxBytes = 0);
     // Starts a POST of param; after "user-agent" the headers go out in their order.
     int Upload(const std::string& url, std::vector<std::uint8_t> param, const Headers& headers,
                SuccessCallback successCallback, FailureCallback failureCallback = {},
-               ProgressCallback progressCallback = {}, bool isSync = true);
+               ProgressCallback progressCallback = {}, bool isSync = true,
+               std::size_t maxBytes = 0);
     // Cancels a running transfer (its failure callback gets CANCELED) unless isOnlyTimer, which
     // only exempts it from the inactivity time-out. Unknown ids are ignored.
     void Stop(int id, bool isOnlyTimer = false);
@@ -108,7 +111,7 @@ private:
 
     int Begin(const std::string& url, bool isPost, std::vector<std::uint8_t> body,
               const Headers& headers, SuccessCallback success, FailureCallback failure,
-              ProgressCallback progress, bool isSync);
+              ProgressCallback progress, bool isSync, std::size_t maxBytes);
     void ApplyTimeout();
 
     std::shared_ptr<Shared> _shared;

@@ -39,7 +39,8 @@ struct Transfer {
     std::vector<std::uint8_t> Received;
     curl_off_t LastDown = 0;
     curl_off_t LastUp = 0;
-    bool Timed = true;  // subject to the inactivity time-out
+    bool Timed = true;      // subject to the inactivity time-out
+    bool TooLarge = false;  // the body went past Request.MaxBodyBytes
     Clock::time_point LastActivity;
     HttpWorker::Handlers* Handlers = nullptr;
 
@@ -53,6 +54,11 @@ struct Transfer {
 
 std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t cap = transfer->Request.MaxBodyBytes;
+    if (cap != 0 && size * count > cap - transfer->Received.size()) {
+        transfer->TooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
     try {
         transfer->Received.insert(transfer->Received.end(), data, data + size * count);
     } catch (...) {
@@ -227,6 +233,11 @@ void HttpWorker::Run() {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!r.CaFile.empty())
             curl_easy_setopt(easy, CURLOPT_CAINFO, r.CaFile.c_str());
+        if (r.MaxBodyBytes != 0) {
+            // A body announced as too long fails before any of it is read.
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(r.MaxBodyBytes));
+        }
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -298,7 +309,10 @@ void HttpWorker::Run() {
             long status = 0;
             curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &status);
             CURLcode code = message->data.result;
-            if (code != CURLE_OK)
+            if (transfer->TooLarge || code == CURLE_FILESIZE_EXCEEDED)
+                complete(id, HttpOutcome::Failed,
+                         "body over " + std::to_string(transfer->Request.MaxBodyBytes) + " bytes");
+            else if (code != CURLE_OK)
                 complete(id, HttpOutcome::Failed, curl_easy_strerror(code));
             else if (status >= 400)
                 complete(id, HttpOutcome::Failed, "HTTP status " + std::to_string(status));

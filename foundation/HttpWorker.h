@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ struct HttpTransferRequest {
     std::vector<std::uint8_t> Body;                            // POST only
     std::vector<std::pair<std::string, std::string>> Headers;  // sent in this order
     std::string CaFile;  // trusted certificates (PEM); empty: the system's trust store
+    // The most response-body bytes accepted; a longer body fails the transfer. 0: no cap.
+    std::size_t MaxBodyBytes = 0;
 };
 
 enum class HttpOutcome { Success, Canceled, Failed };

@@ -6,7 +6,11 @@ ServerData::ServerData(std::string host, int port, bool isUseSSL, std::string co
     : Host(std::move(host)), Port(port), Cookie(std::move(cookie)), IsUseSSL(isUseSSL) {}
 
 Json ServerData::MakeJson() const {
-    return Json::Object({{"host", Host}, {"port", Port}, {"secure", IsUseSSL}, {"cookie", Cookie}});
+    Json json =
+        Json::Object({{"host", Host}, {"port", Port}, {"secure", IsUseSSL}, {"cookie", Cookie}});
+    if (!MinTlsVersion.empty())
+        json.Set("tls_min", MinTlsVersion);
+    return json;
 }
 
 void ServerData::Clear() {
@@ -14,14 +18,22 @@ void ServerData::Clear() {
     Port = -1;
     IsUseSSL = false;
     Cookie.clear();
+    MinTlsVersion.clear();
 }
 
 ServerData ServerData::FromAddress(const Json& address, std::string cookie) {
     if (!address.IsObject())
         throw JsonError("server address is not a JSON object");
     Json secure = address.Find("secure");
-    return ServerData(address["host"].AsString(), address["port"].AsInt(),
+    ServerData server(address["host"].AsString(), address["port"].AsInt(),
                       secure ? secure.AsBool() : false, std::move(cookie));
+    if (Json tlsMin = address.Find("tls_min")) {
+        std::string version = tlsMin.IsString() ? tlsMin.AsString() : "";
+        if (version != "1.0" && version != "1.1" && version != "1.2" && version != "1.3")
+            throw JsonError("server address has an unknown \"tls_min\": " + version);
+        server.MinTlsVersion = std::move(version);
+    }
+    return server;
 }
 
 ServerData ServerData::FromTableRecord(const Json& record, std::size_t cookieIndex) {

@@ -13,21 +13,25 @@ struct ServerData {
     int Port = 0;
     std::string Cookie;  // the table cookie for a table server; empty for the lobby server
     bool IsUseSSL = false;
+    // The lowest TLS version this server needs ("1.0" to "1.3"); empty: the client's own
+    // minimum. Only a deployment's server list sets it, for a server that speaks nothing newer.
+    std::string MinTlsVersion;
 
     ServerData() = default;
     // The TLS flag comes before the cookie.
     ServerData(std::string host, int port, bool isUseSSL, std::string cookie);
 
-    // {"host", "port", "secure", "cookie"}, keys in that order.
+    // {"host", "port", "secure", "cookie"}, keys in that order, then "tls_min" when set.
     Json MakeJson() const;
     Json ToJson() const { return MakeJson(); }
     std::string ToJsonString() const { return MakeJson().ToString(); }
 
-    // Host "", Port -1, IsUseSSL false, Cookie "".
+    // Host "", Port -1, IsUseSSL false, Cookie "", no TLS minimum.
     void Clear();
 
-    // Reads an address object {"host", "port", "secure" (optional, false when absent)}.
-    // Throws JsonError when "host" or "port" is missing or of the wrong kind.
+    // Reads an address object {"host", "port", "secure" (optional, false when absent),
+    // "tls_min" (optional)}. Throws JsonError when "host" or "port" is missing or of the wrong
+    // kind, or "tls_min" is not one of "1.0", "1.1", "1.2", "1.3".
     static ServerData FromAddress(const Json& address, std::string cookie);
 
     // Reads a table hand-off record: the cookie at `cookieIndex` and the address object right

@@ -262,6 +262,20 @@ void DesktopHost::AddReplies() {
     Add("huaweiadskit", "init", Kind::Void, nothing(0));
     Add("huaweiadskit", "show", Kind::Void, unavailable("LOAD_FAIL", 3));
 
+    // No web view to lay over the app: the page opens in the system's browser, and the reply
+    // says so, so the screen can tell the player where it went.
+    Add("browser", "show", Kind::Void, nothing(1));
+    Add("browser", "hide", Kind::Void, nothing(0));
+    Add("browser", "loadUrl", Kind::Void, [this, replyObject](const Request& r) {
+        ExpectCount(r.args, 1, r.method);
+        const std::string& url = TextArg(r.args, 0, r.method);
+        if (_options.openUrl && _options.openUrl(url))
+            replyObject(r.plugin, {{"action", "EXTERNAL"}, {"url", url}});
+        else
+            ReplyError(r.plugin, "LOAD_FAIL", "the page cannot be opened on this device");
+        return std::int64_t{0};
+    });
+
     // Start-up calls of the picture and text-field plug-ins.
     Add("images", "init", Kind::Void, nothing(1));
     Add("mobileinput", "init", Kind::Void, nothing(0));

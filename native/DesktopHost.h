@@ -1,8 +1,9 @@
 #pragma once
 // The native side on a Linux desktop: what a desktop can honestly provide for each plug-in.
 // Hardware queries come from the machine, the clipboard is kept in the process, vibration does
-// nothing, push has no token, the store and ad networks answer as unavailable services, and
-// account sign-in answers with a token given by a setting (unavailable without one).
+// nothing, push has no token, the store and ad networks answer as unavailable services,
+// account sign-in answers with a token given by a setting (unavailable without one), and the
+// browser, having no web view to embed, hands its pages to the system's browser.
 //
 // Replies follow the plug-ins' message contract: {"name": plug-in, "data": text} or
 // {"name": plug-in, "error": {"code", "message"}}, where "data" is itself JSON text for the
@@ -32,6 +33,9 @@ struct DesktopOptions {
     std::string dataDir;
     // Where the interface states are read (see NetworkState.h).
     std::string networkRoot = "/sys/class/net";
+    // Opens a page in the system's browser (the engine's URL opener); true when it took the
+    // address. None: pages cannot be shown on this desktop.
+    std::function<bool(const std::string& url)> openUrl;
 };
 
 class DesktopHost : public NativeHost {

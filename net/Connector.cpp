@@ -123,10 +123,11 @@ void Connector::SetTimers(std::shared_ptr<engine::Timers> timers) {
 // Connections
 
 Connection* Connector::Use(const std::string& name) {
+    // A server record set just before its connect (its TLS minimum) is in force for that connect.
+    RefreshSettings();
     auto found = _connections.find(name);
     if (found != _connections.end())
         return found->second;
-    RefreshSettings();
     auto* connection = gameObject()->AddComponent<Connection>();
     connection->Init(name, *this);
     connection->AddReconnectNeeded([weak = WeakThis<Connector>()](const std::string& which) {
@@ -273,6 +274,8 @@ void Connector::RefreshSettings() {
     _transport.MinTlsVersion = config.MinTlsVersion;
     _transport.Pkcs12Password = config.ClientCertificatePassword;
     _transport.MaxLineLength = config.MaxLineLength;
+    _transport.ServerMinTlsVersions = {{USER, config.UserServer().MinTlsVersion},
+                                       {GAME, config.GameServer().MinTlsVersion}};
 }
 
 ConnectionSettings Connector::Settings() const {

@@ -1,5 +1,7 @@
 #include "net/Protocol.h"
 
+#include <climits>
+
 #include "net/PackageProtocol.h"
 
 Protocol::Protocol(std::weak_ptr<ProtocolListener> connection, const std::string& name,
@@ -30,7 +32,11 @@ void Protocol::Start(Transporter::StartCallback started) {
             if (auto self = weak.lock())
                 self->OnDisconnect();
         },
-        _isUseSSL, _settings);
+        _isUseSSL, _settings,
+        [weak](std::string_view head) {
+            if (auto self = weak.lock())
+                self->ProcessOversizedLine(head);
+        });
     _transporter->Start([weak, started = std::move(started)](const std::string& error) {
         auto self = weak.lock();
         if (!self) {
@@ -69,6 +75,23 @@ void Protocol::ProcessMessage(std::string_view bytes) {
         connection->ProccessRequest(package);
     else if (package.Command)
         connection->ProcessCommand(*package.Command, package.Data);
+}
+
+void Protocol::ProcessOversizedLine(std::string_view head) {
+    if (_state != ProtocolState::WORKING)
+        return;
+    std::size_t tab = head.find('\t');
+    // A head cut before its TAB, and a push, answer no request: they are only dropped.
+    if (tab == std::string_view::npos)
+        return;
+    PackageProtocol::Command command = PackageProtocol::ParseCommand(head.substr(0, tab));
+    if (command.Id == 0 || command.Id == INT_MIN)
+        return;
+    Package package;
+    package.Id = command.Id < 0 ? command.Id : -command.Id;
+    package.Data = Json::Array({LINE_TOO_LONG});
+    if (auto connection = Listener())
+        connection->ProccessRequest(package);
 }
 
 void Protocol::Close() {

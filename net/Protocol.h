@@ -31,6 +31,10 @@ public:
 
 class Protocol : public std::enable_shared_from_this<Protocol> {
 public:
+    // Client-made error code of a reply that was discarded for its length: its request fails
+    // with it, as an error reply from the server would.
+    static constexpr const char* LINE_TOO_LONG = "LL";
+
     // `socket` is connected; its executor is the strand of this link.
     Protocol(std::weak_ptr<ProtocolListener> connection, const std::string& name,
              std::shared_ptr<Transporter::Socket> socket, bool isUseSSL,
@@ -51,6 +55,9 @@ public:
 
     // The transporter's line handler.
     void ProcessMessage(std::string_view bytes);
+    // The transporter's handler of a discarded oversized line, given its first bytes: a reply
+    // whose head can be read reaches its request as the error reply LINE_TOO_LONG.
+    void ProcessOversizedLine(std::string_view head);
     // Closes the transporter and tells the connection (once).
     void Close();
     // The transporter's end-of-stream handler: the same as Close.

@@ -71,8 +71,17 @@ void UseClientCertificate(SSL_CTX* ctx, const std::string& bytes, const std::str
         throw std::runtime_error(OpenSslError("client certificate cannot be used"));
 }
 
-int MinProtocolVersion(const std::string& setting) {
-    return setting == "1.3" ? TLS1_3_VERSION : TLS1_2_VERSION;
+// 0 for a text that names no version this client offers.
+int ProtocolVersion(const std::string& setting, bool allowDeprecated) {
+    if (setting == "1.3")
+        return TLS1_3_VERSION;
+    if (setting == "1.2")
+        return TLS1_2_VERSION;
+    if (allowDeprecated && setting == "1.1")
+        return TLS1_1_VERSION;
+    if (allowDeprecated && setting == "1.0")
+        return TLS1_VERSION;
+    return 0;
 }
 
 }  // namespace
@@ -90,11 +99,12 @@ struct Transporter::Tls {
 Transporter::Transporter(std::string name, std::shared_ptr<Socket> socket,
                          MessageProcessor messageProcessor,
                          std::function<void()> disconnectCallback, bool isUseSSL,
-                         TransportSettings settings)
+                         TransportSettings settings, OversizedLineHandler oversizedLine)
     : _connectionName(std::move(name)),
       _socket(std::move(socket)),
       _messageProcessor(std::move(messageProcessor)),
       _onDisconnect(std::move(disconnectCallback)),
+      _oversizedLine(std::move(oversizedLine)),
       _isUseSSL(isUseSSL),
       _settings(std::move(settings)) {}
 
@@ -135,9 +145,25 @@ void Transporter::BeginTls(StartCallback started) {
 
         asio::ssl::context context(asio::ssl::context::tls_client);
         SSL_CTX* ctx = context.native_handle();
-        if (_settings.MinTlsVersion != "1.2" && _settings.MinTlsVersion != "1.3")
-            Log("TLS minimum version '" + _settings.MinTlsVersion + "' not supported, using 1.2");
-        SSL_CTX_set_min_proto_version(ctx, MinProtocolVersion(_settings.MinTlsVersion));
+        std::string wanted = _settings.MinTlsVersion;
+        bool serverRecord = false;
+        if (auto found = _settings.ServerMinTlsVersions.find(_connectionName);
+            found != _settings.ServerMinTlsVersions.end() && !found->second.empty()) {
+            wanted = found->second;
+            serverRecord = true;
+        }
+        int minimum = ProtocolVersion(wanted, serverRecord);
+        if (minimum == 0) {
+            Log("TLS minimum version '" + wanted + "' not supported, using 1.2");
+            minimum = TLS1_2_VERSION;
+        }
+        SSL_CTX_set_min_proto_version(ctx, minimum);
+        if (minimum < TLS1_2_VERSION) {
+            // The deployment's server list allows an old version for this one server. The
+            // system's default security level refuses TLS 1.0 and 1.1 even when they are asked
+            // for, so it is lowered for this context alone; every other link keeps it.
+            SSL_CTX_set_security_level(ctx, 0);
+        }
         UseClientCertificate(ctx, *pfx, _settings.Pkcs12Password);
         context.set_verify_mode(asio::ssl::verify_peer);
         _tls = std::make_unique<Tls>(*_socket, std::move(context));
@@ -214,39 +240,80 @@ void Transporter::OnRead(const std::error_code& ec, std::size_t count) {
     ReadNext();
 }
 
+// An oversized line is skipped rather than dropping the link: a server that resends the same
+// answer after a reconnect would otherwise drop it again, endlessly. Only its first bytes are
+// kept, so skipping costs no memory however long it is.
 void Transporter::ProcessBytes(const char* data, std::size_t count) {
-    _allData.append(data, count);
-    std::size_t lineStart = 0;
-    while (_state == TransportState::READ) {
-        std::size_t lf = _allData.find('\n', _scanned);
-        if (lf == std::string::npos)
-            break;
-        std::size_t length = lf - lineStart;
-        if (length > _settings.MaxLineLength) {
-            ReportDisconnect("line of " + std::to_string(length) + " bytes exceeds the limit of " +
-                             std::to_string(_settings.MaxLineLength));
+    std::string_view rest(data, count);
+    while (!rest.empty() && _state == TransportState::READ) {
+        const std::size_t lf = rest.find('\n');
+        if (_discarding) {
+            _discarded += lf == std::string_view::npos ? rest.size() : lf;
+            if (lf == std::string_view::npos)
+                return;
+            rest.remove_prefix(lf + 1);
+            EndDiscard();
+            continue;
+        }
+        if (lf == std::string_view::npos) {
+            _allData.append(rest);
+            if (_allData.size() > _settings.MaxLineLength)
+                BeginDiscard(_allData);
             return;
         }
-        _scanned = lf + 1;
-        if (length > 0) {
-            Observe(LineDirection::RECEIVED, std::string_view(_allData).substr(lineStart, length));
-            try {
-                _messageProcessor(std::string_view(_allData).substr(lineStart, length));
-            } catch (const std::exception& e) {
-                Log("line handler failed: " + std::string(e.what()));
-            } catch (...) {
-                Log("line handler failed");
-            }
+        // A line that came whole in this read is handed over from the read buffer itself.
+        std::string_view line = rest.substr(0, lf);
+        if (!_allData.empty()) {
+            _allData.append(line);
+            line = _allData;
         }
-        lineStart = _scanned;
+        rest.remove_prefix(lf + 1);
+        if (line.size() > _settings.MaxLineLength) {
+            BeginDiscard(line);
+            EndDiscard();
+            continue;
+        }
+        if (!line.empty())
+            HandOver(line);
+        _allData.clear();
     }
-    if (_state != TransportState::READ)
+}
+
+void Transporter::HandOver(std::string_view line) {
+    Observe(LineDirection::RECEIVED, line);
+    try {
+        _messageProcessor(line);
+    } catch (const std::exception& e) {
+        Log("line handler failed: " + std::string(e.what()));
+    } catch (...) {
+        Log("line handler failed");
+    }
+}
+
+void Transporter::BeginDiscard(std::string_view start) {
+    _discarding = true;
+    _discardHead = std::string(start.substr(0, OVERSIZED_HEAD_BYTES));
+    _discarded = start.size();
+    _allData.clear();
+    _allData.shrink_to_fit();
+}
+
+void Transporter::EndDiscard() {
+    _discarding = false;
+    Log("connection '" + _connectionName + "': line of " + std::to_string(_discarded) +
+        " bytes exceeds the limit of " + std::to_string(_settings.MaxLineLength) +
+        " and was discarded");
+    std::string head = std::move(_discardHead);
+    _discardHead.clear();
+    _discarded = 0;
+    if (!_oversizedLine)
         return;
-    _allData.erase(0, lineStart);
-    _scanned = _allData.size();
-    if (_allData.size() > _settings.MaxLineLength) {
-        ReportDisconnect("unfinished line of more than " + std::to_string(_settings.MaxLineLength) +
-                         " bytes");
+    try {
+        _oversizedLine(head);
+    } catch (const std::exception& e) {
+        Log("oversized line handler failed: " + std::string(e.what()));
+    } catch (...) {
+        Log("oversized line handler failed");
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,12 +21,15 @@ enum class TransportState { READ = 0, CLOSED = 1 };
 enum class LineDirection { SENT = 0, RECEIVED = 1 };
 
 struct TransportSettings {
-    static constexpr std::size_t DEFAULT_MAX_LINE_LENGTH = 1024 * 1024;
+    static constexpr std::size_t DEFAULT_MAX_LINE_LENGTH = 16u << 20;
 
-    // A line (LF excluded) longer than this drops the connection.
+    // A line (LF excluded) longer than this is discarded up to its LF; the link stays.
     std::size_t MaxLineLength = DEFAULT_MAX_LINE_LENGTH;
     // Lowest TLS version offered: "1.2" or "1.3"; anything older is raised to "1.2".
     std::string MinTlsVersion = "1.2";
+    // The server record's own lowest version ("1.0" to "1.3") by connection name: on that
+    // connection it takes the place of MinTlsVersion, and only there may it go below 1.2.
+    std::map<std::string, std::string> ServerMinTlsVersions;
     // Password of the client certificate file.
     std::string Pkcs12Password;
     // Folder of the certificate files (the persistent-data folder).
@@ -42,15 +46,20 @@ class Transporter : public std::enable_shared_from_this<Transporter> {
 public:
     using Socket = asio::ip::tcp::socket;
     using MessageProcessor = std::function<void(std::string_view line)>;
+    // Gets the first bytes (at most OVERSIZED_HEAD_BYTES) of a line that was discarded for its
+    // length, once its LF has arrived, so that the request it answers can be failed.
+    using OversizedLineHandler = std::function<void(std::string_view head)>;
     // Empty text on success, otherwise why the start failed.
     using StartCallback = std::function<void(const std::string& error)>;
 
     static constexpr std::size_t READ_CHUNK = 512;
+    // Enough for the longest reply head ("-2147483648") and its TAB.
+    static constexpr std::size_t OVERSIZED_HEAD_BYTES = 32;
 
     // `socket` is connected and owned by the connection; the transporter never closes it.
     Transporter(std::string name, std::shared_ptr<Socket> socket, MessageProcessor messageProcessor,
                 std::function<void()> disconnectCallback, bool isUseSSL,
-                TransportSettings settings = {});
+                TransportSettings settings = {}, OversizedLineHandler oversizedLine = {});
     ~Transporter();
     Transporter(const Transporter&) = delete;
     Transporter& operator=(const Transporter&) = delete;
@@ -73,6 +82,9 @@ private:
     void ReadNext();
     void OnRead(const std::error_code& ec, std::size_t count);
     void ProcessBytes(const char* data, std::size_t count);
+    void HandOver(std::string_view line);
+    void BeginDiscard(std::string_view start);
+    void EndDiscard();
     void WriteNext();
     void ReportDisconnect(const std::string& reason);
     void Log(const std::string& text) const;
@@ -82,6 +94,7 @@ private:
     std::shared_ptr<Socket> _socket;
     MessageProcessor _messageProcessor;
     std::function<void()> _onDisconnect;
+    OversizedLineHandler _oversizedLine;
     bool _isUseSSL;
     TransportSettings _settings;
 
@@ -91,8 +104,11 @@ private:
     std::unique_ptr<Tls> _tls;
 
     // Touched on the socket's executor only.
-    std::string _allData;      // bytes not yet cut into lines
-    std::size_t _scanned = 0;  // bytes of _allData already searched for LF
+    std::string _allData;  // bytes of the unfinished line, at most MaxLineLength + READ_CHUNK
+    // While an oversized line is skipped: its first bytes and how many bytes it has so far.
+    bool _discarding = false;
+    std::string _discardHead;
+    std::size_t _discarded = 0;
     char _receiveBuffer[READ_CHUNK];
     std::deque<std::string> _writeQueue;
     bool _writing = false;

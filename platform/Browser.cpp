@@ -36,7 +36,12 @@ void Browser::Hide() {
 
 void Browser::HandleData(const Json& reply) {
     Json data = DataObject(reply);
-    if (OptionalText(data, "action") != LOADED)
+    auto action = OptionalText(data, "action");
+    if (action == EXTERNAL) {
+        OnOpenedOutside.Raise(OptionalText(data, "url").value_or(""));
+        return;
+    }
+    if (action != LOADED)
         return;
     if (auto callback = _callback)
         callback();

@@ -1,5 +1,7 @@
 #pragma once
-// The browser plug-in: the native embedded web view, placed over a UI rectangle.
+// The browser plug-in: the native embedded web view, placed over a UI rectangle. Where the
+// device has no web view to embed (a desktop), the native side opens the page in the system's
+// browser instead and answers "EXTERNAL" with its address.
 
 #include <functional>
 #include <string>
@@ -14,6 +16,10 @@ class Browser : public PluginOf<Browser> {
 public:
     static constexpr const char* CLASS_NAME = "Browser";
     static constexpr const char* LOADED = "LOADED";
+    static constexpr const char* EXTERNAL = "EXTERNAL";
+
+    // A page went to the system's browser instead of the web view; with its address.
+    PluginEvent<std::string> OnOpenedOutside;
 
     // "show" with one JSON text {"x", "y", "width", "height"}: the rectangle's screen position
     // (y from the top) and size as parts of the screen's width and height, each a text.

@@ -119,7 +119,8 @@ void ImageLoadController::Set(const std::string& link, bool isCache) {
         [weak, loadId, name](HttpState) {
             if (auto self = weak.Lock())
                 self->Fail(loadId, name);
-        });
+        },
+        {}, true, PictureCache::MAX_FILE_BYTES);  // no larger than the cache reads back
     // A refused download (too many at once, or a start that failed) ends as a failure now; a
     // failure callback that still arrives for it finds another load id and is ignored.
     if (id < 0)

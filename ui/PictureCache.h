@@ -2,8 +2,8 @@
 // The picture cache every part of the client shares: the folder "{0}/images" under the
 // temporary-cache folder, one file "{0}.dat" per picture named by the upper-case hexadecimal MD5
 // of its key (the full address of a downloaded picture, the picture id of a picture stored by
-// name), holding the bytes as received; and a memory copy of at most 512 pictures that is
-// emptied whole when it would grow past that.
+// name), holding the bytes as received; and a memory copy of at most 512 pictures and
+// `Caches::MAX_RUNTIME_CACHE_BYTES` bytes that is emptied whole when it would grow past either.
 //
 // The memory copy itself lives in the users-info cache service (`Caches`); this class holds the
 // names and the file work, class-level only.

@@ -6,11 +6,13 @@
 #include "account/Client.h"
 #include "engine/Services.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "foundation/Stats.h"
+#include "foundation/Utils.h"
 #include "platform/Browser.h"
 #include "ui/ScreensNames.h"
 #include "ui/TosView.h"
@@ -30,6 +32,17 @@ void TosScreen::OnEnable() {
         _stats = engine::Services::Get<Stats>();
     }
     _stats->LogScreen(ScreensNames::TERMS);
+    ShowMessage("");
+    if (auto* browser = Browser::TryInstance(); browser && _outsideHandler < 0) {
+        auto weak = WeakThis<TosScreen>();
+        _outsideHandler = browser->OnOpenedOutside.Add([weak](const std::string& url) {
+            auto self = weak.Lock();
+            if (!self || !self->gameObject()->activeInHierarchy())
+                return;
+            const std::string mask = engine::Services::Get<Localization>()->Get(OPENED_OUTSIDE);
+            self->ShowMessage(Utils::Format(mask, {url}));
+        });
+    }
     engine::GameObject* container = Container.Get();
     auto* rect = container ? container->TransformAs<engine::RectTransform>() : nullptr;
     if (!rect)
@@ -37,6 +50,20 @@ void TosScreen::OnEnable() {
     Browser::Show(*rect);
     const std::string language = engine::Services::Get<Localization>()->Language();
     Browser::LoadUrl(PageUrl(_client->Config(), _client->Config().TosUrl(), language), {});
+}
+
+void TosScreen::OnDisable() {
+    if (auto* browser = Browser::TryInstance(); browser && _outsideHandler >= 0)
+        browser->OnOpenedOutside.Remove(_outsideHandler);
+    _outsideHandler = -1;
+}
+
+void TosScreen::ShowMessage(const std::string& text) {
+    engine::Label* label = Message.Get();
+    if (!label)
+        return;
+    label->SetText(text);
+    label->gameObject()->SetActive(!text.empty());
 }
 
 void TosScreen::Update() {

@@ -4,7 +4,8 @@
 // the screen "Tos", places the native web view over Container and loads the terms page
 // "{StaticUrl}/s/client/{Platform}/{TosUrl}_{language}.html" into it. The back key or the
 // overlay's back control (CustomBack) hides the web view, closes the overlay and returns to the
-// sign-in step.
+// sign-in step. Where the page opens in the system's browser instead (a desktop), the overlay
+// says so, with the page's address, in Message.
 
 #include <functional>
 #include <string>
@@ -12,6 +13,10 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Weak.h"
+
+namespace engine {
+class Label;
+}
 
 class Client;
 class Config;
@@ -21,9 +26,13 @@ class TosView;
 class TosScreen : public engine::Component {
 public:
     static constexpr const char* TEMPLATE = "Prefabs/TosScreen";
+    // "{0}" is the page's address.
+    static constexpr const char* OPENED_OUTSIDE = "tos.opened-outside";
 
     // The UI rectangle the web view covers (set in the scene or template).
     engine::Weak<engine::GameObject> Container;
+    // Shown only when the page went to the system's browser (set in the template).
+    engine::Weak<engine::Label> Message;
     // The sign-in step CustomBack returns to: `Client.GetServerOrRegister()`, which opens the
     // sign-in popup again when no account is stored. The client service hands it in; without it
     // the overlay only closes.
@@ -37,6 +46,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
@@ -44,4 +54,7 @@ private:
     Client* _client = nullptr;
     Stats* _stats = nullptr;
     bool _isInited = false;
+    int _outsideHandler = -1;
+
+    void ShowMessage(const std::string& text);
 };

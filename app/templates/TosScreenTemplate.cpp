@@ -1,6 +1,7 @@
 // "Prefabs/TosScreen": the terms overlay of the splash scene, made inactive. A canvas above the
 // popups with a full-screen backdrop, a top bar with the back control (wired to
-// TosScreen::CustomBack) and the rectangle "Container" below it that the native web view covers.
+// TosScreen::CustomBack) and the rectangle "Container" below it that the native web view covers,
+// holding the hidden "Message" that tells where the page went when no web view shows it.
 
 #include "app/templates/Kit.h"
 #include "app/templates/Templates.h"
@@ -43,4 +44,14 @@ void BuildTosScreen(engine::GameObject& root) {
     engine::GameObject* container = kit::AddStretched("Container", &root);
     kit::Rect(container).SetOffsetMax({0, -BAR_HEIGHT});
     screen->Container = container->WeakThis();
+
+    // Where no web view covers the container, this says where the page went instead.
+    engine::GameObject* message = engine::CreateUIObject("Message", container);
+    Rect(message).StretchToParent();
+    auto* text = message->AddComponent<engine::Label>();
+    text->fontSize = 40;
+    text->alignment = engine::TextAlignment::Center;
+    text->raycastTarget = false;
+    screen->Message = engine::Weak<engine::Label>(text);
+    message->SetActive(false);
 }

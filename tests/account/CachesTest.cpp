@@ -193,6 +193,26 @@ TEST_F(CachesTest, PictureBytesAreEmptiedWholeWhenTheMapOverflows) {
     EXPECT_FALSE(caches->GetRuntimeCache("pic513"));
 }
 
+TEST_F(CachesTest, PictureBytesAreBoundedByTheirTotalSizeToo) {
+    const std::size_t quarter = Caches::MAX_RUNTIME_CACHE_BYTES / 4;
+    // Replacing an entry counts its bytes once.
+    for (int i = 0; i < 8; ++i)
+        caches->SetRuntimeCache(Caches::Bytes(quarter, 1), "pic0");
+    for (int i = 1; i < 4; ++i)
+        caches->SetRuntimeCache(Caches::Bytes(quarter, 1), "pic" + std::to_string(i));
+    ASSERT_TRUE(caches->GetRuntimeCache("pic0"));
+    ASSERT_TRUE(caches->GetRuntimeCache("pic3"));
+    // One byte more than the bound empties the map first.
+    caches->SetRuntimeCache({7}, "small");
+    EXPECT_FALSE(caches->GetRuntimeCache("pic0"));
+    EXPECT_FALSE(caches->GetRuntimeCache("pic3"));
+    ASSERT_TRUE(caches->GetRuntimeCache("small"));
+    // A picture larger than the whole bound is not kept in memory at all.
+    caches->SetRuntimeCache(Caches::Bytes(Caches::MAX_RUNTIME_CACHE_BYTES + 1, 1), "huge");
+    EXPECT_FALSE(caches->GetRuntimeCache("huge"));
+    EXPECT_TRUE(caches->GetRuntimeCache("small"));
+}
+
 TEST_F(CachesTest, AtlasesAreLoadedOnceByName) {
     // A 1x1 picture and its sprite table.
     const std::string png = std::string(

@@ -130,6 +130,12 @@ TEST_F(RemoteConfigTest, PackagedDefaultParsesAndNamesOnlyLoopbackServers) {
     ASSERT_FALSE(servers.Empty());
     for (const Json& server : servers.Elements())
         EXPECT_EQ(server["host"].AsString(), "127.0.0.1");
+    // Its web addresses stay on this machine too: nothing asks a name server.
+    Json packaged = Json::Parse(text.str());
+    for (const std::string& url :
+         {packaged["static_url"].AsString(), packaged["avatar_url"].AsString(),
+          packaged["client"]["url_shop"].AsString()})
+        EXPECT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
 }
 
 class RemoteConfigRequestTest : public RemoteConfigTest {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -90,17 +91,21 @@ protected:
 
     // The real app, headless, on a temporary data folder, with the fake native host answering
     // like a healthy phone. `before` runs once the services can be used, before the first frame.
-    void Launch(FakeNativeHost::AutoAnswers answers = {}, std::function<void()> before = {}) {
+    // Without `served` the addresses are left as the config file gives them.
+    void Launch(FakeNativeHost::AutoAnswers answers = {}, std::function<void()> before = {},
+                bool served = true) {
         AppOptions options;
         options.Headless = true;
         options.DataDir = dir / "data";
         options.ConfigFile = dir / "config.json";
         apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
         app = std::make_unique<App>(options, false);
-        auto config = std::make_shared<ServedConfig>();
-        config->achievements = http.Url("/achieves_{0}.json");
-        config->SetGameConfig(http.Url("/config.json"));
-        engine::Services::Get<Client>()->ReplaceConfig(config);
+        if (served) {
+            auto config = std::make_shared<ServedConfig>();
+            config->achievements = http.Url("/achieves_{0}.json");
+            config->SetGameConfig(http.Url("/config.json"));
+            engine::Services::Get<Client>()->ReplaceConfig(config);
+        }
         app->Start();
         host->AutoAnswer(answers);
         engine::Services::Get<native::NativeBridge>()->SetHost(host);
@@ -236,6 +241,20 @@ TEST_F(StartUpTest, AnOfflineLossOfTheLobbyShowsTheDialogOncePerLoss) {
     splash->OnStateChanged(ConnectionState::DISCONNECTED);
     StepSeconds(0.5f);
     EXPECT_EQ(Events("No connection, on change"), 2);
+}
+
+TEST_F(StartUpTest, AFirstStartFetchesFromTheStaticHostOfTheConfigFileAlone) {
+    lobby.Reply("A", {});
+    Launch(
+        {}, [] { StoreAccount(1001, "cookie-1001"); }, false);
+    ASSERT_TRUE(StepUntil([&] { return InMenu(); })) << Scene();
+    ASSERT_TRUE(StepUntil([&] { return http.Requests().size() >= 2; }));
+    std::vector<std::string> paths;
+    for (const auto& request : http.Requests())
+        paths.push_back(request.Path);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/config.json"), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/achieves_en.json"), paths.end());
+    EXPECT_EQ(Events("Config load fail, use default"), 0);
 }
 
 TEST_F(StartUpTest, AStoredAccountSaysHelloLogsInAsksTheTuningAndOpensTheMenu) {

@@ -46,7 +46,42 @@ TEST(Config, SettersOfOverriddenPropertiesReachTheOverride) {
     EXPECT_EQ(config.GameConfig(), "http://127.0.0.1:1/config.json");
     EXPECT_TRUE(config.IsShowRawData());
     // The base keeps its own stored value, never seen through a Config.
-    EXPECT_EQ(config.DefaultConfig::StaticUrl(), "https://static.default.example");
+    EXPECT_EQ(config.DefaultConfig::StaticUrl(), "http://127.0.0.1:7701");
+}
+
+// The host part of an http(s) address, or "" for anything else.
+std::string HostOf(const std::string& url) {
+    auto scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return "";
+    std::string rest = url.substr(scheme + 3);
+    return rest.substr(0, rest.find_first_of(":/?#"));
+}
+
+TEST(Config, EveryBuiltInAddressStaysOnThisMachine) {
+    Config config;
+    const DefaultConfig& product = config;
+    DefaultConfig base;
+    for (const DefaultConfig* c : {&product, static_cast<const DefaultConfig*>(&base)}) {
+        for (const std::string& url :
+             {c->StaticUrl(), c->AvatarsUrl(), c->GameConfig(), c->AchievementsUrl(),
+              c->WebPurchasesUrl(), c->AppleSignInCallback()}) {
+            SCOPED_TRACE(url);
+            EXPECT_EQ(HostOf(url), "127.0.0.1");
+        }
+    }
+}
+
+TEST(Config, TheServerListAndTheCatalogueFollowTheStaticAddress) {
+    Config config;
+    config.SetStaticUrl("http://127.0.0.1:9/base");
+    EXPECT_EQ(config.GameConfig(), "http://127.0.0.1:9/base/config.json");
+    EXPECT_EQ(config.AchievementsUrl(), "http://127.0.0.1:9/base/achieves_{0}.json");
+    EXPECT_EQ(config.AppleSignInCallback(), "http://127.0.0.1:9/base/apple/callback");
+    // An address set on purpose stays.
+    config.SetGameConfig("http://127.0.0.1:1/config.json");
+    config.SetStaticUrl("http://127.0.0.1:10");
+    EXPECT_EQ(config.GameConfig(), "http://127.0.0.1:1/config.json");
 }
 
 TEST(Config, TimeoutsAndSwitchesStartAtTheirDefaults) {

@@ -121,6 +121,39 @@ TEST_F(HttpTest, DownloadDeliversTheResponseOnTheMainThread) {
     EXPECT_EQ(server.Requests()[0].Header("user-agent"), http->UserAgent());
 }
 
+TEST_F(HttpTest, DownloadsAreCappedByTheSettingOrTheCallersOwnCap) {
+    EXPECT_EQ(config->HttpMaxBytes, 64u << 20);
+    HttpTestServer server;
+    server.Route("/big", std::string(3000, 'x'));
+    struct Case {
+        const char* name;
+        std::size_t setting;
+        std::size_t own;  // 0: the setting's
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"under the setting", 4000, 0, true},
+        {"over the setting", 2000, 0, false},
+        {"own cap over the setting", 2000, 4000, true},
+        {"own cap under the body", 1u << 20, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config->HttpMaxBytes = c.setting;
+        Outcome outcome;
+        http->Download(server.Url("/big"), Success(outcome), Failure(outcome), {}, true, c.own);
+        ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
+        StepFrames(2);
+        EXPECT_EQ(outcome.Count(), 1u);
+        if (c.delivered) {
+            ASSERT_EQ(outcome.Responses.size(), 1u);
+            EXPECT_EQ(outcome.Responses[0].Size, 3000);
+        } else {
+            EXPECT_EQ(outcome.Failures, std::vector<HttpState>{HttpState::ERROR});
+        }
+    }
+}
+
 TEST_F(HttpTest, DeliversWhileTheAppHasNoFocus) {
     HttpTestServer server;
     server.Route("/ok", "ok");

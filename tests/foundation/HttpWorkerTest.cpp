@@ -99,6 +99,45 @@ TEST(HttpWorkerTest, ErrorStatusesAndRefusedConnectionsFail) {
     EXPECT_EQ(recorder.Wait(3).Outcome, HttpOutcome::Failed);
 }
 
+TEST(HttpWorkerTest, ABodyOverTheRequestsCapFailsTheTransfer) {
+    struct Case {
+        const char* name;
+        std::size_t bodyBytes;
+        bool announced;  // with Content-Length
+        std::size_t cap;
+        HttpOutcome expected;
+    };
+    const Case cases[] = {
+        {"announced over", 5000, true, 4096, HttpOutcome::Failed},
+        {"unannounced over", 200000, false, 4096, HttpOutcome::Failed},
+        {"exactly the cap", 4096, false, 4096, HttpOutcome::Success},
+        {"no cap", 200000, false, 0, HttpOutcome::Success},
+    };
+    HttpTestServer server;
+    Recorder recorder;
+    HttpWorker worker(recorder.Handlers());
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpTestServer::Response response;
+        response.Body = std::string(c.bodyBytes, 'b');
+        response.OmitLength = !c.announced;
+        server.Route("/body", response);
+        HttpTransferRequest request = Get(++id, server.Url("/body"));
+        request.MaxBodyBytes = c.cap;
+        worker.Start(std::move(request));
+        auto result = recorder.Wait(id);
+        EXPECT_EQ(result.Outcome, c.expected) << result.Error;
+        if (c.expected == HttpOutcome::Success) {
+            EXPECT_EQ(result.Body.size(), c.bodyBytes);
+        } else {
+            EXPECT_TRUE(result.Body.empty());
+            EXPECT_NE(result.Error.find("4096"), std::string::npos) << result.Error;
+        }
+        EXPECT_EQ(recorder.Completions(id), 1);
+    }
+}
+
 TEST(HttpWorkerTest, RedirectsAreFollowedOnlyToHttpAndHttps) {
     HttpTestServer server;
     server.Route("/ok", "landed");

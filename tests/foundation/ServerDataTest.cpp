@@ -59,3 +59,31 @@ TEST(ServerData, MalformedHandOffIsAClearError) {
         EXPECT_THROW(ServerData::FromTableRecord(Json::Parse(record)), JsonError);
     }
 }
+
+TEST(ServerData, AServerMayLowerItsOwnTlsMinimum) {
+    struct Case {
+        const char* address;
+        const char* expected;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {R"({"host":"h","port":1,"secure":true})", ""},
+        {R"({"host":"h","port":1,"secure":true,"tls_min":"1.0"})", "1.0"},
+        {R"({"host":"h","port":1,"secure":true,"tls_min":"1.1"})", "1.1"},
+        {R"({"host":"h","port":1,"secure":true,"tls_min":"1.3"})", "1.3"},
+        {R"({"host":"h","port":1,"tls_min":"0.9"})", nullptr},
+        {R"({"host":"h","port":1,"tls_min":"1.0 "})", nullptr},
+        {R"({"host":"h","port":1,"tls_min":1.0})", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        if (!c.expected) {
+            EXPECT_THROW(ServerData::FromAddress(Json::Parse(c.address), ""), JsonError);
+            continue;
+        }
+        ServerData server = ServerData::FromAddress(Json::Parse(c.address), "k");
+        EXPECT_EQ(server.MinTlsVersion, c.expected);
+        // The stored form ("last_server") carries it back.
+        EXPECT_EQ(ServerData::FromAddress(server.MakeJson(), "k"), server);
+    }
+    EXPECT_FALSE(ServerData("h", 1, true, "").MakeJson().Has("tls_min"));
+}

@@ -233,3 +233,50 @@ TEST_F(DesktopHostTest, RepliesWithoutAnOutboxAreDropped) {
 
 }  // namespace
 }  // namespace native
+
+namespace native {
+namespace {
+
+TEST_F(DesktopHostTest, PagesGoToTheSystemBrowserThroughTheOpener) {
+    struct Case {
+        const char* name;
+        bool hasOpener;
+        bool opens;
+        const char* reply;  // "data" or "error"
+    };
+    const Case cases[] = {
+        {"opened", true, true, "data"},
+        {"refused by the opener", true, false, "error"},
+        {"no opener", false, false, "error"},
+    };
+    const std::string url = "https://static.test/s/client/android/tos_en.html";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> opened;
+        DesktopOptions options;
+        if (c.hasOpener)
+            options.openUrl = [&, opens = c.opens](const std::string& page) {
+                opened.push_back(page);
+                return opens;
+            };
+        Make(options);
+        // No web view to place or hide on a desktop: those calls answer nothing.
+        host->CallStatic(ClassOf("browser"), "show", {std::string("{}")});
+        host->CallStatic(ClassOf("browser"), "hide", {});
+        EXPECT_TRUE(Replies().empty());
+        host->CallStatic(ClassOf("browser"), "loadUrl", {url});
+        EXPECT_EQ(opened.size(), c.hasOpener ? 1u : 0u);
+        auto reply = OnlyReply();
+        EXPECT_EQ(reply["name"], "browser");
+        if (std::string(c.reply) == "data") {
+            auto data = nlohmann::json::parse(reply["data"].get<std::string>());
+            EXPECT_EQ(data["action"], "EXTERNAL");
+            EXPECT_EQ(data["url"], url);
+        } else {
+            EXPECT_EQ(reply["error"]["code"], "LOAD_FAIL");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace native

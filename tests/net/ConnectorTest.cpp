@@ -247,6 +247,18 @@ TEST_F(ConnectorTest, TuningValuesReachTheConnectionsFromTheConfiguration) {
     EXPECT_EQ(transport.MaxLineLength, 4096u);
 }
 
+TEST_F(ConnectorTest, AServerRecordsTlsMinimumIsInForceForTheConnectRightAfterIt) {
+    ServerData lobby("127.0.0.1", 1, true, "");
+    lobby.MinTlsVersion = "1.0";
+    config->SetUserServer(lobby);
+    // No frame in between: the client sets the record and connects in one go.
+    connector->Use(Connector::USER);
+    TransportSettings transport = connector->Transport();
+    EXPECT_EQ(transport.ServerMinTlsVersions["user"], "1.0");
+    EXPECT_EQ(transport.ServerMinTlsVersions["game"], "");
+    EXPECT_EQ(transport.MinTlsVersion, "1.2");
+}
+
 TEST_F(ConnectorTest, DestroyingTheConnectorWithALiveLinkIsClean) {
     LineServer server;
     Connection* user = Connected(server);

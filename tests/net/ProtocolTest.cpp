@@ -96,6 +96,29 @@ TEST_F(ProtocolFixture, RoutesRepliesToRequestDispatchAndPushesToPushDispatch) {
     EXPECT_TRUE(_listener->pushes[2].second.IsAbsent());
 }
 
+TEST_F(ProtocolFixture, AnOversizedReplyFailsItsRequestAndTheLinkStays) {
+    TransportSettings settings;
+    settings.MaxLineLength = 64;
+    _protocol = std::make_shared<Protocol>(_listener, "user", _socket, false, settings);
+    Start();
+    const std::string big(200, 'x');
+    // A reply, an error reply, a push and a head cut before its first TAB, each too long.
+    _server.SendRaw("17\t\"" + big + "\"\n-18\tUN\t\"" + big + "\"\nI\t\"" + big + "\"\n" +
+                    std::string(100, '1') + "\n5\ttrue\n");
+    ASSERT_TRUE(_server.WaitFor([&] { return Routed() == 3; }));
+    std::lock_guard lock(_listener->mutex);
+    ASSERT_EQ(_listener->replies.size(), 3u);
+    // The caller learns of it as an error reply with the client-made code.
+    EXPECT_EQ(_listener->replies[0].Id, -17);
+    EXPECT_EQ(_listener->replies[0].Data.ToString(), "[\"LL\"]");
+    EXPECT_EQ(_listener->replies[1].Id, -18);
+    EXPECT_EQ(_listener->replies[1].Data.ToString(), "[\"LL\"]");
+    EXPECT_EQ(_listener->replies[2].Id, 5);
+    EXPECT_TRUE(_listener->pushes.empty());
+    EXPECT_EQ(_listener->closed, 0);
+    EXPECT_EQ(_protocol->State(), ProtocolState::WORKING);
+}
+
 TEST_F(ProtocolFixture, TheEndOfTheStreamClosesOnceAndLaterLinesAreDropped) {
     Start();
     _server.Drop();

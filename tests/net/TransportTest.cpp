@@ -6,6 +6,7 @@
 #include <asio/strand.hpp>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <mutex>
 
 #include "engine/Device.h"
@@ -37,7 +38,11 @@ protected:
                 std::lock_guard lock(_mutex);
                 _lines.emplace_back(line);
             },
-            [this] { ++_disconnects; }, tls, settings);
+            [this] { ++_disconnects; }, tls, settings,
+            [this](std::string_view head) {
+                std::lock_guard lock(_mutex);
+                _heads.emplace_back(head);
+            });
         _sockets.push_back(socket);
         return transporter;
     }
@@ -75,6 +80,7 @@ protected:
     std::mutex _mutex;
     std::vector<std::string> _lines;
     std::vector<std::string> _log;
+    std::vector<std::string> _heads;  // of oversized lines
     std::atomic<int> _disconnects{0};
     IoPool _pool;
     std::vector<std::shared_ptr<Transporter::Socket>> _sockets;
@@ -154,29 +160,62 @@ TEST_F(TransportFixture, SendsWholeLinesInOrder) {
         EXPECT_EQ(lines[i], "L." + std::to_string(i) + "\t" + std::string(300, 'x'));
 }
 
-TEST_F(TransportFixture, AnOversizedLineDropsTheConnectionWithAReason) {
+TEST_F(TransportFixture, AnOversizedLineIsDiscardedUpToItsLineFeedAndTheLinkStays) {
     struct Case {
         const char* name;
-        std::string bytes;
+        std::vector<std::string> writes;  // each write goes out on its own
+        std::string head;                 // what the oversized-line handler gets
     };
+    const std::string big(5000, 'y');
     const Case cases[] = {
-        {"unfinished", std::string(100, 'x')},
-        {"complete", std::string(70, 'y') + "\n"},
+        {"in one read", {"ok\n17\t" + std::string(70, 'x') + "\nnext\n"}, "17\txxxxxxxx"},
+        {"over many reads", {"ok\n-4\tUN\t", big, big, big + "\nnext\n"}, "-4\tUN\tyyyyyy"},
+        {"unfinished first",
+         {"ok\nI\t" + std::string(100, 'z'), big + "\n", "next\n"},
+         "I\tzzzzzzzzzz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         _disconnects = 0;
+        {
+            std::lock_guard lock(_mutex);
+            _lines.clear();
+            _heads.clear();
+        }
         LineServer server;
         TransportSettings settings;
         settings.MaxLineLength = 64;
         auto transporter = Open(server, false, settings);
         StartReady(*transporter, server);
-        server.SendRaw("ok\n" + c.bytes);
-        ASSERT_TRUE(server.WaitFor([&] { return _disconnects == 1; }));
-        EXPECT_TRUE(Logged("64"));
-        EXPECT_EQ(transporter->State(), TransportState::CLOSED);
-        EXPECT_EQ(Lines().back(), "ok");
+        for (const auto& bytes : c.writes)
+            server.SendRaw(bytes);
+        ASSERT_TRUE(server.WaitFor([&] { return Lines().size() == 2; }));
+        EXPECT_EQ(Lines(), (std::vector<std::string>{"ok", "next"}));
+        std::lock_guard lock(_mutex);
+        ASSERT_EQ(_heads.size(), 1u);
+        EXPECT_EQ(_heads[0].substr(0, c.head.size()), c.head);
+        EXPECT_LE(_heads[0].size(), Transporter::OVERSIZED_HEAD_BYTES);
+        EXPECT_EQ(_disconnects, 0);
+        EXPECT_EQ(transporter->State(), TransportState::READ);
+        bool logged = false;
+        for (auto& line : _log)
+            logged = logged || line.find("64") != std::string::npos;
+        EXPECT_TRUE(logged);
+        // The server goes with this case: its end must not count in the next one.
+        transporter->Close();
     }
+}
+
+TEST_F(TransportFixture, ByDefaultALineOfSeveralMebibytesIsHandedOver) {
+    // A chat picture's reply is that large.
+    LineServer server;
+    auto transporter = Open(server);
+    StartReady(*transporter, server);
+    const std::string line = "9\t\"" + std::string(3u << 20, 'a') + "\"";
+    server.SendRaw(line + "\n");
+    ASSERT_TRUE(server.WaitFor([&] { return Lines().size() == 1; }));
+    EXPECT_EQ(Lines()[0].size(), line.size());
+    EXPECT_EQ(_disconnects, 0);
 }
 
 TEST_F(TransportFixture, TheEndOfTheStreamIsReportedOnceAndCloseSilencesEverything) {
@@ -278,6 +317,61 @@ TEST_F(TlsTransport, PasswordAndMinimumVersionAreSettings) {
     StartReady(*transporter, server);
     server.Push("I", {"1"});
     ASSERT_TRUE(server.WaitFor([&] { return Lines().size() == 1; }));
+}
+
+TEST_F(TlsTransport, AnOldServerIsReachedOnlyWhenItsRecordAllowsItsVersion) {
+    struct Case {
+        const char* name;
+        std::string serverMax;
+        std::map<std::string, std::string> serverMinimums;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"1.2 server by default", "1.2", {}, true},
+        {"1.0 server by default", "1.0", {}, false},
+        {"1.1 server by default", "1.1", {}, false},
+        {"1.0 server allowed", "1.0", {{"user", "1.0"}}, true},
+        {"1.1 server, 1.0 allowed", "1.1", {{"user", "1.0"}}, true},
+        {"1.0 server, 1.1 allowed", "1.0", {{"user", "1.1"}}, false},
+        {"1.0 allowed for the other connection", "1.0", {{"game", "1.0"}}, false},
+        {"1.2 server, its record asks for 1.3", "1.2", {{"user", "1.3"}}, false},
+    };
+    _certificates.Install(_folder.Path(), "user");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(_mutex);
+            _lines.clear();
+        }
+        LineServer::Options options = TlsOptions();
+        options.TlsMaxVersion = c.serverMax;
+        LineServer server(options);
+        TransportSettings settings;
+        settings.ServerMinTlsVersions = c.serverMinimums;
+        auto transporter = Open(server, true, settings);
+        std::string error = Start(*transporter);
+        if (!c.reached) {
+            EXPECT_NE(error.find("handshake"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_EQ(error, "");
+        ASSERT_TRUE(server.WaitForSessions(1));
+        server.Push("I", {"1"});
+        ASSERT_TRUE(server.WaitFor([&] { return Lines().size() == 1; }));
+        transporter->Close();
+    }
+}
+
+TEST_F(TlsTransport, TheConfigurationAloneCannotGoBelowTls12) {
+    _certificates.Install(_folder.Path(), "user");
+    LineServer::Options options = TlsOptions();
+    options.TlsMaxVersion = "1.0";
+    LineServer server(options);
+    TransportSettings settings;
+    settings.MinTlsVersion = "1.0";
+    auto transporter = Open(server, true, settings);
+    EXPECT_NE(Start(*transporter).find("handshake"), std::string::npos);
+    EXPECT_TRUE(Logged("using 1.2"));
 }
 
 TEST_F(TlsTransport, AServerThatDemandsAClientCertificateRefusesOneItDoesNotKnow) {

@@ -89,6 +89,21 @@ TEST_F(BrowserTest, LoadUrlRefusesAnythingButWebAddresses) {
     EXPECT_EQ(loaded, 1);
 }
 
+TEST_F(BrowserTest, APageOpenedOutsideTheAppIsAnnouncedWithItsAddress) {
+    std::vector<std::string> opened;
+    int id = Browser::Instance().OnOpenedOutside.Add(
+        [&](const std::string& url) { opened.push_back(url); });
+    int loaded = 0;
+    Browser::LoadUrl("https://static.test/a.html", [&] { ++loaded; });
+    Reply(Json::Object({{"action", "EXTERNAL"}, {"url", "https://static.test/a.html"}}));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://static.test/a.html"});
+    EXPECT_EQ(loaded, 0) << "no page loaded in the app";
+    Browser::Instance().OnOpenedOutside.Remove(id);
+    Reply(Json::Object({{"action", "EXTERNAL"}, {"url", "https://static.test/a.html"}}));
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(BrowserTest, HideCallsTheNativeHideWithoutArguments) {
     Browser::Hide();
     auto calls = host->CallsTo("browser", "hide");

@@ -428,7 +428,8 @@ void HttpTestServer::Serve(std::shared_ptr<Connection> connection) {
     std::string out =
         "HTTP/1.1 " + std::to_string(response.Status) + " " + Reason(response.Status) + "\r\n";
     out += "Content-Type: " + response.ContentType + "\r\n";
-    out += "Content-Length: " + std::to_string(response.Body.size()) + "\r\n";
+    if (!response.OmitLength)
+        out += "Content-Length: " + std::to_string(response.Body.size()) + "\r\n";
     for (const auto& [name, value] : response.Headers)
         out += name + ": " + value + "\r\n";
     out += "Connection: close\r\n\r\n";

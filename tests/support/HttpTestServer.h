@@ -59,6 +59,8 @@ public:
         std::vector<std::pair<std::string, std::string>> Headers;  // extra response headers
         Behavior Mode = Behavior::Normal;
         std::chrono::milliseconds DripInterval{50};
+        // No Content-Length: the body ends where the connection closes.
+        bool OmitLength = false;
     };
 
     struct Request {

@@ -1,6 +1,8 @@
 #include "tests/support/LineServer.h"
 
+#include <openssl/ssl.h>
 #include <asio.hpp>
+
 #include <asio/ssl.hpp>
 #include <atomic>
 #include <deque>
@@ -158,6 +160,22 @@ struct LineServer::Impl {
         const auto& server = options.Certificates->Server();
         sslContext->use_certificate(asio::buffer(server.CertPem), asio::ssl::context::pem);
         sslContext->use_private_key(asio::buffer(server.KeyPem), asio::ssl::context::pem);
+        if (!options.TlsMaxVersion.empty()) {
+            const std::map<std::string, int> versions = {{"1.0", TLS1_VERSION},
+                                                         {"1.1", TLS1_1_VERSION},
+                                                         {"1.2", TLS1_2_VERSION},
+                                                         {"1.3", TLS1_3_VERSION}};
+            auto found = versions.find(options.TlsMaxVersion);
+            if (found == versions.end())
+                throw std::logic_error("LineServer: unknown TLS version " + options.TlsMaxVersion);
+            SSL_CTX* ctx = sslContext->native_handle();
+            SSL_CTX_set_max_proto_version(ctx, found->second);
+            if (found->second < TLS1_2_VERSION) {
+                // The library's default security level refuses the old versions outright.
+                SSL_CTX_set_security_level(ctx, 0);
+                SSL_CTX_set_min_proto_version(ctx, found->second);
+            }
+        }
         if (options.RequireClientCertificate) {
             sslContext->add_certificate_authority(
                 asio::buffer(options.Certificates->Client().CertPem));

@@ -33,6 +33,9 @@ public:
         bool Tls = false;
         const TestCertificates* Certificates = nullptr;
         bool RequireClientCertificate = true;
+        // The newest TLS version the server speaks: "1.0" to "1.3"; empty: the library's newest.
+        // Below 1.2 the server also stops at it from below, like an old server would.
+        std::string TlsMaxVersion;
         // 0: the system chooses.
         int Port = 0;
     };

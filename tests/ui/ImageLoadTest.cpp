@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "account/Caches.h"
@@ -174,6 +175,21 @@ TEST_F(ImageLoadTest, FailuresShowTheDefaultAndTheNextSetTriesAgain) {
     reports.clear();
     widget->Set("", true);
     EXPECT_EQ(reports, std::vector<std::string>{"Photo:fail"});
+}
+
+TEST_F(ImageLoadTest, APictureDownloadStopsAtWhatTheCacheReadsBack) {
+    // A valid picture padded after its end: the decoder ignores the padding.
+    const std::string picture = Text(Picture(2, 3));
+    const std::size_t cap = PictureCache::MAX_FILE_BYTES;
+    server.Route("/fits.png", picture + std::string(cap - picture.size(), '\0'), "image/png");
+    server.Route("/over.png", picture + std::string(cap - picture.size() + 1, '\0'), "image/png");
+    for (const auto& [path, expected] :
+         {std::pair{"/fits.png", "Photo:ok"}, std::pair{"/over.png", "Photo:fail"}}) {
+        reports.clear();
+        widget->Set(server.Url(path), false);
+        ASSERT_TRUE(StepUntil([&] { return !reports.empty(); })) << path;
+        EXPECT_EQ(reports, std::vector<std::string>{expected}) << path;
+    }
 }
 
 TEST_F(ImageLoadTest, OnlyHttpAndHttpsAddressesAreDownloaded) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,11 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/input/EventSystem.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/Localization.h"
+#include "foundation/StringTable.h"
+#include "native/DesktopHost.h"
 #include "native/NativeBridge.h"
 #include "platform/Browser.h"
 #include "platform/Plugins.h"
@@ -160,6 +165,63 @@ TEST_F(TosScreenTest, AFailedHideStillClosesTheOverlay) {
     EXPECT_FALSE(overlay->activeSelf());
     EXPECT_EQ(signIns, 1);
     EXPECT_EQ(ui.engineErrors.size(), 1u) << "the failure is still reported";
+}
+
+// On a desktop the page goes to the system's browser; the overlay says so and where.
+class TosScreenOutsideTest : public TosScreenTest {
+protected:
+    TosScreenOutsideTest() {
+        std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/resources/Localization.csv");
+        std::stringstream csv;
+        csv << in.rdbuf();
+        engine::Services::Get<Localization>()->SetTable(StringTable::Parse(csv.str()));
+        engine::Services::Get<Localization>()->SetLanguage("en");
+    }
+    std::string Message() const {
+        auto* label = screen->Message.Get();
+        if (!label || !label->gameObject()->activeInHierarchy())
+            return "";
+        return label->text();
+    }
+    const std::string page = "https://static.test/s/client/android/tos_en.html";
+};
+
+TEST_F(TosScreenOutsideTest, TheOverlaySaysThePageOpenedInTheBrowser) {
+    host->AnswerData("browser", "loadUrl", Json::Object({{"action", "EXTERNAL"}, {"url", page}}));
+    overlay->SetActive(true);
+    EXPECT_EQ(Message(), "");
+    ui.Step(2);
+    EXPECT_NE(Message().find("browser"), std::string::npos) << Message();
+    EXPECT_NE(Message().find(page), std::string::npos) << Message();
+
+    // Closed and opened again where a web view shows the page: no such message.
+    screen->CustomBack();
+    host->Forget("browser", "loadUrl");
+    overlay->SetActive(true);
+    ui.Step(2);
+    EXPECT_EQ(Message(), "");
+    EXPECT_TRUE(ui.engineErrors.empty());
+}
+
+TEST_F(TosScreenOutsideTest, WithTheDesktopHostTheTermsOpenWithoutAFailure) {
+    std::vector<std::string> opened;
+    native::DesktopOptions options;
+    options.openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    engine::Services::Get<native::NativeBridge>()->SetHost(
+        std::make_shared<native::DesktopHost>(options));
+    overlay->SetActive(true);
+    ui.Step(2);
+    EXPECT_EQ(opened, std::vector<std::string>{page});
+    EXPECT_NE(Message().find(page), std::string::npos) << Message();
+    ui.PressBack();
+    ui.Step();
+    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_EQ(signIns, 1);
+    EXPECT_TRUE(ui.engineErrors.empty());
+    EXPECT_TRUE(ui.analytics->Of("error").empty());
 }
 
 }  // namespace
