@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "tests/net/ConnectionFixture.h"
 
 namespace {
@@ -427,6 +430,53 @@ TEST_F(ConnectionFixture, RequestIdsWrapAfterTenMillion) {
         _connection->SendRequest("X", nullptr, true);
     EXPECT_EQ(_connection->SendRequest("X", nullptr, true), Connection::MAX_REQUEST_ID);
     EXPECT_EQ(_connection->SendRequest("X", nullptr, true), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The server's clock comes from outside: a value that is no usable integer leaves the
+// difference at 0 instead of overflowing or throwing.
+TEST_F(ConnectionFixture, AServerTimeThatIsNoUsableIntegerLeavesTheDifferenceAtZero) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"1e20", "1e20"},
+        {"2^64-1", "18446744073709551615"},
+        {"-2^63", "-9223372036854775808"},
+        {"a string", "\"1700000000000\""},
+        {"not a number", "null"},
+        {"infinite", "-1e400"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json value = Json::TryParse(c.text);
+        EXPECT_NO_THROW(_connection->SetTimeStamp(value));
+        EXPECT_EQ(_connection->TimeDiff().count(), 0);
+        EXPECT_EQ(_connection->TimeStamp(), 0);
+    }
+    // The integer setter itself does not overflow either.
+    _connection->SetTimeStamp(std::numeric_limits<long long>::min());
+    EXPECT_EQ(_connection->TimeDiff().count(), 0);
+
+    auto local = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     _engine->time().Now().time_since_epoch())
+                     .count();
+    const struct {
+        const char* name;
+        Json value;
+    } usable[] = {
+        {"an integer", Json(static_cast<std::int64_t>(local + 1500))},
+        {"an integral double", Json(static_cast<double>(local + 1500))},
+    };
+    for (const auto& c : usable) {
+        SCOPED_TRACE(c.name);
+        _connection->SetTimeStamp(c.value);
+        EXPECT_EQ(_connection->TimeStamp(), local + 1500);
+        EXPECT_EQ(_connection->TimeDiff().count(), 1500);
+    }
 }
 
 }  // namespace
