@@ -212,8 +212,7 @@ TEST_F(EngineTimePopupTest, TheCountdownTicksOnWholeSecondsOfEngineTime) {
     std::vector<int> pressed;
     popup->Dialog("t", "c", "quit|reconnect", 2, 1, PopupTransition::DEFAULT,
                   [&](int i) { pressed.push_back(i); });
-    Step();  // the countdown starts in this frame, at 1/60 s
-    ASSERT_TRUE(popup->Controller()->IsCountingDown());
+    ASSERT_TRUE(popup->Controller()->IsCountingDown());  // from now, between frames
     const std::string before = ButtonText(1);
     Step(59);  // 1 s since the start, less one frame
     EXPECT_EQ(ButtonText(1), before);
