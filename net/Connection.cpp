@@ -30,7 +30,8 @@ void Connection::Init(const std::string& name, ConnectionHost& host) {
     ConnectionLink::Setup setup;
     setup.name = name;
     setup.context = &host.IoContext();
-    setup.timers = &host.Timers();
+    _clock = host.TimersHandle();
+    setup.timers = _clock;
     setup.commands = _commandController;
     setup.queue = _queue;
     setup.gate = _gate;
@@ -42,10 +43,19 @@ void Connection::Init(const std::string& name, ConnectionHost& host) {
         _link->SetFocus(false);
 }
 
+void Connection::FollowTimers() {
+    auto clock = _host->TimersHandle();
+    if (clock.get() == _clock.get())
+        return;
+    _clock = clock;
+    _link->SetClock(std::move(clock));
+}
+
 // The link reads its copy of the tuning values; new ones go over when they change.
 void Connection::PushSettings() {
     if (!_host || !_link)
         return;
+    FollowTimers();
     ConnectionSettings now = _host->Settings();
     const ConnectionSettings& was = _pushedSettings;
     if (now.PingTimeout == was.PingTimeout && now.ConnectionTimeout == was.ConnectionTimeout &&
@@ -89,6 +99,8 @@ void Connection::DisableReconnect() {
 
 int Connection::SendRequest(const std::string& request, Json message, Callback action,
                             bool isSync) {
+    if (engine::Engine::HasCurrent() && engine::Engine::Current().IsMainThread())
+        FollowTimers();
     _link->TouchAction(_link->Now());
     int id = _link->NextRequestId();
     _commandController->AddCallback(id, request, std::move(action), message, isSync);

@@ -139,6 +139,7 @@ private:
     void RaiseReconnectNeeded();
     void RunUserCode(const std::function<void()>& action, const char* what);
     void PushSettings();
+    void FollowTimers();  // the host's timers may be replaced (tests)
 
     std::string _name;
     ConnectionHost* _host = nullptr;
@@ -147,6 +148,7 @@ private:
     std::shared_ptr<engine::MainQueue> _queue;
     std::shared_ptr<engine::MainQueue::Gate> _gate;
     ConnectionSettings _pushedSettings;
+    std::shared_ptr<engine::Timers> _clock;
 
     std::atomic<long long> _timeStamp{0};
     std::atomic<long long> _diff{0};

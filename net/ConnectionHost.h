@@ -6,6 +6,7 @@
 #include <asio/io_context.hpp>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/timer/Timer.h"
@@ -34,6 +35,11 @@ public:
 
     virtual asio::io_context& IoContext() = 0;
     virtual engine::Timers& Timers() = 0;
+    // The same timers as a shared handle, for objects that pool threads hold and that may see
+    // the timers replaced. The default owns nothing: such a host outlives its connections.
+    virtual std::shared_ptr<engine::Timers> TimersHandle() {
+        return std::shared_ptr<engine::Timers>(std::shared_ptr<engine::Timers>(), &Timers());
+    }
     // Any thread.
     virtual ConnectionSettings Settings() const = 0;
     // Certificate folder, TLS minimum version, client certificate password, line limit.

@@ -26,14 +26,15 @@ std::shared_ptr<ConnectionLink> ConnectionLink::Make(Setup setup) {
 ConnectionLink::ConnectionLink(Setup setup)
     : _name(std::move(setup.name)),
       _strand(asio::make_strand(*setup.context)),
-      _timers(*setup.timers),
+      _source(setup.timers),
+      _clock(std::move(setup.timers)),
       _commands(std::move(setup.commands)),
       _queue(std::move(setup.queue)),
       _gate(std::move(setup.gate)),
       _owner(std::move(setup.owner)),
       _log(std::move(setup.log)),
       _settings(setup.settings) {
-    auto now = _timers.Now();
+    auto now = Now();
     _now = now;
     _connectTime = now;
     _lostFocusTime = now;
@@ -43,23 +44,34 @@ ConnectionLink::ConnectionLink(Setup setup)
 
 ConnectionLink::~ConnectionLink() = default;
 
+ConnectionLink::Clock::time_point ConnectionLink::Now() const {
+    std::lock_guard guard(_clockLock);
+    return _clock->Now();
+}
+
+void ConnectionLink::SetClock(std::shared_ptr<engine::Timers> clock) {
+    if (!clock)
+        return;
+    std::lock_guard guard(_clockLock);
+    _clock = std::move(clock);
+}
+
 void ConnectionLink::MakeTimers() {
     // A tick only carries its instant to the strand; the link may be gone by then.
     std::weak_ptr<ConnectionLink> weak = weak_from_this();
-    auto tick = [this, weak](void (ConnectionLink::*check)()) {
-        return [weak, check, &timers = _timers] {
-            auto at = timers.Now();
+    auto tick = [weak](void (ConnectionLink::*check)()) {
+        return [weak, check] {
             if (auto self = weak.lock())
-                self->PostAt(at, [self = self.get(), check] { (self->*check)(); });
+                self->PostAt(self->Now(), [self = self.get(), check] { (self->*check)(); });
         };
     };
-    _timeoutTimer = _timers.Create(std::chrono::milliseconds(Connection::TIMER_INTERVAL),
-                                   tick(&ConnectionLink::ConnectTimeoutCheck));
+    _timeoutTimer = _source->Create(std::chrono::milliseconds(Connection::TIMER_INTERVAL),
+                                    tick(&ConnectionLink::ConnectTimeoutCheck));
     auto interval = static_cast<long long>(_settings.ReconnectInterval);
-    _reconnectTimer = _timers.Create(std::chrono::milliseconds(interval > 0 ? interval : 1),
-                                     tick(&ConnectionLink::ReconnectTick));
-    _pingTimer = _timers.Create(std::chrono::milliseconds(Connection::PING_TIMER_INTERVAL),
-                                tick(&ConnectionLink::PingCheck));
+    _reconnectTimer = _source->Create(std::chrono::milliseconds(interval > 0 ? interval : 1),
+                                      tick(&ConnectionLink::ReconnectTick));
+    _pingTimer = _source->Create(std::chrono::milliseconds(Connection::PING_TIMER_INTERVAL),
+                                 tick(&ConnectionLink::PingCheck));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/MainQueue.h"
@@ -41,7 +42,7 @@ public:
     struct Setup {
         std::string name;
         asio::io_context* context = nullptr;
-        engine::Timers* timers = nullptr;  // the host's; it outlives the component
+        std::shared_ptr<engine::Timers> timers;  // makes the link's timers; the first clock
         std::shared_ptr<CommandController> commands;
         std::shared_ptr<engine::MainQueue> queue;
         std::shared_ptr<engine::MainQueue::Gate> gate;
@@ -83,7 +84,9 @@ public:
     // Request ids 1 .. MAX_REQUEST_ID, wrapping; they restart on every connect.
     int NextRequestId();
     void TouchAction(Clock::time_point when) { _lastActionTime = when; }
-    Clock::time_point Now() const { return _timers.Now(); }
+    // The clock of the host's current timers (tests may replace them); any thread.
+    Clock::time_point Now() const;
+    void SetClock(std::shared_ptr<engine::Timers> clock);
 
     // ---- Called by the protocol, on the strand.
     void ProccessRequest(const Package& package) override;
@@ -121,7 +124,9 @@ private:
 
     const std::string _name;
     Strand _strand;
-    engine::Timers& _timers;
+    const std::shared_ptr<engine::Timers> _source;  // kept while its timers live
+    mutable std::mutex _clockLock;
+    std::shared_ptr<engine::Timers> _clock;  // guarded by _clockLock
     const std::shared_ptr<CommandController> _commands;
     const std::shared_ptr<engine::MainQueue> _queue;
     const std::shared_ptr<engine::MainQueue::Gate> _gate;
