@@ -23,8 +23,12 @@ bool MainQueue::HasIncoming() const {
 }
 
 std::size_t MainQueue::Pending() const {
+    std::size_t held = 0;
+    for (auto& weak : _holding)
+        if (auto gate = weak.lock())
+            held += gate->_held.size();
     std::lock_guard guard(_lock);
-    return _incoming.size() + _ready.size() + _held;
+    return _incoming.size() + _ready.size() + held;
 }
 
 void MainQueue::SetOpen(const std::shared_ptr<Gate>& gate, bool open) {
@@ -37,7 +41,6 @@ void MainQueue::SetOpen(const std::shared_ptr<Gate>& gate, bool open) {
     // along in case the gate closes again before the work runs.
     for (auto& item : gate->_held)
         item.gate = gate;
-    _held -= gate->_held.size();
     _ready.insert(_ready.begin(), std::make_move_iterator(gate->_held.begin()),
                   std::make_move_iterator(gate->_held.end()));
     gate->_held.clear();
@@ -62,8 +65,14 @@ std::size_t MainQueue::Drain() {
         ++_spent;
         if (item.gate && !item.gate->_open) {
             auto gate = std::move(item.gate);  // no reference from the gate to itself
+            if (gate->_held.empty()) {
+                std::erase_if(_holding, [](const std::weak_ptr<Gate>& g) {
+                    auto live = g.lock();
+                    return !live || live->_held.empty();
+                });
+                _holding.push_back(gate);
+            }
             gate->_held.push_back(std::move(item));
-            ++_held;
             continue;
         }
         auto target = item.target.lock();
@@ -91,6 +100,7 @@ void MainQueue::Clear() {
         incoming.swap(_incoming);
     }
     _ready.clear();
+    _holding.clear();
 }
 
 }  // namespace engine

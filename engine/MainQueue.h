@@ -103,7 +103,7 @@ private:
     mutable std::mutex _lock;
     std::vector<Item> _incoming;  // guarded by _lock
     std::deque<Item> _ready;      // main thread: taken from _incoming, not yet looked at
-    std::size_t _held = 0;        // main thread: items held by closed gates
+    std::vector<std::weak_ptr<Gate>> _holding;  // main thread: gates that have held work
     std::size_t _budget = DEFAULT_BUDGET;
     std::size_t _spent = 0;
 };

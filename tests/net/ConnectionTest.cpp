@@ -480,3 +480,48 @@ TEST_F(ConnectionFixture, AServerTimeThatIsNoUsableIntegerLeavesTheDifferenceAtZ
 }
 
 }  // namespace
+
+namespace {
+
+// Reports held while the app has no focus belong to the component: once it is destroyed they
+// are dropped, while the link's own half may still be finishing on the pool.
+TEST_F(ConnectionFixture, ReportsHeldForADestroyedConnectionAreDropped) {
+    LineServer server;
+    server.Reply("A", {"1"});
+    ConnectTo(server);
+    int replies = 0;
+    _engine->SetFocus(false);
+    _connection->SendRequest(
+        "A", [&](Json) { ++replies; }, true);
+    ASSERT_TRUE(server.WaitForLine("A.1"));
+    std::atomic<bool> marker{false};
+    _connection->On(
+        "Z", [&](Json) { marker = true; }, false);
+    server.Push("Z");
+    ASSERT_TRUE(server.WaitFor([&] { return marker.load(); }));
+    _engine->Step(1.0f / 60);
+    EXPECT_EQ(_engine->mainQueue()->Pending(), 1u) << "the reply waits for focus";
+    engine::Destroy(_connection->gameObject());
+    _engine->Step(1.0f / 60);
+    _engine->SetFocus(true);
+    Pump([] { return true; });
+    EXPECT_EQ(replies, 0);
+    EXPECT_TRUE(_host.Exceptions().empty());
+    // The held report goes with the gate, once the link has finished closing on the pool.
+    EXPECT_TRUE(Pump([&] { return _engine->mainQueue()->Pending() == 0; }));
+    EXPECT_EQ(replies, 0);
+}
+
+// The link works from its own copy of the tuning values; a change reaches it within a frame.
+TEST_F(ConnectionFixture, ATuningChangeReachesTheLinkWithTheNextFrame) {
+    LineServer server;
+    ConnectTo(server);
+    _host.Change([](ConnectionSettings& s) { s.PingTimeout = 1000; });
+    _engine->Step(1.0f / 60);
+    Advance(500);
+    EXPECT_TRUE(server.LineTexts().empty());
+    Advance(500);
+    ASSERT_TRUE(server.WaitForLine(".1"));
+}
+
+}  // namespace
