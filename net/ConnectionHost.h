@@ -14,8 +14,9 @@
 
 class DefaultConfig;
 
-// Tuning values of the connections, in milliseconds. Read again at every check, from pool
-// threads, so values that arrive later apply at once (ReconnectInterval only at creation).
+// Tuning values of the connections, in milliseconds. A connection copies them to its link
+// whenever they change (checked every frame) and the request table reads them at every check,
+// so values that arrive later apply at once (ReconnectInterval only at creation).
 struct ConnectionSettings {
     int PingTimeout = 4000;
     int ConnectionTimeout = 25000;
