@@ -350,7 +350,7 @@ void Client::OnHelloServer(Json result) {
         case RequestCheck::SUCCESS:
             // A hello without the server clock still lets the login go on.
             if (result && result.IsArray() && result.Size() > 1 && result[1].IsNumber())
-                UserConnection()->SetTimeStamp(result[1].AsInt64());
+                UserConnection()->SetTimeStamp(result[1]);
             else
                 _stats->LogException("Client OnHelloServer without server time",
                                      std::runtime_error("Hello reply without a server time"));

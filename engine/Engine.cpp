@@ -7,6 +7,7 @@
 
 #include "engine/Device.h"
 #include "engine/Internal.h"
+#include "engine/MainQueue.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -77,6 +78,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
         ResolveDir(_options.cacheDir, "RUVEVE_CACHE_DIR", "XDG_CACHE_HOME", "/.cache");
     _options.resourcesDir = ResolveResources(_options.resourcesDir);
     _impl = std::make_unique<Impl>(*this);
+    _mainQueue = std::make_shared<MainQueue>();
     _time = std::make_unique<Time>();
     _time->manual = _options.manualClock;
     g_current = this;
@@ -107,6 +109,7 @@ Engine::~Engine() {
             break;
     }
     _impl->routines.Clear();
+    _mainQueue->Clear();
     try {
         if (_preferences)
             _preferences->SaveIfChanged();
@@ -201,17 +204,27 @@ void Engine::Step(float dt) {
     components.clear();
     _impl->routines.Tick();
 
-    // 6, 7. tweens, main-thread queues
+    // 6. tweens
     runHooks(FramePhase::AfterUpdate);
+
+    // 7. the main-thread queue
+    _mainQueue->BeginFrame();
+    _mainQueue->Drain();
+
+    // 8. end-of-frame hooks
     runHooks(FramePhase::EndOfFrame);
 
-    // 8. destruction
+    // 9. destruction
     Lifecycle::FlushDestroyQueue(*this);
 
-    // 9. scenes
+    // 10. scenes
     _scenes->Progress();
 
-    // 10. drawing
+    // 11. what arrived since step 7
+    if (_mainQueue->HasIncoming())
+        _mainQueue->Drain();
+
+    // 12. drawing
     runHooks(FramePhase::Render);
 }
 

@@ -9,12 +9,16 @@
 //   4. fixed steps (FixedUpdate) for the accumulated game time
 //   5. Update, then the routines (StartCoroutine) whose wait is over
 //   6. FramePhase::AfterUpdate hooks (tweens)
-//   7. FramePhase::EndOfFrame hooks (main-thread queues)
-//   8. end-of-frame destruction of everything Destroy queued
-//   9. scene load progress (loads requested in an earlier frame or between frames complete here)
-//  10. FramePhase::Render hooks (drawing, when a window or offscreen renderer exists)
-// Exceptions thrown by component callbacks, routines and hooks are caught one by one and passed
-// to the exception handler (default: printed to stderr); the frame goes on.
+//   7. the main-thread queue (MainQueue.h): work handed over by pool threads and posted from
+//      the main thread, including what is posted while it drains, up to the frame's budget
+//   8. FramePhase::EndOfFrame hooks
+//   9. end-of-frame destruction of everything Destroy queued
+//  10. scene load progress (loads requested in an earlier frame or between frames complete here)
+//  11. the main-thread queue again when work arrived since step 7, within what is left of the
+//      same budget (a reply that came in meanwhile does not wait a whole frame)
+//  12. FramePhase::Render hooks (drawing, when a window or offscreen renderer exists)
+// Exceptions thrown by component callbacks, routines, hooks and queued work are caught one by
+// one and passed to the exception handler (default: printed to stderr); the frame goes on.
 
 #include <chrono>
 #include <exception>
@@ -32,6 +36,7 @@ class ProtectedStore;
 class Device;
 class ServiceRegistry;
 class GameObject;
+class MainQueue;
 
 enum class FramePhase { Input, AfterUpdate, EndOfFrame, Render };
 
@@ -105,6 +110,10 @@ public:
 
     bool IsMainThread() const { return std::this_thread::get_id() == _mainThread; }
 
+    // The one main-thread queue. Take the handle on the main thread; any thread may then keep
+    // it and post, even after the engine is gone (such work never runs).
+    const std::shared_ptr<MainQueue>& mainQueue() const { return _mainQueue; }
+
     // Receives exceptions of callbacks the engine dispatches; `where` names the callback.
     using ExceptionHandler = std::function<void(const std::string& where, std::exception_ptr)>;
     void SetExceptionHandler(ExceptionHandler handler);
@@ -129,6 +138,7 @@ private:
     std::unique_ptr<ProtectedStore> _protected;
     std::unique_ptr<Device> _device;
     std::unique_ptr<ServiceRegistry> _registry;
+    std::shared_ptr<MainQueue> _mainQueue;
     bool _hasFocus = true;
     bool _paused = false;
     bool _quitRequested = false;

@@ -3,14 +3,15 @@
 #include <exception>
 #include <utility>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/MainQueue.h"
 #include "foundation/Stats.h"
 
 void Exec::OnServiceCreate() {
     engine::DontDestroyOnLoad(gameObject());
-    std::lock_guard guard(_locker);
-    _actions.reserve(EXEC_MAX);
-    _running.reserve(EXEC_MAX);
+    _queue = engine::Engine::Current().mainQueue();
+    _self = weak_from_this();
 }
 
 void Exec::OnServiceDestroy() {
@@ -19,33 +20,15 @@ void Exec::OnServiceDestroy() {
 }
 
 void Exec::Sync(Action action) {
-    if (!action)
+    if (!action || !_queue)
         return;
-    std::lock_guard guard(_locker);
-    _actions.push_back(std::move(action));
-}
-
-void Exec::Update() {
-    Drain();
-}
-
-void Exec::Drain() {
-    for (;;) {
-        {
-            std::lock_guard guard(_locker);
-            if (_actions.empty())
-                return;
-            _running.swap(_actions);
+    _queue->Post(_self, [action = std::move(action)] {
+        try {
+            action();
+        } catch (...) {
+            Stats::Report("Exec queued action crash", std::current_exception());
         }
-        for (Action& action : _running) {
-            try {
-                action();
-            } catch (...) {
-                Stats::Report("Exec queued action crash", std::current_exception());
-            }
-        }
-        _running.clear();
-    }
+    });
 }
 
 int Exec::Launch(engine::Routine routine) {

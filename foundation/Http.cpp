@@ -5,6 +5,7 @@
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/MainQueue.h"
 #include "foundation/Config.h"
 #include "foundation/HttpWorker.h"
 #include "foundation/Stats.h"
@@ -44,8 +45,14 @@ void Http::Shared::Deliver(bool isSync, std::function<void()> action) {
         action();
         return;
     }
-    std::lock_guard lock(Locker);
-    Actions.push_back(std::move(action));
+    // One failing callback must not stop the deliveries after it.
+    Queue->Post(Target, [action = std::move(action)] {
+        try {
+            action();
+        } catch (...) {
+            Stats::Report("Http callback crash", std::current_exception());
+        }
+    });
 }
 
 void Http::Shared::OnProgress(int id, std::int64_t processed, std::int64_t total) {
@@ -125,6 +132,8 @@ void Http::OnServiceCreate() {
     _userAgent =
         Utils::Format(USER_AGENT_MASK, {device.operatingSystem, device.model, config.Platform(),
                                         config.GameName(), device.appVersion});
+    _shared->Queue = engine::Engine::Current().mainQueue();
+    _shared->Target = weak_from_this();
     std::weak_ptr<Shared> shared = _shared;
     HttpWorker::Handlers handlers;
     handlers.Progress = [shared](int id, std::int64_t processed, std::int64_t total) {
@@ -153,24 +162,6 @@ void Http::ApplyTimeout() {
 
 void Http::Update() {
     ApplyTimeout();
-    // Deliveries queued while this pass runs are run in the same pass.
-    for (;;) {
-        std::vector<std::function<void()>> actions;
-        {
-            std::lock_guard lock(_shared->Locker);
-            actions.swap(_shared->Actions);
-        }
-        if (actions.empty())
-            break;
-        // One failing callback must not stop the deliveries after it.
-        for (auto& action : actions) {
-            try {
-                action();
-            } catch (...) {
-                Stats::Report("Http callback crash", std::current_exception());
-            }
-        }
-    }
 }
 
 bool Http::IsAvailable() const {

@@ -6,7 +6,7 @@
 // (HttpWorker) and ends with exactly one of: the success callback with the response, or the
 // failure callback with CANCELED (Stop, or no progress for `Config.HttpTimeout` ms) or ERROR
 // (network, HTTP error status, refused certificate, malformed or non-http address). With isSync
-// every callback runs on the main thread, from the queue this service drains each frame;
+// every callback runs on the main thread, from the engine's main-thread queue;
 // otherwise on the transfer thread. Server certificates and host names are always checked.
 //
 // Sections: records, the service.
@@ -22,6 +22,10 @@
 #include <vector>
 
 #include "engine/Services.h"
+
+namespace engine {
+class MainQueue;
+}
 
 class HttpWorker;
 struct HttpTransferResult;
@@ -100,8 +104,9 @@ private:
     };
     // What the transfer thread and the main thread share; outlives neither.
     struct Shared {
-        std::mutex Locker;  // the main-thread queue, swapped out and run outside the lock
-        std::vector<std::function<void()>> Actions;
+        // Set at creation on the main thread, before the transfer thread starts.
+        std::shared_ptr<engine::MainQueue> Queue;
+        std::weak_ptr<engine::Component> Target;  // the service: deliveries die with it
         std::mutex TableLock;  // the transfer table, never held while a callback runs
         std::map<int, Entry> List;
         void Deliver(bool isSync, std::function<void()> action);

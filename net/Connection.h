@@ -1,19 +1,19 @@
 #pragma once
-// One named, long-lived link to a server ("user" or "game"): owns the socket and its Protocol,
-// numbers requests, supervises the link with pings, times out connects, reconnects a limited
-// number of times, drops and restores the link around pauses of use, and carries results to the
-// main thread through its action queue (drained each frame while the app has focus).
+// One named, long-lived link to a server ("user" or "game"): numbers requests, keeps the request
+// table and the push handlers, raises the state events, and hands the socket work to its
+// ConnectionLink (the pool-thread half: socket, protocol, pings, connect time-out, a limited
+// number of reconnects, drops and restores around pauses of use).
 //
-// Threads: the main thread (public operations, the drain, focus), the link's strand (connect
-// completion, reading, dispatch for reading-thread handlers) and timer threads (ping, connect
-// time-out, reconnect). The socket and protocol are swapped under one lock that is never held
-// while user code runs; flags and times are atomics.
+// Threads: the public operations and the events belong to the main thread (SendRequest,
+// SendCommand, On and Off may also come from a reading-thread handler). The link runs on its
+// strand and reports back through the engine's main-thread queue behind a gate that holds the
+// reports, in order, while the app has no focus.
 //
 // Sections: constants and types, set-up, connecting, requests and pushes, properties, events,
-// protocol entry points, engine callbacks, internals.
+// engine callbacks, internals.
 
-#include <asio/ip/tcp.hpp>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,14 +22,16 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/MainQueue.h"
 #include "engine/timer/Timer.h"
 #include "foundation/Json.h"
 #include "net/CommandController.h"
 #include "net/ConnectionHost.h"
 #include "net/ConnectionState.h"
-#include "net/Protocol.h"
 
-class Connection : public engine::Component, public ProtocolListener {
+class ConnectionLink;
+
+class Connection : public engine::Component {
 public:
     static constexpr int PING_TIMER_INTERVAL = 500;
     static constexpr int TIMER_INTERVAL = 1000;
@@ -39,6 +41,9 @@ public:
 
     using Callback = CommandController::Callback;
     using Clock = engine::TimerClock;
+
+    Connection();
+    ~Connection() override;
 
     // ---- Set-up. The host must outlive the connection.
     void Init(const std::string& name, ConnectionHost& host);
@@ -50,7 +55,7 @@ public:
     void Reconnect();
     // `callback` (may be empty) runs on the main thread once the disconnect was processed.
     void Disconnect(std::function<void()> callback);
-    void DisableReconnect() { _isCanReconnect = false; }
+    void DisableReconnect();
 
     // ---- Requests and pushes. `action` may be empty (the line is still sent). With isSync the
     // callback runs on the main thread, otherwise on the reading thread.
@@ -70,13 +75,16 @@ public:
     }
 
     // ---- Properties.
-    bool IsConnected() const { return _isConnected; }
-    int Ping() const { return _pingValue; }
+    bool IsConnected() const;
+    int Ping() const;
     CommandController& Commander() { return *_commandController; }
-    ConnectionState State() const { return _connectionState; }
+    ConnectionState State() const;
     // Server time in ms since 1970-01-01 UTC; setting it also sets TimeDiff (server minus local).
     long long TimeStamp() const { return _timeStamp; }
     void SetTimeStamp(long long milliseconds);
+    // The server time as a reply carries it: anything but an integer (or an integral double)
+    // whose difference to the local clock fits leaves the time and the difference as they are.
+    void SetTimeStamp(const Json& serverTime);
     std::chrono::milliseconds TimeDiff() const { return std::chrono::milliseconds(_diff.load()); }
 
     // ---- Events, delivered on the main thread. Add/Remove from any thread.
@@ -86,15 +94,12 @@ public:
     int AddReconnectNeeded(std::function<void(const std::string& name)> handler);
     void RemoveReconnectNeeded(int id);
 
-    // Queues an action for the main thread (any thread).
+    // Queues an action for the main thread (any thread); it waits while the app has no focus.
     void Sync(std::function<void()> action);
 
-    // ---- Called by the protocol, on the reading thread.
-    void ProccessRequest(const Package& package) override;
-    void ProcessCommand(const std::string& command, Json data) override;
-    void OnProtocolClosed(Protocol& protocol) override;
-    // The link went down (a disconnect, or the server ended the stream).
-    void OnDisconnect();
+    // The pool-thread half, for diagnostics and tests (Post on it runs after everything posted
+    // before). Null before Init.
+    const std::shared_ptr<ConnectionLink>& Link() const { return _link; }
 
 protected:
     void Update() override;
@@ -102,7 +107,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    using Socket = asio::ip::tcp::socket;
+    friend class ConnectionLink;
     template <class F>
     struct Handlers {
         std::mutex lock;
@@ -119,10 +124,6 @@ private:
             std::lock_guard guard(lock);
             std::erase_if(list, [id](auto& entry) { return entry.first == id; });
         }
-        bool Empty() {
-            std::lock_guard guard(lock);
-            return list.empty();
-        }
         // A copy to run outside the lock: a handler may add or remove handlers.
         std::vector<F> Snapshot() {
             std::lock_guard guard(lock);
@@ -132,69 +133,25 @@ private:
             return handlers;
         }
     };
-    // A link taken out of the connection, to be closed outside _linkLock.
-    struct TakenLink {
-        std::shared_ptr<Protocol> protocol;
-        std::shared_ptr<Socket> socket;
-    };
 
-    std::weak_ptr<Connection> WeakSelf();
-    Clock::time_point Now() const { return _host->Timers().Now(); }
-    void SetState(ConnectionState state);
-    void OnConnected(std::uint64_t attempt, std::shared_ptr<Socket> socket, std::error_code ec);
-    void OnProtocolStarted(std::uint64_t attempt, const std::string& error);
-    void FailConnect(const std::string& reason);  // with _linkLock held
-    // With _linkLock held: queues the failure callback with state.
-    void ReportConnectFailure(ConnectionState state);
-    // With _linkLock held: takes the link out and makes completions of its attempt stale.
-    TakenLink TakeLink();
-    static void CloseLink(const TakenLink& link);
-    void ConnectTimeoutCheck();
-    void PingCheck();
-    void ReconnectTick();
-    void OnPing();
-    void DrainActions();
+    // Reports of the link, on the main thread.
+    void RaiseStateChanged(ConnectionState state);
+    void RaiseReconnectNeeded();
     void RunUserCode(const std::function<void()>& action, const char* what);
-    static void CloseSocket(const std::shared_ptr<Socket>& socket);
+    void PushSettings();
+    void FollowTimers();  // the host's timers may be replaced (tests)
 
     std::string _name;
     ConnectionHost* _host = nullptr;
     std::shared_ptr<CommandController> _commandController;
-    std::unique_ptr<engine::Timer> _timeoutTimer;
-    std::unique_ptr<engine::Timer> _reconnectTimer;
-    std::unique_ptr<engine::Timer> _pingTimer;
+    std::shared_ptr<ConnectionLink> _link;
+    std::shared_ptr<engine::MainQueue> _queue;
+    std::shared_ptr<engine::MainQueue::Gate> _gate;
+    ConnectionSettings _pushedSettings;
+    std::shared_ptr<engine::Timers> _clock;
 
-    // The link, swapped under _linkLock. Every connect, disconnect and time-out bumps _attempt,
-    // so completions of an earlier attempt know they are stale.
-    std::recursive_mutex _linkLock;
-    std::shared_ptr<Socket> _socket;
-    std::shared_ptr<Protocol> _protocol;
-    std::uint64_t _attempt = 0;
-    std::string _hostName;
-    int _port = -1;
-    bool _isUseSSL = false;
-    std::function<void()> _successCallback;
-    std::function<void(ConnectionState)> _failureCallback;
-    std::function<void()> _disconnectCallback;
-    int _requestId = 1;
-
-    std::atomic<ConnectionState> _connectionState{ConnectionState::CLOSED};
-    std::atomic<Clock::time_point> _connectTime{};
-    std::atomic<Clock::time_point> _lastActionTime{};
-    std::atomic<Clock::time_point> _lostFocusTime{};
-    std::atomic<Clock::time_point> _pingTime{};
-    std::atomic<int> _reconnectCount{0};
-    std::atomic<bool> _isCanReconnect{true};
-    std::atomic<bool> _isConnected{false};
-    std::atomic<bool> _isPingSent{false};
-    std::atomic<int> _pingValue{0};
-    std::atomic<bool> _isAppFocused{true};
     std::atomic<long long> _timeStamp{0};
     std::atomic<long long> _diff{0};
-    std::atomic<bool> _destroyed{false};
-
-    std::mutex _lockObject;
-    std::vector<std::function<void()>> _actions;
 
     Handlers<std::function<void(ConnectionState)>> _stateHandlers;
     Handlers<std::function<void(const std::string&)>> _reconnectHandlers;

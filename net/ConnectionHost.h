@@ -6,6 +6,7 @@
 #include <asio/io_context.hpp>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/timer/Timer.h"
@@ -13,8 +14,9 @@
 
 class DefaultConfig;
 
-// Tuning values of the connections, in milliseconds. Read again at every check, from pool
-// threads, so values that arrive later apply at once (ReconnectInterval only at creation).
+// Tuning values of the connections, in milliseconds. A connection copies them to its link
+// whenever they change (checked every frame) and the request table reads them at every check,
+// so values that arrive later apply at once (ReconnectInterval only at creation).
 struct ConnectionSettings {
     int PingTimeout = 4000;
     int ConnectionTimeout = 25000;
@@ -34,6 +36,11 @@ public:
 
     virtual asio::io_context& IoContext() = 0;
     virtual engine::Timers& Timers() = 0;
+    // The same timers as a shared handle, for objects that pool threads hold and that may see
+    // the timers replaced. The default owns nothing: such a host outlives its connections.
+    virtual std::shared_ptr<engine::Timers> TimersHandle() {
+        return std::shared_ptr<engine::Timers>(std::shared_ptr<engine::Timers>(), &Timers());
+    }
     // Any thread.
     virtual ConnectionSettings Settings() const = 0;
     // Certificate folder, TLS minimum version, client certificate password, line limit.

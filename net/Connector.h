@@ -59,6 +59,7 @@ public:
     // ---- ConnectionHost
     asio::io_context& IoContext() override;
     engine::Timers& Timers() override { return *_timers; }
+    std::shared_ptr<engine::Timers> TimersHandle() override { return _timers; }
     ConnectionSettings Settings() const override;
     TransportSettings Transport() const override;
     void Sync(std::function<void()> action) override;

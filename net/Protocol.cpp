@@ -61,6 +61,12 @@ void Protocol::Request(const std::string& request, int id, const Json& data) {
     _transporter->Send(PackageProtocol::Encode(request + "." + std::to_string(id), data));
 }
 
+void Protocol::Send(std::string line) {
+    if (_state != ProtocolState::WORKING || !_transporter)
+        return;
+    _transporter->Send(std::move(line));
+}
+
 void Protocol::ProcessMessage(std::string_view bytes) {
     if (_state != ProtocolState::WORKING)
         return;

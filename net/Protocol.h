@@ -52,6 +52,8 @@ public:
     void Command(const std::string& command, const Json& data = Json());
     // Request line "{code}.{id}"; dropped unless WORKING.
     void Request(const std::string& request, int id, const Json& data = Json());
+    // A line encoded beforehand (PackageProtocol::Encode); dropped unless WORKING.
+    void Send(std::string line);
 
     // The transporter's line handler.
     void ProcessMessage(std::string_view bytes);

@@ -4,8 +4,8 @@
 // up. The service survives scene loads, so a notice raised before a scene change stays.
 //
 // A notice's id is its slot (0 the top card) and is renumbered when a card above is removed, so
-// an id stays valid only until the next removal. Lifetimes run on the timers' clock: a 1000 ms
-// pool-thread timer hands the expiry check to the main thread while a notice is active.
+// an id stays valid only until the next removal. Lifetimes run on the UI timers' clock (engine
+// time): a 1000 ms timer hands the expiry check to the main thread while a notice is active.
 
 #include <functional>
 #include <map>

@@ -14,7 +14,8 @@ void PopupController::Awake() {
     _view = engine::Weak<PopupView>(GetComponent<PopupView>());
     _context = engine::Weak<DataBindContext>(GetComponent<DataBindContext>());
     _exec = engine::Services::Get<Exec>();
-    // The tick is queued from the pool thread; only the main thread touches the dialog.
+    // The tick goes through the executor, so a source that fires off the main thread (one a
+    // test hands to UiTimers) reaches the dialog on the main thread too.
     Exec* exec = _exec;
     auto weak = WeakThis<PopupController>();
     _timer = engine::Services::Get<UiTimers>()->Timers().Create(

@@ -1,7 +1,7 @@
 #pragma once
 // The standard dialog's controller: its texts, its buttons, one press per showing, and the
-// optional countdown that presses a button by itself. The countdown ticks every 1000 ms on a
-// pool-thread timer that hands each tick to the main thread through the executor.
+// optional countdown that presses a button by itself. The countdown ticks every 1000 ms of engine
+// time on a UI timer (UiTimers), and each tick reaches the dialog through the executor.
 
 #include <functional>
 #include <memory>

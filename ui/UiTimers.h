@@ -1,18 +1,14 @@
 #pragma once
-// The pool-thread timer source of the UI's periodic checks (the dialog countdown, the notices'
-// expiry). It survives scene loads. Tests and the application hand it their source with Use()
-// before the first dialog or notice; without one it runs its own pool of one thread, made on
-// first use. Timer callbacks run on that pool and must hand their work to the main thread.
+// The timer source of the UI's periodic checks (the dialog countdown, the notices' expiry). Its
+// timers run on engine time (the unscaled frame clock) as routines of the executor, so their
+// callbacks come on the main thread, in the frame their period ends, and a manual clock in tests
+// drives them by stepping frames. Tests may hand it another source with Use() before the first
+// dialog or notice. It survives scene loads.
 
 #include <memory>
-#include <thread>
 
 #include "engine/Services.h"
 #include "engine/timer/Timer.h"
-
-namespace asio {
-class io_context;
-}
 
 class UiTimers : public engine::Service<UiTimers> {
 public:
@@ -24,10 +20,9 @@ public:
     engine::Timers& Timers();
 
     void OnServiceCreate() override;
-    void OnServiceDestroy() override;
 
 private:
-    struct OwnPool;
+    class FrameTimers;
     engine::Timers* _timers = nullptr;
-    std::unique_ptr<OwnPool> _own;
+    std::unique_ptr<FrameTimers> _own;
 };

@@ -377,5 +377,21 @@ TEST_F(ClientTest, AHelloWithoutTheServerClockStillLogsIn) {
     EXPECT_FALSE(analytics->Of("error").empty());
 }
 
+// A server clock that is no usable integer leaves the difference at 0 and the login goes on.
+class ClientServerClockTest : public ClientTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClientServerClockTest, AnUnusableServerClockStillLogsIn) {
+    lobby.Reply("ID2", {"6", GetParam()});
+    LogIn();
+    EXPECT_EQ(Sent("A"), 1);
+    auto* user = engine::Services::Get<Connector>()->Use(Connector::USER);
+    EXPECT_EQ(user->TimeDiff().count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ClientServerClockTest,
+                         ::testing::Values("1e20", "18446744073709551615", "-9223372036854775808",
+                                           "\"1767000000000\""));
+
 }  // namespace
 }  // namespace accounttest

@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/MainQueue.h"
 #include "tests/foundation/FoundationFixture.h"
 #include "tests/support/RecordingAnalytics.h"
 
@@ -248,6 +251,45 @@ TEST_F(ExecTest, ManyThreadsQueueWithoutLosingActions) {
         w.join();
     Step();
     EXPECT_EQ(runs.load(), THREADS * EACH);
+}
+
+// Exec, the connections and Http share the engine's one queue: work runs in posting order,
+// wherever the posting services sit in the tree.
+TEST_F(ExecTest, SyncedActionsShareTheEnginesQueueInPostingOrder) {
+    std::vector<std::string> order;
+    auto target = std::make_shared<int>(0);
+    exec->Sync([&] { order.push_back("exec 1"); });
+    eng().mainQueue()->Post(target, [&] { order.push_back("other poster"); });
+    exec->Sync([&] { order.push_back("exec 2"); });
+    Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"exec 1", "other poster", "exec 2"}));
+}
+
+TEST_F(ExecTest, AnActionThatKeepsQueueingCannotHoldAFrame) {
+    eng().mainQueue()->SetBudget(20);
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        exec->Sync(again);
+    };
+    exec->Sync(again);
+    Step();
+    EXPECT_EQ(runs, 20);
+    Step();
+    EXPECT_EQ(runs, 40);
+}
+
+TEST_F(ExecTest, ActionsSyncedFromAnotherThreadDieWithTheService) {
+    int runs = 0;
+    std::thread worker([&] { exec->Sync([&] { ++runs; }); });
+    worker.join();
+    engine::Destroy(exec->gameObject());
+    Step();  // the destruction comes at the end of this frame, after the drain
+    EXPECT_EQ(runs, 1);
+    std::thread late([&] { exec->Sync([&] { ++runs; }); });
+    late.join();
+    Step(2);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(ExecTest, DestroyingTheServiceStopsEverything) {

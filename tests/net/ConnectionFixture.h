@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <future>
+#include <memory>
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "net/Connection.h"
+#include "net/ConnectionLink.h"
 #include "tests/net/TestHost.h"
 #include "tests/support/LineServer.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TestCertificates.h"
 
 class ConnectionFixture : public ::testing::Test {
@@ -40,19 +43,31 @@ protected:
     }
 
     // Steps frames (and the executor, unless told not to) until `condition` holds, for up to
-    // 10 s of real time.
+    // 10 s of real time; always steps at least once.
     bool Pump(const std::function<bool()>& condition, bool runExec = true) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
+        auto step = [&] {
             _engine->Step(1.0f / 60);
             if (runExec)
                 _host.RunExec();
-            if (condition())
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        };
+        step();
+        return testsupport::StepUntil(step, condition);
+    }
+
+    // Waits until the link's strand has run everything posted to it so far (timer ticks
+    // included), so what the link decided is visible in State() and IsConnected().
+    void Settle(Connection* connection = nullptr) {
+        auto link = (connection ? connection : _connection)->Link();
+        auto done = std::make_shared<std::promise<void>>();
+        auto ran = done->get_future();
+        link->Post([done] { done->set_value(); });
+        ASSERT_EQ(ran.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    }
+
+    // Moves the manual clock (the timers fire) and lets the link handle the ticks.
+    void Advance(int milliseconds) {
+        _host.Advance(milliseconds);
+        Settle();
     }
 
     // Connects to `server` and waits for the success callback and for the server to have

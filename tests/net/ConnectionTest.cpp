@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "tests/net/ConnectionFixture.h"
 
 namespace {
@@ -58,14 +61,14 @@ TEST_F(ConnectionFixture, ASecondConnectClosesTheEarlierLink) {
 TEST_F(ConnectionFixture, PingsGoOutAfterHalfThePingTimeoutOfSilence) {
     LineServer server;
     ConnectTo(server);
-    _host.Advance(2000);
+    Advance(2000);
     EXPECT_TRUE(server.LineTexts().empty());
-    _host.Advance(500);
+    Advance(500);
     ASSERT_TRUE(server.WaitForLine(".1"));
     // The ping's reply comes back on the reading thread and clears the mark: no loss later.
     ASSERT_TRUE(server.WaitFor([&] { return server.Requests().size() == 1; }));
     ASSERT_TRUE(Pump([&] { return _connection->Commander().PendingCount() == 0; }));
-    _host.Advance(2500);
+    Advance(2500);
     ASSERT_TRUE(server.WaitForLine(".2"));
     EXPECT_EQ(_connection->State(), State::CONNECTED);
 }
@@ -74,7 +77,7 @@ TEST_F(ConnectionFixture, RequestsSentOftenKeepPingsAway) {
     LineServer server;
     ConnectTo(server);
     for (int i = 0; i < 5; ++i) {
-        _host.Advance(1500);
+        Advance(1500);
         _connection->SendCommand("E");
     }
     ASSERT_TRUE(server.WaitForLines(5));
@@ -90,12 +93,12 @@ TEST_F(ConnectionFixture, ALostPingWithFocusDropsAndReconnects) {
     server.Silence("CR");
     _connection->SendRequest(
         "CR", [&](Json) { called = true; }, true);
-    _host.Advance(2500);
+    Advance(2500);
     ASSERT_TRUE(server.WaitForLine(".2"));
     _states.clear();
-    _host.Advance(3500);
+    Advance(3500);
     EXPECT_TRUE(_connection->IsConnected());
-    _host.Advance(500);  // 4 s since the ping, the last send: the link is lost
+    Advance(500);  // 4 s since the ping, the last send: the link is lost
     // The success callback is queued behind the CONNECTED state change.
     ASSERT_TRUE(Pump([&] { return _connected == 2; }));
     ASSERT_TRUE(server.WaitForAccepted(2));
@@ -112,17 +115,17 @@ TEST_F(ConnectionFixture, ALostPingWithoutFocusOnlyMarksTheLinkDown) {
     server.Silence("");
     ConnectTo(server);
     _engine->SetFocus(false);
-    _host.Advance(2500);
+    Advance(2500);
     ASSERT_TRUE(server.WaitForLine(".1"));
-    _host.Advance(4000);
+    Advance(4000);
     EXPECT_FALSE(_connection->IsConnected());
     EXPECT_EQ(_connection->State(), State::CONNECTED);
-    _host.Advance(1000);  // the pings stop
+    Advance(1000);  // the pings stop
     EXPECT_EQ(server.LineTexts(), std::vector<std::string>{".1"});
 
     // Back within the lifetime: the link stays open, unsupervised, and is not reconnected.
     _engine->SetFocus(true);
-    _host.Advance(20000);
+    Advance(20000);
     Pump([] { return true; });
     EXPECT_EQ(_connection->State(), State::CONNECTED);
     EXPECT_EQ(server.Accepted(), 1);
@@ -134,12 +137,12 @@ TEST_F(ConnectionFixture, ALostPingWithoutFocusIsDroppedForGoodAfterALongAbsence
     server.Silence("");
     ConnectTo(server);
     _engine->SetFocus(false);
-    _host.Advance(7000);
+    Advance(7000);
     EXPECT_FALSE(_connection->IsConnected());
-    _host.Advance(5500);
+    Advance(5500);
     _engine->SetFocus(true);
     ASSERT_TRUE(PumpState(State::DISCONNECTED));
-    _host.Advance(20000);
+    Advance(20000);
     Pump([] { return true; });
     EXPECT_EQ(_connection->State(), State::DISCONNECTED);
     EXPECT_EQ(server.Accepted(), 1);
@@ -150,12 +153,12 @@ TEST_F(ConnectionFixture, AwayLongerThanTheLifetimeDropsAndReconnectsOnReturn) {
     LineServer server;
     ConnectTo(server);
     _engine->SetFocus(false);
-    _host.Advance(10000);
+    Advance(10000);
     EXPECT_EQ(_connection->State(), State::CONNECTED);
-    _host.Advance(500);
+    Advance(500);
     EXPECT_EQ(_connection->State(), State::DISCONNECTED);
     ASSERT_TRUE(server.WaitFor([&] { return server.OpenSessions() == 0; }));
-    _host.Advance(20000);  // no reconnect while away
+    Advance(20000);  // no reconnect while away
     EXPECT_EQ(server.Accepted(), 1);
     _engine->SetFocus(true);
     ASSERT_TRUE(Pump([&] { return _connected == 2; }));
@@ -172,7 +175,7 @@ TEST_F(ConnectionFixture, AnOverlayKeepsTheLinkWhileAwayAndItIsRenewedOnReturn) 
     LineServer server;
     ConnectTo(server);
     _engine->SetFocus(false);
-    _host.Advance(12000);
+    Advance(12000);
     EXPECT_EQ(_connection->State(), State::CONNECTED);
     _engine->SetFocus(true);
     ASSERT_TRUE(Pump([&] { return server.Accepted() == 2 && _connection->IsConnected(); }));
@@ -213,9 +216,9 @@ TEST_F(ConnectionFixture, TheServerClosingTheStreamReconnectsAfterTheInterval) {
     ConnectTo(server);
     server.Drop();
     ASSERT_TRUE(PumpState(State::DISCONNECTED));
-    _host.Advance(4999);
+    Advance(4999);
     EXPECT_EQ(server.Accepted(), 1);
-    _host.Advance(1);
+    Advance(1);
     ASSERT_TRUE(PumpState(State::CONNECTED));
     // The client's connect can complete before the server's accept has run.
     ASSERT_TRUE(server.WaitForAccepted(2));
@@ -233,13 +236,13 @@ TEST_F(ConnectionFixture, RefusedConnectsAreRetriedEveryIntervalWithoutLimit) {
         [this](State state) { _failures.push_back(state); }, false);
     ASSERT_TRUE(Pump([&] { return _failures.size() == 1; }));
     for (int attempt = 2; attempt <= 6; ++attempt) {
-        _host.Advance(5000);
+        Advance(5000);
         ASSERT_TRUE(Pump([&] { return _failures.size() == static_cast<std::size_t>(attempt); }));
     }
     EXPECT_EQ(_failures, std::vector<State>(6, State::ERROR));
     EXPECT_EQ(needed, 0);
     server.Resume();
-    _host.Advance(5000);
+    Advance(5000);
     // The success callback is queued behind the CONNECTED state change.
     ASSERT_TRUE(Pump([&] { return _connected == 1; }));
     EXPECT_EQ(_connection->State(), State::CONNECTED);
@@ -252,7 +255,7 @@ TEST_F(ConnectionFixture, DisconnectRunsItsCallbackOnceAndDoesNotReconnect) {
     _connection->Disconnect([&] { ++done; });
     ASSERT_TRUE(Pump([&] { return done == 1; }));
     EXPECT_EQ(_connection->State(), State::DISCONNECTED);
-    _host.Advance(20000);
+    Advance(20000);
     Pump([] { return true; });
     EXPECT_EQ(done, 1);
     EXPECT_EQ(server.Accepted(), 1);
@@ -268,14 +271,14 @@ TEST_F(ConnectionFixture, AConnectThatTimesOutIsClosedReportedOnceAndItsLateEndI
         server.Host(), server.Port(), [this] { ++_connected; },
         [this](State state) { _failures.push_back(state); }, true);
     ASSERT_TRUE(server.WaitForAccepted(1));
-    _host.Advance(25000);
+    Advance(25000);
     Pump([] { return true; });
     EXPECT_TRUE(_failures.empty());
-    _host.Advance(1000);
+    Advance(1000);
     ASSERT_TRUE(Pump([&] { return _failures.size() == 1; }));
     EXPECT_EQ(_failures[0], State::TIMEOUT);
     ASSERT_TRUE(server.WaitFor([&] { return server.OpenSessions() == 0; }));
-    _host.Advance(30000);
+    Advance(30000);
     Pump([] { return true; });
     EXPECT_EQ(_failures.size(), 1u);
     EXPECT_EQ(_connected, 0);
@@ -350,6 +353,7 @@ TEST_F(ConnectionFixture, ReconnectsWhoseConnectsNeverEndAreLimitedToThree) {
         [this](State state) { _failures.push_back(state); }, false);
     for (int i = 0; i < 3; ++i)
         _connection->Reconnect();
+    Settle();
     Pump([] { return true; });
     EXPECT_EQ(_states, std::vector<State>(4, State::CONNECTING));
     EXPECT_TRUE(needed.empty());
@@ -386,11 +390,11 @@ TEST_F(ConnectionFixture, AServerThatClosesAtOnceIsRetriedUntilItTakesTheLink) {
         server.Host(), server.Port(), [this] { ++_connected; },
         [this](State state) { _failures.push_back(state); }, false);
     ASSERT_TRUE(PumpState(State::DISCONNECTED));
-    _host.Advance(5000);
+    Advance(5000);
     ASSERT_TRUE(server.WaitForAccepted(2));
     ASSERT_TRUE(PumpState(State::DISCONNECTED));
     server.SetRefuse(false);
-    _host.Advance(5000);
+    Advance(5000);
     ASSERT_TRUE(server.WaitForSessions(1));
     ASSERT_TRUE(Pump(
         [&] { return _connection->State() == State::CONNECTED && server.OpenSessions() == 1; }));
@@ -401,19 +405,19 @@ TEST_F(ConnectionFixture, AServerThatClosesAtOnceIsRetriedUntilItTakesTheLink) {
 
 namespace {
 
-// A pool thread can hold the connection while it is destroyed (a read that ends the stream
-// just then): the link's end, a disconnect or a connect arriving after OnDestroy do nothing.
+// Operations that arrive after OnDestroy (a reconnect, a disconnect, a connect) do nothing: the
+// link is shut down and its timers stay stopped.
 TEST_F(ConnectionFixture, LinkEventsAfterDestroyAreIgnored) {
     LineServer server;
     ConnectTo(server);
     auto keep = _connection->SharedFromBase();
     engine::Destroy(_connection->gameObject());
     _engine->Step(1.0f / 60);
-    _connection->OnDisconnect();
+    _connection->Reconnect();
     _connection->Disconnect([] {});
     _connection->Connect(
         server.Host(), server.Port(), [] {}, [](State) {}, false);
-    _host.Advance(30000);
+    Advance(30000);
     EXPECT_EQ(server.Accepted(), 1);
     EXPECT_EQ(_host.Clock().RunningCount(), 0);
 }
@@ -426,6 +430,98 @@ TEST_F(ConnectionFixture, RequestIdsWrapAfterTenMillion) {
         _connection->SendRequest("X", nullptr, true);
     EXPECT_EQ(_connection->SendRequest("X", nullptr, true), Connection::MAX_REQUEST_ID);
     EXPECT_EQ(_connection->SendRequest("X", nullptr, true), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The server's clock comes from outside: a value that is no usable integer leaves the
+// difference at 0 instead of overflowing or throwing.
+TEST_F(ConnectionFixture, AServerTimeThatIsNoUsableIntegerLeavesTheDifferenceAtZero) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"1e20", "1e20"},
+        {"2^64-1", "18446744073709551615"},
+        {"-2^63", "-9223372036854775808"},
+        {"a string", "\"1700000000000\""},
+        {"not a number", "null"},
+        {"infinite", "-1e400"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json value = Json::TryParse(c.text);
+        EXPECT_NO_THROW(_connection->SetTimeStamp(value));
+        EXPECT_EQ(_connection->TimeDiff().count(), 0);
+        EXPECT_EQ(_connection->TimeStamp(), 0);
+    }
+    // The integer setter itself does not overflow either.
+    _connection->SetTimeStamp(std::numeric_limits<long long>::min());
+    EXPECT_EQ(_connection->TimeDiff().count(), 0);
+
+    auto local = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     _engine->time().Now().time_since_epoch())
+                     .count();
+    const struct {
+        const char* name;
+        Json value;
+    } usable[] = {
+        {"an integer", Json(static_cast<std::int64_t>(local + 1500))},
+        {"an integral double", Json(static_cast<double>(local + 1500))},
+    };
+    for (const auto& c : usable) {
+        SCOPED_TRACE(c.name);
+        _connection->SetTimeStamp(c.value);
+        EXPECT_EQ(_connection->TimeStamp(), local + 1500);
+        EXPECT_EQ(_connection->TimeDiff().count(), 1500);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Reports held while the app has no focus belong to the component: once it is destroyed they
+// are dropped, while the link's own half may still be finishing on the pool.
+TEST_F(ConnectionFixture, ReportsHeldForADestroyedConnectionAreDropped) {
+    LineServer server;
+    server.Reply("A", {"1"});
+    ConnectTo(server);
+    int replies = 0;
+    _engine->SetFocus(false);
+    _connection->SendRequest(
+        "A", [&](Json) { ++replies; }, true);
+    ASSERT_TRUE(server.WaitForLine("A.1"));
+    std::atomic<bool> marker{false};
+    _connection->On(
+        "Z", [&](Json) { marker = true; }, false);
+    server.Push("Z");
+    ASSERT_TRUE(server.WaitFor([&] { return marker.load(); }));
+    _engine->Step(1.0f / 60);
+    EXPECT_EQ(_engine->mainQueue()->Pending(), 1u) << "the reply waits for focus";
+    engine::Destroy(_connection->gameObject());
+    _engine->Step(1.0f / 60);
+    _engine->SetFocus(true);
+    Pump([] { return true; });
+    EXPECT_EQ(replies, 0);
+    EXPECT_TRUE(_host.Exceptions().empty());
+    // The held report goes with the gate, once the link has finished closing on the pool.
+    EXPECT_TRUE(Pump([&] { return _engine->mainQueue()->Pending() == 0; }));
+    EXPECT_EQ(replies, 0);
+}
+
+// The link works from its own copy of the tuning values; a change reaches it within a frame.
+TEST_F(ConnectionFixture, ATuningChangeReachesTheLinkWithTheNextFrame) {
+    LineServer server;
+    ConnectTo(server);
+    _host.Change([](ConnectionSettings& s) { s.PingTimeout = 1000; });
+    _engine->Step(1.0f / 60);
+    Advance(500);
+    EXPECT_TRUE(server.LineTexts().empty());
+    Advance(500);
+    ASSERT_TRUE(server.WaitForLine(".1"));
 }
 
 }  // namespace

@@ -184,3 +184,29 @@ TEST_F(NoticeTest, ARunningTimerOnTheOwnPoolStopsCleanlyAtShutdown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The UI timers' own source: lifetimes and the expiry check follow the engine's frame clock.
+class EngineTimeNoticeTest : public uitest::UiServicesTest {
+protected:
+    void SetUp() override {
+        UiServicesTest::SetUp();
+        engine::Services::Get<UiTimers>()->Use(nullptr);
+        notice = engine::Services::Get<Notice>();
+        LoadRuntimeAtlas({"notice-info-icon", "notice-error-icon"});
+    }
+    Notice* notice = nullptr;
+};
+
+TEST_F(EngineTimeNoticeTest, ANoticeExpiresAtTheFirstCheckPastItsLifetime) {
+    EXPECT_EQ(notice->Info("one", nullptr), 0);
+    EXPECT_TRUE(notice->IsTimerRunning());
+    StepSeconds(2.5f);  // checks at 1 s and 2 s: the lifetime has not passed yet
+    EXPECT_EQ(notice->ActiveCount(), 1);
+    StepSeconds(0.5f);  // the check at 3 s
+    EXPECT_EQ(notice->ActiveCount(), 0);
+    EXPECT_FALSE(notice->IsTimerRunning());
+}
+
+}  // namespace

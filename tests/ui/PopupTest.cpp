@@ -221,3 +221,49 @@ TEST_F(PopupTest, ADialogOpenedOverTheBusyOverlayTakesTheTap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The UI timers' own source: the countdown follows the engine's frame clock.
+class EngineTimePopupTest : public PopupTest {
+protected:
+    void SetUp() override {
+        uitest::UiServicesTest::SetUp();
+        engine::Services::Get<UiTimers>()->Use(nullptr);
+        popup = engine::Services::Get<Popup>();
+        root = popup->DialogObject();
+    }
+};
+
+TEST_F(EngineTimePopupTest, TheCountdownTicksOnWholeSecondsOfEngineTime) {
+    std::vector<int> pressed;
+    popup->Dialog("t", "c", "quit|reconnect", 2, 1, PopupTransition::DEFAULT,
+                  [&](int i) { pressed.push_back(i); });
+    ASSERT_TRUE(popup->Controller()->IsCountingDown());  // from now, between frames
+    const std::string before = ButtonText(1);
+    Step(59);  // 1 s since the start, less one frame
+    EXPECT_EQ(ButtonText(1), before);
+    Step();
+    EXPECT_EQ(ButtonText(1), "reconnect (1)");
+    StepSeconds(1);
+    EXPECT_EQ(ButtonText(1), "reconnect (0)");
+    EXPECT_TRUE(pressed.empty());
+    StepSeconds(1);
+    EXPECT_EQ(pressed, std::vector<int>{1});
+    EXPECT_FALSE(popup->Controller()->IsCountingDown());
+    StepSeconds(3);
+    EXPECT_EQ(pressed, std::vector<int>{1});
+}
+
+TEST_F(EngineTimePopupTest, HidingStopsTheCountdownForGood) {
+    int presses = 0;
+    popup->Dialog("t", "c", "ok", 1, 0, PopupTransition::DEFAULT, [&](int) { ++presses; });
+    Step();
+    StepSeconds(1);
+    popup->Hide(nullptr);
+    EXPECT_FALSE(popup->Controller()->IsCountingDown());
+    StepSeconds(5);
+    EXPECT_EQ(presses, 0);
+}
+
+}  // namespace
