@@ -46,12 +46,7 @@ void BuildTosScreen(engine::GameObject& root) {
     screen->Container = container->WeakThis();
 
     // Where no web view covers the container, this says where the page went instead.
-    engine::GameObject* message = engine::CreateUIObject("Message", container);
-    Rect(message).StretchToParent();
-    auto* text = message->AddComponent<engine::Label>();
-    text->fontSize = 40;
-    text->alignment = engine::TextAlignment::Center;
-    text->raycastTarget = false;
+    auto* text = kit::AddStretchedLabel("Message", container, {40, Theme::TEXT_LIGHT});
     screen->Message = engine::Weak<engine::Label>(text);
-    message->SetActive(false);
+    text->gameObject()->SetActive(false);
 }
