@@ -50,7 +50,25 @@ void Caches::OnServiceCreate() {
 }
 
 void Caches::OnServiceDestroy() {
+    TrimAtExit();
     SaveUsersData();
+}
+
+void Caches::TrimAtExit() {
+    // No download now: the services it needs are going. Without the own entry at hand the
+    // cache stays as it is, as it would until a download had answered.
+    auto* user = engine::Services::Find<User>();
+    if (!user || user->ID() < 0)
+        return;
+    const std::int64_t own = user->ID();
+    Json entry = CachedInfo(own);
+    if (!entry)
+        return;
+    {
+        std::lock_guard lock(_locker);
+        _usersInfo.Clear();
+    }
+    SetUserInfo(own, entry);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -153,7 +171,7 @@ void Caches::DownloadUserInfo(std::int64_t id, InfoCallback callback) {
             Json info = Json::TryParse(response.Text);
             if (!info || !info.IsObject()) {
                 self->_stats->LogException(
-                    Frontend::Format("Parse caches user info fail: {0}", {response.Text}),
+                    Frontend::Format("Parse caches user info fail: {0}", {Excerpt(response.Text)}),
                     std::runtime_error("the user info is not a JSON object"));
                 return;
             }

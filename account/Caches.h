@@ -47,6 +47,10 @@ public:
     void DownloadUserInfo(std::int64_t id, InfoCallback callback);
     // id >= 0 drops that entry; id < 0 trims the cache to the own entry and saves it.
     void ClearUsersCache(std::int64_t id);
+    // The trim of the end of the run, without a download: only the own entry is left when it is
+    // cached. The services go newest first, so the user service and this one each call it as
+    // they go; whichever goes first still finds the other.
+    void TrimAtExit();
     // The cached entry, absent when none (tests, diagnostics).
     Json CachedInfo(std::int64_t id) const;
     std::size_t CachedCount() const { return _usersInfo.Size(); }

@@ -128,8 +128,11 @@ void Client::Wire() {
 void Client::OnServiceDestroy() {
     if (!_isWired)
         return;
-    if (auto* caches = engine::Services::Find<Caches>())
-        caches->ClearUsersCache(-1);
+    // ClearUsersCache(-1) without its download: at exit it could not answer.
+    if (auto* caches = engine::Services::Find<Caches>()) {
+        caches->TrimAtExit();
+        caches->SaveUsersData();
+    }
     if (auto* navigator = engine::Services::Find<Navigator>())
         navigator->OnAppExitRequest.RemoveListener(_exitRequestHandler);
     if (auto* connector = engine::Services::Find<Connector>();
@@ -223,6 +226,7 @@ void Client::Connect() {
     Wire();
     _stats->LogEvent("Client", "Auth begin");
     _isAuthorized = false;
+    _isGivenUp = false;
     std::string lastServer = Settings::Load<std::string>(LAST_SERVER_KEY, "");
     if (!lastServer.empty()) {
         if (SetServerFromConfig(lastServer))
@@ -290,7 +294,8 @@ bool Client::SetServerFromConfig(const std::string& data) {
         }
         return ChooseServer(servers);
     } catch (const std::exception& e) {
-        _stats->LogException(Frontend::Format("Client parse config error: {0}", {data}), e);
+        _stats->LogException(Frontend::Format("Client parse config error: {0}", {Excerpt(data)}),
+                             e);
         Reconnect();
         return false;
     }
@@ -364,7 +369,7 @@ void Client::OnHelloServer(Json result) {
         _stats->LogException(Frontend::Format("Unsupported platform detected: {0}",
                                               {engine::Engine::Current().device().operatingSystem}),
                              std::runtime_error("Try to use unsupported platform"));
-    _stats->LogException(Frontend::Format("Client OnHelloServer fail: {0}", {code}),
+    _stats->LogException(Frontend::Format("Client OnHelloServer fail: {0}", {Excerpt(code)}),
                          std::runtime_error("Hello to server failed"));
     ShowError(code, [weak] {
         if (auto self = weak.Lock())
@@ -443,6 +448,7 @@ void Client::OnAuthServer(Json result) {
         return;
     if (check == RequestCheck::SUCCESS) {
         _isAuthorized = true;
+        _redirects = 0;
         _stats->LogEvent("Client", "Auth success");
         _stats->SetUserId(_user->RID());
         _caches->SetUserInfo(_user->ID(), _user->Data());
@@ -472,11 +478,16 @@ void Client::OnAuthServer(Json result) {
     if (code == BaseErrors::AUTH_ANOTHER_SERVER) {
         Json address = result.Size() > 1 ? result[1] : Json();
         if (address && address.IsObject()) {
-            // A login that runs over TLS never moves to a plain link.
-            Json record = address.Clone();
-            if (_config->UserServer().IsUseSSL)
-                record.Set("secure", Json(true));
-            if (SetServerFromConfig(BuildServersList(Json::Array({record}))))
+            if (++_redirects > 1) {
+                if (_reconnectTries >= _config->MaxReconnectTries) {
+                    Reconnect();  // the final warning
+                    return;
+                }
+                ++_reconnectTries;
+            }
+            // The record came over the link that asked for the login: it is taken as sent,
+            // "secure" included.
+            if (SetServerFromConfig(BuildServersList(Json::Array({address}))))
                 ConnectToServer();
             return;
         }
@@ -491,7 +502,7 @@ void Client::OnAuthServer(Json result) {
         GetServerOrRegister();
         return;
     }
-    _stats->LogEvent("Client", "Auth fail", code, 0);
+    _stats->LogEvent("Client", "Auth fail", Excerpt(code), 0);
     ShowError(code, [weak] {
         if (auto self = weak.Lock())
             self->Reconnect();
@@ -516,6 +527,12 @@ void Client::ShowError(const std::string& code, std::function<void()> onClose) {
 void Client::Reconnect() {
     Wire();
     if (_reconnectTries >= _config->MaxReconnectTries) {
+        // Given up: the connection would otherwise keep trying on its own timer and bring the
+        // warning back every few seconds. It stays quiet until the next Connect.
+        UserConnection()->DisableReconnect();
+        if (_isGivenUp)
+            return;
+        _isGivenUp = true;
         engine::Services::Get<Frontend>()->PopupDialog(
             Frontend::Text(BaseLocalizations::Headers::WARNING),
             Frontend::Text(Localizations::Client::CONNECTION_FAIL),

@@ -144,9 +144,15 @@ private:
     bool _isExitRegistered = false;
     int _reconnectId = -1;
     int _reconnectTries = 0;
+    // "AAS" answers in a row since the last completed login; from the second on each one takes
+    // a try of the retry budget, so a server that keeps redirecting cannot loop.
+    int _redirects = 0;
+    // The final warning is up: the connection's own reconnects are off until Connect is called.
+    bool _isGivenUp = false;
     int _stateHandler = -1;
     int _exitRequestHandler = -1;
     int _tokenHandler = -1;
-    // The token of the last "TG" on its way; a token becomes the stored one only once accepted.
+    // The token of the last "TG" on its way; a token becomes the stored one once the server
+    // answered about it, whether it took it or not.
     std::optional<std::string> _pendingToken;
 };

@@ -21,6 +21,7 @@
 #include "platform/Push.h"
 
 namespace {
+constexpr const char* RT_CODE = "RT";
 
 // Hands the update's store link to the device's store app.
 void OpenStore(const std::string& link) {
@@ -124,8 +125,9 @@ void Client::OnToken(const std::optional<std::string>& token) {
     if (!token || token->empty() || token == Push::Token() || token == _pendingToken ||
         !_isAuthorized)
         return;
-    // Kept as the stored token only once the server took it, so a failed upload goes again.
-    // Each reply settles the token its request carried: a newer one may be on its way.
+    // Each reply settles the token its request carried (a newer one may be on its way): the
+    // server's answer, taken or refused, makes it the stored token; only an upload that got no
+    // answer goes out again.
     _pendingToken = token;
     _stats->LogEvent("Client", "Token update attempt");
     auto weak = WeakThis<Client>();
@@ -156,7 +158,10 @@ void Client::OnTokenUpdate(Json result, const std::string& token) {
         return;
     }
     std::string code = result[0].AsString();
-    _stats->LogEvent("Client", "Token update fail", code, 0);
+    // "RT" is the connection's own answer when the server gave none.
+    if (code != RT_CODE)
+        Push::SetToken(token);
+    _stats->LogEvent("Client", "Token update fail", Excerpt(code), 0);
     ShowError(code, {});
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -10,8 +11,10 @@
 #include "foundation/Config.h"
 #include "foundation/Frontend.h"
 #include "foundation/Http.h"
+#include "foundation/Logger.h"
 #include "foundation/Settings.h"
 #include "foundation/Stats.h"
+#include "foundation/Tools.h"
 #include "foundation/Utils.h"
 #include "net/BaseCommands.h"
 #include "net/BaseErrors.h"
@@ -35,11 +38,66 @@ double Number(const Json& object, const char* key) {
     return value.AsDouble();
 }
 
-int Integer(const Json& object, const char* key) {
+// Read as a number: a value too large for 32 bits is out of range, not a failed parse.
+double Integer(const Json& object, const char* key) {
     Json value = Required(object, key);
     if (!value.IsInt())
         throw JsonError(std::string("not an integer: ") + key);
-    return value.AsInt();
+    return static_cast<double>(value.AsInt64());
+}
+
+// ---- applying a tuning value: each one is checked against its range first; a value outside
+// it is logged and the built-in default is applied instead (a "timeout_background" of -1 would
+// drop every link right after the login).
+
+struct Tuning {
+    const char* key;
+    TuningRange range;
+    void (*set)(Config&, double);
+};
+
+const Tuning TUNINGS[] = {
+    {RemoteConfigActions::INTERVAL_RECONNECT, DefaultConfig::RECONNECT_INTERVAL_RANGE,
+     [](Config& c, double v) { c.SetReconnectInterval(v); }},
+    {RemoteConfigActions::TIMEOUT_RPC, DefaultConfig::RPC_TIMEOUT_RANGE,
+     [](Config& c, double v) { c.SetRPCTimeout(static_cast<int>(v)); }},
+    {RemoteConfigActions::TIMEOUT_CONNECTION, DefaultConfig::CONNECTION_TIMEOUT_RANGE,
+     [](Config& c, double v) { c.SetConnectionTimeout(static_cast<int>(v)); }},
+    {RemoteConfigActions::TIMEOUT_PING, DefaultConfig::PING_TIMEOUT_RANGE,
+     [](Config& c, double v) { c.SetPingTimeout(static_cast<int>(v)); }},
+    {RemoteConfigActions::TIMEOUT_HTTP, DefaultConfig::HTTP_TIMEOUT_RANGE,
+     [](Config& c, double v) { c.SetHttpTimeout(static_cast<int>(v)); }},
+    {RemoteConfigActions::TIMEOUT_BACKGROUND, DefaultConfig::BACKGROUND_LIFETIME_RANGE,
+     [](Config& c, double v) { c.SetBackgroundLifetime(static_cast<int>(v)); }},
+    {RemoteConfigActions::SPECIALS_TIMEOUT, Config::SPECIALS_TIMEOUT_RANGE,
+     [](Config& c, double v) { c.SpecialsTimeout = static_cast<int>(v); }},
+};
+
+void ApplyNumber(const char* key, double value) {
+    for (const Tuning& tuning : TUNINGS) {
+        if (std::string_view(tuning.key) != key)
+            continue;
+        if (!tuning.range.Contains(value)) {
+            Logger::Warn(Frontend::Format(
+                "RemoteConfig: {0} {1} is outside [{2}, {3}]; the default {4} is used",
+                {key, Json(value).ToString(), Json(tuning.range.Min).ToString(),
+                 Json(tuning.range.Max).ToString(), Json(tuning.range.Default).ToString()}));
+            value = tuning.range.Default;
+        }
+        tuning.set(Utils::ClientConfig(), value);
+        return;
+    }
+    throw std::logic_error(std::string("no tuning value ") + key);
+}
+
+void ApplyShopUrl(const std::string& url) {
+    std::string applied = url;
+    if (!Tools::IsWebAddress(url)) {
+        Logger::Warn(std::string("RemoteConfig: ") + RemoteConfigActions::URL_SHOP +
+                     " is no web address; the default is used");
+        applied = DefaultConfig::DEFAULT_WEB_PURCHASES_URL;
+    }
+    Utils::ClientConfig().SetWebPurchasesUrl(applied);
 }
 
 std::string Text(const Json& object, const char* key) {
@@ -67,17 +125,17 @@ bool RemoteConfig::ParseConfig(const std::string& data) {
         if (!root.IsObject())
             throw JsonError("not an object");
         Json client = Required(root, "client");
-        Config& config = Utils::ClientConfig();
-        config.SetReconnectInterval(Number(client, RemoteConfigActions::INTERVAL_RECONNECT));
-        config.SetRPCTimeout(Integer(client, RemoteConfigActions::TIMEOUT_RPC));
-        config.SetConnectionTimeout(Integer(client, RemoteConfigActions::TIMEOUT_CONNECTION));
-        config.SetPingTimeout(Integer(client, RemoteConfigActions::TIMEOUT_PING));
-        config.SetHttpTimeout(Integer(client, RemoteConfigActions::TIMEOUT_HTTP));
-        config.SetBackgroundLifetime(Integer(client, RemoteConfigActions::TIMEOUT_BACKGROUND));
-        config.SetWebPurchasesUrl(Text(client, RemoteConfigActions::URL_SHOP));
+        ApplyNumber(RemoteConfigActions::INTERVAL_RECONNECT,
+                    Number(client, RemoteConfigActions::INTERVAL_RECONNECT));
+        for (const char* key :
+             {RemoteConfigActions::TIMEOUT_RPC, RemoteConfigActions::TIMEOUT_CONNECTION,
+              RemoteConfigActions::TIMEOUT_PING, RemoteConfigActions::TIMEOUT_HTTP,
+              RemoteConfigActions::TIMEOUT_BACKGROUND})
+            ApplyNumber(key, Integer(client, key));
+        ApplyShopUrl(Text(client, RemoteConfigActions::URL_SHOP));
     } catch (const std::exception& error) {
-        _stats->LogException(Frontend::Format("RemoteConfig parse config error: {0}", {data}),
-                             error);
+        _stats->LogException(
+            Frontend::Format("RemoteConfig parse config error: {0}", {Excerpt(data)}), error);
         return false;
     }
     UpdateWaitTime();
@@ -145,10 +203,10 @@ void RemoteConfig::Request(const std::string& key, Callback callback, bool isSil
                 if (code == BaseErrors::ACCESS_DENIED)
                     self->_stats->LogException(
                         Frontend::Format("Client remote config access denied: {0}",
-                                         {reply.ToString()}),
+                                         {Excerpt(reply.ToString())}),
                         std::runtime_error("Remote config denied"));
                 self->_stats->LogException(
-                    Frontend::Format("Client remote config fail: {0}", {code}),
+                    Frontend::Format("Client remote config fail: {0}", {Excerpt(code)}),
                     std::runtime_error("Remote config failed"));
                 if (isSilentMode)
                     return;
@@ -164,33 +222,23 @@ void RemoteConfig::RequestAppConfigs() {
     Download();
     if (!IsWaitMode()) {
         UpdateWaitTime();
-        using Setter = void (*)(Config&, const Json&);
-        const std::pair<const char*, Setter> tuning[] = {
-            {RemoteConfigActions::INTERVAL_RECONNECT,
-             [](Config& c, const Json& v) { c.SetReconnectInterval(v.AsDouble()); }},
-            {RemoteConfigActions::TIMEOUT_RPC,
-             [](Config& c, const Json& v) { c.SetRPCTimeout(v.AsInt()); }},
-            {RemoteConfigActions::TIMEOUT_CONNECTION,
-             [](Config& c, const Json& v) { c.SetConnectionTimeout(v.AsInt()); }},
-            {RemoteConfigActions::TIMEOUT_PING,
-             [](Config& c, const Json& v) { c.SetPingTimeout(v.AsInt()); }},
-            {RemoteConfigActions::TIMEOUT_HTTP,
-             [](Config& c, const Json& v) { c.SetHttpTimeout(v.AsInt()); }},
-            {RemoteConfigActions::TIMEOUT_BACKGROUND,
-             [](Config& c, const Json& v) { c.SetBackgroundLifetime(v.AsInt()); }},
-            {RemoteConfigActions::URL_SHOP,
-             [](Config& c, const Json& v) { c.SetWebPurchasesUrl(v.AsString()); }},
-        };
-        for (const auto& [key, setter] : tuning)
+        for (const char* key :
+             {RemoteConfigActions::INTERVAL_RECONNECT, RemoteConfigActions::TIMEOUT_RPC,
+              RemoteConfigActions::TIMEOUT_CONNECTION, RemoteConfigActions::TIMEOUT_PING,
+              RemoteConfigActions::TIMEOUT_HTTP, RemoteConfigActions::TIMEOUT_BACKGROUND})
             Request(
-                key, [setter](Json reply) { setter(Utils::ClientConfig(), reply[0]); }, true);
+                key, [key](Json reply) { ApplyNumber(key, reply[0].AsDouble()); }, true);
+        Request(
+            RemoteConfigActions::URL_SHOP, [](Json reply) { ApplyShopUrl(reply[0].AsString()); },
+            true);
     }
     Request(
         RemoteConfigActions::SPECIALS_STATE,
         [](Json reply) { Utils::ClientConfig().SpecialsState = reply[0].AsBool(); }, true);
     Request(
         RemoteConfigActions::SPECIALS_TIMEOUT,
-        [](Json reply) { Utils::ClientConfig().SpecialsTimeout = reply[0].AsInt(); }, true);
+        [](Json reply) { ApplyNumber(RemoteConfigActions::SPECIALS_TIMEOUT, reply[0].AsDouble()); },
+        true);
     Request(
         RemoteConfigActions::SPECIALS_CLEAR,
         [](Json reply) {

@@ -6,7 +6,9 @@
 //
 // File form: {"servers": [...], "static_url"?, "avatar_url"?, "client": {"interval_reconnect",
 // "timeout_rpc", "timeout_connection", "timeout_ping", "timeout_http", "timeout_background",
-// "url_shop"}}; every "client" key is required and they are applied in that order.
+// "url_shop"}}; every "client" key is required and they are applied in that order. Each value,
+// from the file or from "CFG", is checked against its range (DefaultConfig::*_RANGE; a web
+// address for "url_shop") as it is applied: one outside it is logged and the default applied.
 
 #include <functional>
 #include <string>

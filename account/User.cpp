@@ -1,7 +1,9 @@
 #include "account/User.h"
 
-#include <cstdlib>
+#include <limits>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "account/Assets.h"
 #include "account/Caches.h"
@@ -13,6 +15,7 @@
 #include "foundation/Frontend.h"
 #include "foundation/InventoryGroup.h"
 #include "foundation/Localizations.h"
+#include "foundation/Logger.h"
 #include "foundation/Settings.h"
 #include "foundation/Signals.h"
 #include "foundation/Stats.h"
@@ -34,6 +37,80 @@ Config& ClientConfig() {
 
 engine::ProtectedStore& Protected() {
     return engine::Engine::Current().protectedStore();
+}
+
+// The kind of value each profile field holds. A field of another kind (a push of the wrong
+// type, a profile stored by a faulty run) would make every later read throw, the login's
+// included, so it is never stored and is dropped when the profile loads.
+enum class Kind { Integer, Integer32, Text, TextOrNull, Flag, Array, Selection };
+
+constexpr std::pair<const char*, Kind> PROFILE_KINDS[] = {
+    {"id", Kind::Integer},   {"pwd", Kind::Text},     {"n", Kind::Text},
+    {"a", Kind::TextOrNull}, {"f", Kind::Integer32},  {"r", Kind::Integer32},
+    {"b", Kind::Integer32},  {"t", Kind::Integer32},  {"p", Kind::Integer},
+    {"g", Kind::Integer},    {"ri", Kind::Text},      {"nm", Kind::Integer32},
+    {"nr", Kind::Flag},      {"sl", Kind::Selection}, {"cl", Kind::Array},
+    {"al", Kind::Array},     {"ach", Kind::Array},    {"sach", Kind::Array},
+};
+
+bool IsInteger32(const Json& value) {
+    return value.IsInt() && value.AsInt64() >= std::numeric_limits<int>::min() &&
+           value.AsInt64() <= std::numeric_limits<int>::max();
+}
+
+bool IsOfKind(const Json& value, Kind kind) {
+    switch (kind) {
+        case Kind::Integer:
+            return value.IsInt();
+        case Kind::Integer32:
+            return IsInteger32(value);
+        case Kind::Text:
+            return value.IsString();
+        case Kind::TextOrNull:
+            return value.IsString() || value.IsNull();
+        case Kind::Flag:
+            return value.IsBool();
+        case Kind::Array:
+            return value.IsArray();
+        case Kind::Selection:
+            // [{"g": group, "id": asset}, ...]: the skins and smileys are read from it.
+            if (!value.IsArray())
+                return false;
+            for (const Json& item : value.Elements())
+                if (!item.IsObject() || !IsInteger32(item.Find("g")) ||
+                    !IsInteger32(item.Find("id")))
+                    return false;
+            return true;
+    }
+    return false;
+}
+
+Kind KindOf(const char* key) {
+    for (const auto& [name, kind] : PROFILE_KINDS)
+        if (std::string_view(name) == key)
+            return kind;
+    throw std::logic_error(std::string("no kind for the profile field ") + key);
+}
+
+// A pushed value for a profile field; a value of another kind fails the push.
+Json Checked(const char* key, const Json& value) {
+    if (!IsOfKind(value, KindOf(key)))
+        throw JsonError(std::string("pushed value for \"") + key +
+                        "\" is of the wrong kind: " + Excerpt(value.ToString(), 64));
+    return value;
+}
+
+// |value| for a count the server may send negated; the lowest 64-bit value has none.
+std::int64_t Magnitude(std::int64_t value) {
+    if (value == std::numeric_limits<std::int64_t>::min())
+        throw JsonError("count " + std::to_string(value) + " has no 64-bit magnitude");
+    return value < 0 ? -value : value;
+}
+
+// A contact's "n" is the count of its unread messages; a server that sends something else there
+// (a name, say) leaves it at 0 rather than failing the push.
+int UnreadCount(const Json& value) {
+    return IsInteger32(value) ? value.AsInt() : 0;
 }
 
 // The index of the record whose "id" is id, -1 when none.
@@ -94,6 +171,8 @@ void User::OnServiceCreate() {
 
 void User::OnServiceDestroy() {
     Signals::Unsubscribe(this);
+    if (auto* caches = engine::Services::Find<Caches>())
+        caches->TrimAtExit();
     for (const char* key : {"cl", "al", "ach", "ads"})
         _data.Remove(key);
     WriteData();
@@ -115,6 +194,14 @@ void User::LoadData() {
                 Frontend::Format("User service parse crash: {0}",
                                  {"(" + std::to_string(text.size()) + " bytes withheld)"}),
                 std::runtime_error("the stored profile is not a JSON object"));
+        }
+    }
+    for (const auto& [key, kind] : PROFILE_KINDS) {
+        Json value = data.Find(key);
+        if (value && !IsOfKind(value, kind)) {
+            Logger::Warn(std::string("User: the stored profile field \"") + key +
+                         "\" is of the wrong kind; it reads its default");
+            data.Remove(key);
         }
     }
     _data = data;
@@ -263,12 +350,16 @@ double User::Now() {
 void User::UserInfo(std::int64_t id, Json data) {
     if (id != ID())
         return;
-    for (const char* key : {"n", "a", "r", "f"})
-        _data.Set(key, data[key]);
+    // The info comes from the server: a value of the wrong kind is not taken over.
+    for (const char* key : {"n", "a", "r", "f"}) {
+        Json value = data[key];
+        if (IsOfKind(value, KindOf(key)))
+            _data.Set(key, value);
+    }
     Json bone = data.Find("b");
-    _data.Set("b", bone ? bone.AsInt() : ClientConfig().DefaultBone);
+    _data.Set("b", bone && IsInteger32(bone) ? bone.AsInt() : ClientConfig().DefaultBone);
     Json table = data.Find("t");
-    _data.Set("t", table ? table.AsInt() : ClientConfig().DefaultTable);
+    _data.Set("t", table && IsInteger32(table) ? table.AsInt() : ClientConfig().DefaultTable);
 }
 
 void User::LoadAchievements() {
@@ -280,8 +371,9 @@ void User::LoadAchievements() {
     std::string text(bytes->begin(), bytes->end());
     Json parsed = Json::TryParse(text);
     if (!parsed) {
-        _stats->LogException(Frontend::Format("User service parse achievements json: {0}", {text}),
-                             std::runtime_error("the achievements catalogue is not JSON"));
+        _stats->LogException(
+            Frontend::Format("User service parse achievements json: {0}", {Excerpt(text)}),
+            std::runtime_error("the achievements catalogue is not JSON"));
         _achievements = Json::Object();
         return;
     }
@@ -318,7 +410,7 @@ void User::GetInfo(std::int64_t id, std::function<void(Json)> callback) {
 // Pushes
 
 void User::OnUserRID(const Json& data) {
-    _data.Set("ri", data[0]);
+    _data.Set("ri", Checked("ri", data[0]));
 }
 
 void User::OnAssetUpdate(const Json& data) {
@@ -329,9 +421,9 @@ void User::OnAssetUpdate(const Json& data) {
 void User::OnSilentUpdate(const Json& data) {
     const int asset = data[0].AsInt();
     if (asset == 10)
-        _data.Set("g", data[1]);
+        _data.Set("g", Checked("g", data[1]));
     else if (asset == 0)
-        _data.Set("p", data[1]);
+        _data.Set("p", Checked("p", data[1]));
 }
 
 void User::OnNewMessages(const Json& data) {
@@ -344,7 +436,7 @@ void User::OnNewMessages(const Json& data) {
 }
 
 void User::OnAssetsSelected(const Json& data) {
-    _data.Set("sl", data[0]);
+    _data.Set("sl", Checked("sl", data[0]));
 }
 
 void User::OnFlagUpdate(const Json& data) {
@@ -381,7 +473,7 @@ void User::OnContactUpdate(const Json& data) {
     Json oldType = contact.Find("t");
     const bool wasFriend = oldType && oldType.AsInt() == static_cast<int>(ContactsListType::FRIEND);
     contact.Set("t", type);
-    contact.Set("n", data[2].AsInt());  // unread messages from the contact
+    contact.Set("n", UnreadCount(data[2]));
     contact.Set("d", Now());
     if (type == static_cast<int>(ContactsListType::INVITE_BANNED) ||
         type == static_cast<int>(ContactsListType::REQUEST_BANNED)) {
@@ -398,8 +490,10 @@ void User::OnContactUpdate(const Json& data) {
 }
 
 void User::OnContactAdd(const Json& data) {
-    Json record = Json::Object(
-        {{"id", data[0].AsInt64()}, {"d", Now()}, {"n", data[2].AsInt()}, {"t", data[1].AsInt()}});
+    Json record = Json::Object({{"id", data[0].AsInt64()},
+                                {"d", Now()},
+                                {"n", UnreadCount(data[2])},
+                                {"t", data[1].AsInt()}});
     Json list = ContactsList();
     // A contact already listed is updated and moves to the head, never listed twice.
     int index = FindById(list, data[0].AsInt64());
@@ -451,8 +545,8 @@ void User::OnAdsOrder(const Json& data) {
 void User::OnSetAchieve(const Json& data) {
     Signals::Send<IUpdateAchievement>([](IUpdateAchievement& s) { s.UpdateAchievement(); });
     const int id = data[0].AsInt();
-    const std::int64_t count = std::llabs(data[1].AsInt64());
-    const std::int64_t old = std::llabs(data[2].AsInt64());
+    const std::int64_t count = Magnitude(data[1].AsInt64());
+    const std::int64_t old = Magnitude(data[2].AsInt64());
 
     Json progress = AchievementsList();
     int index = FindById(progress, id);

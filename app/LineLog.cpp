@@ -1,6 +1,8 @@
 #include "app/LineLog.h"
 
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -56,15 +58,25 @@ std::vector<std::string> Split(std::string_view line) {
     return fields;
 }
 
+// A field is shown as an excerpt: JSON is masked whole first, as its secrets may sit anywhere;
+// other text is cut first, and the masking copes with a cut string or pair.
 std::string MaskField(const std::string& field, bool secret) {
     if (secret)
         return std::string("\"") + Stats::MASK + "\"";
     Json value = Json::TryParse(field);
     if (!value)
-        return Stats::MaskSecrets(field);
+        return Stats::MaskSecrets(Excerpt(field));
     if (value.IsObject() || value.IsArray())
-        return Stats::MaskJson(value).ToString();
-    return field;
+        return Excerpt(Stats::MaskJson(value).ToString());
+    return Excerpt(field);
+}
+
+// The request id an error reply's (negative) head answers; none when the head's magnitude
+// does not fit an id.
+std::optional<int> RequestIdOf(int id) {
+    if (id == std::numeric_limits<int>::min())
+        return std::nullopt;
+    return id < 0 ? -id : id;
 }
 
 }  // namespace
@@ -110,9 +122,9 @@ std::string LineLog::Mask(const std::string& connection, LineDirection direction
         PackageProtocol::Command command = PackageProtocol::ParseCommand(head);
         if (command.Id != 0) {
             std::string code;
-            {
+            if (auto id = RequestIdOf(command.Id)) {
                 std::lock_guard lock(_lock);
-                auto it = _pending.find({connection, std::abs(command.Id)});
+                auto it = _pending.find({connection, *id});
                 if (it != _pending.end()) {
                     code = it->second;
                     _pending.erase(it);
@@ -134,7 +146,7 @@ std::string LineLog::Mask(const std::string& connection, LineDirection direction
         int position = static_cast<int>(i) - 1;
         bool secret = secrets.count(ALL) || secrets.count(position);
         out += '\t';
-        out += i <= plain ? Stats::MaskSecrets(fields[i]) : MaskField(fields[i], secret);
+        out += i <= plain ? Stats::MaskSecrets(Excerpt(fields[i])) : MaskField(fields[i], secret);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 // by id, per connection.
 //
 // Output: "{connection} > {line}" for a sent line, "{connection} < {line}" for a received one.
+// A field longer than an excerpt (foundation/Json.h) is shown as one, with its length.
 
 #include <functional>
 #include <map>

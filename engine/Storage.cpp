@@ -14,6 +14,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/Engine.h"
+#include "engine/Internal.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -191,7 +194,33 @@ void Preferences::DeleteAll() {
     _values.clear();
 }
 
+bool Preferences::IsCoalescing() const {
+    if (!Engine::HasCurrent())
+        return false;
+    Engine& engine = Engine::Current();
+    Engine::Impl& impl = engine.impl();
+    return (impl.inStep || impl.tearingDown) && &engine.preferences() == this;
+}
+
 void Preferences::Save() {
+    if (!IsCoalescing()) {
+        Write();
+        return;
+    }
+    _dirty = true;
+    if (_endOfFrameHook != 0 || Engine::Current().impl().tearingDown)
+        return;  // the hook already waits, or the engine writes once as it shuts down
+    // The frame's last phase: queues, destruction and scene loads, all of which may save, have
+    // run by then. A save asked for while the frame draws waits for the next frame's end.
+    Engine& engine = Engine::Current();
+    _endOfFrameHook = engine.AddFrameHook(FramePhase::Render, [this, &engine](float) {
+        engine.RemoveFrameHook(_endOfFrameHook);
+        _endOfFrameHook = 0;
+        SaveIfChanged();
+    });
+}
+
+void Preferences::Write() {
     nlohmann::json object = nlohmann::json::object();
     for (auto& [key, value] : _values) {
         if (auto* s = std::get_if<std::string>(&value))
@@ -209,7 +238,7 @@ void Preferences::Save() {
 
 void Preferences::SaveIfChanged() {
     if (_dirty)
-        Save();
+        Write();
 }
 
 // ---- ProtectedStore ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 // Preferences (string, float, int) in one file written atomically: temporary file, flush, rename.
+// Saves made during a frame are written together when the frame ends.
 // The protected store keeps secrets in a file readable by the owner alone (mode 0600).
 // Both files hold one JSON object; a file that cannot be read as one is set aside as
 // "<file>.broken" and the store starts empty, so the next save cannot overwrite what was there.
@@ -36,15 +37,23 @@ public:
     void SetInt(const std::string& key, int value);
     void DeleteKey(const std::string& key);
     void DeleteAll();
-    void Save();  // atomic write; throws std::runtime_error when the folder is not writable
-    void SaveIfChanged();  // Save when something changed since the last load or save
+    // Atomic write of the whole file. The running engine's preferences coalesce the saves of a
+    // frame (and of its shutdown): the file is written once when the frame ends, and a failure
+    // then reaches the engine's exception handler. Otherwise, and between frames, the file is
+    // written at once and a failure (std::runtime_error) reaches the caller.
+    void Save();
+    void SaveIfChanged();  // write now when something changed since the last load or save
 
     const std::string& file() const { return _file; }
 
 private:
+    void Write();
+    bool IsCoalescing() const;
+
     std::string _file;
     std::map<std::string, std::variant<std::string, float, int>> _values;
     bool _dirty = false;
+    int _endOfFrameHook = 0;  // the pending write's frame hook, 0 when none
 };
 
 class ProtectedStore {

@@ -65,9 +65,10 @@ public:
     int TweensCapacity = 1000000;
     float SoundsVolume = 1;
     int MaxReconnectTries = 2;
-    int AutoRejoinTimeout = 60;  // seconds
-    int SkipTimer = 5;           // seconds
-    int SpecialsTimeout = 720;   // minutes
+    int AutoRejoinTimeout = 60;                                           // seconds
+    int SkipTimer = 5;                                                    // seconds
+    int SpecialsTimeout = 720;                                            // minutes
+    static constexpr TuningRange SPECIALS_TIMEOUT_RANGE{720, 0, 525600};  // up to a year
     bool SpecialsState = false;
     int PeriodForAdRequest = 60;  // minutes
     int MinPointForAd = 1450;

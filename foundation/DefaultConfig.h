@@ -14,11 +14,30 @@
 
 #include "foundation/ServerData.h"
 
+// A tuning value that comes from outside ("config.json", "CFG"): its built-in default and the
+// range a value must lie in to be applied. The setters themselves take any value; whoever
+// applies an outside value checks it first (RemoteConfig).
+struct TuningRange {
+    double Default;
+    double Min;
+    double Max;
+    bool Contains(double value) const { return value >= Min && value <= Max; }
+};
+
 class DefaultConfig {
 public:
     // The static host until a server list names one: this machine, at the port the local lobby's
     // web server takes by default.
     static constexpr const char* LOCAL_STATIC_URL = "http://127.0.0.1:7701";
+    // In milliseconds: half a second at least, at most minutes (a day for the background).
+    static constexpr TuningRange RECONNECT_INTERVAL_RANGE{5000, 500, 600000};
+    static constexpr TuningRange RPC_TIMEOUT_RANGE{30000, 500, 600000};
+    static constexpr TuningRange CONNECTION_TIMEOUT_RANGE{25000, 500, 300000};
+    static constexpr TuningRange PING_TIMEOUT_RANGE{4000, 500, 300000};
+    static constexpr TuningRange HTTP_TIMEOUT_RANGE{30000, 500, 600000};
+    static constexpr TuningRange BACKGROUND_LIFETIME_RANGE{10000, 500, 86400000};
+    static constexpr const char* DEFAULT_WEB_PURCHASES_URL =
+        "http://127.0.0.1:7701/shop/purchases/";
 
     DefaultConfig();
     virtual ~DefaultConfig() = default;

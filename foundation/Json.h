@@ -99,11 +99,13 @@ public:
     void SetAt(std::size_t index, Json value);
     const std::vector<Json>& Elements() const;  // throws unless an array
 
-    // Objects (insertion-ordered; setting an existing key keeps its place).
+    // Objects (insertion-ordered; setting an existing key keeps its place, a removed key that
+    // comes back goes to the end). Objects past a few dozen members keep a hash index, so a
+    // lookup or an insertion costs the same in an object of any size; a removal stays linear.
     Json operator[](std::string_view key) const;  // throws when missing
     Json operator[](const char* key) const { return (*this)[std::string_view(key)]; }
     Json operator[](const std::string& key) const { return (*this)[std::string_view(key)]; }
-    bool Has(std::string_view key) const;  // false for non-objects
+    bool Has(std::string_view key) const;   // false for non-objects
     Json Find(std::string_view key) const;  // absent when missing or not an object
     Json& Set(std::string_view key, Json value);
     bool Remove(std::string_view key);
@@ -120,7 +122,8 @@ public:
     // Text.
     std::string ToString() const;  // compact; an absent handle writes "null"
     static Json Parse(std::string_view text, const JsonParseLimits& limits = {});
-    static Json TryParse(std::string_view text, const JsonParseLimits& limits = {});  // absent on error
+    static Json TryParse(std::string_view text,
+                         const JsonParseLimits& limits = {});  // absent on error
 
 private:
     explicit Json(std::shared_ptr<JsonNode> node) : _node(std::move(node)) {}
@@ -132,3 +135,9 @@ private:
 
 // Writes `text` as a quoted JSON string with the wire escaping rules.
 void AppendJsonString(std::string& out, std::string_view text);
+
+// Outside text as a log or error text may carry it: the text itself when it is short, else its
+// first `limit` bytes (cut at a character boundary) and its whole length. A report never
+// carries a whole body or field of unbounded size.
+inline constexpr std::size_t EXCERPT_LIMIT = 512;
+std::string Excerpt(std::string_view text, std::size_t limit = EXCERPT_LIMIT);

@@ -4,7 +4,8 @@
 // the integer 1 or 0, read back as true when the stored integer is greater than 0). Any other
 // type (64-bit integers, doubles, JSON values) does not compile, so nothing is dropped silently:
 // convert it first (time stamps to a 32-bit integer, JSON to its text). Every Save flushes the
-// store to disk before it returns.
+// store to disk: at once between frames, and once at the end of the frame for all the saves
+// made during it (engine/Storage.h).
 //
 //   Settings::Save("rejoin", false);
 //   bool rejoin = Settings::Load("rejoin", false);     // or Settings::Load<bool>(...)

@@ -7,7 +7,9 @@
 //   LogException(description, exception)      error report
 //   LogTransaction(...)                       revenue, quantity 1; never throws
 // Secrets (passwords, cookies, tokens, receipts, signatures) never reach the sink: values under
-// such keys, in JSON texts and in query strings, are masked, and receipts are not passed on.
+// such keys, in JSON texts (nested ones too) and in query strings, are masked, and receipts are
+// not passed on. Masking is one linear pass; a report text is bounded in length, and callers put
+// outside data into it as an Excerpt (foundation/Json.h), never whole.
 
 #include <cstdint>
 #include <exception>

@@ -1,7 +1,7 @@
 #include "ui/BindTextTemplate.h"
 
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -9,9 +9,31 @@
 
 namespace {
 
-const std::regex& PlaceholderPattern() {
-    static const std::regex pattern(R"(\{\{[^}]*\}\})");
-    return pattern;
+// "{{" then anything but "}" up to "}}", found left to right as the patterns of old did. The
+// label's text may come from a server, so the search is one pass: a start that fails at the
+// first "}" makes every start before that "}" fail too.
+struct Placeholder {
+    std::size_t position;
+    std::size_t length;
+};
+
+std::vector<Placeholder> FindPlaceholders(std::string_view text) {
+    std::vector<Placeholder> found;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t open = text.find("{{", from);
+        if (open == std::string_view::npos)
+            return found;
+        std::size_t close = text.find('}', open + 2);
+        if (close == std::string_view::npos)
+            return found;
+        if (close + 1 < text.size() && text[close + 1] == '}') {
+            found.push_back({open, close + 2 - open});
+            from = close + 2;
+        } else {
+            from = close + 1;
+        }
+    }
 }
 
 std::vector<std::string> SplitColons(const std::string& inside) {
@@ -47,22 +69,24 @@ std::string Replacement(const std::string& placeholder, const DataContext& conte
 
 std::optional<std::string> BindTextTemplate::Fill(const std::string& original,
                                                   const DataContext& context) {
+    const std::vector<Placeholder> placeholders = FindPlaceholders(original);
     bool anyHeld = false;
-    for (auto it = std::sregex_iterator(original.begin(), original.end(), PlaceholderPattern());
-         it != std::sregex_iterator() && !anyHeld; ++it) {
-        anyHeld = context.ContainsKey(SplitColons(Inside(it->str()))[0]);
+    for (const Placeholder& p : placeholders) {
+        if (context.ContainsKey(SplitColons(Inside(original.substr(p.position, p.length)))[0])) {
+            anyHeld = true;
+            break;
+        }
     }
     if (!anyHeld)
         return std::nullopt;
     std::string result;
-    auto last = original.cbegin();
-    for (auto it = std::sregex_iterator(original.begin(), original.end(), PlaceholderPattern());
-         it != std::sregex_iterator(); ++it) {
-        result.append(last, original.cbegin() + it->position());
-        result += Replacement(it->str(), context);
-        last = original.cbegin() + it->position() + it->length();
+    std::size_t last = 0;
+    for (const Placeholder& p : placeholders) {
+        result.append(original, last, p.position - last);
+        result += Replacement(original.substr(p.position, p.length), context);
+        last = p.position + p.length;
     }
-    result.append(last, original.cend());
+    result.append(original, last, std::string::npos);
     return result;
 }
 

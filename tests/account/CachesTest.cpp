@@ -160,6 +160,38 @@ TEST_F(CachesTest, OwnEntryIsTheProfileAndIsSavedWithoutTheCookie) {
     EXPECT_EQ(Settings::Load(Caches::USERS_CACHE_KEY, "").find("secret"), std::string::npos);
 }
 
+TEST_F(CachesTest, TheEndOfTheRunLeavesOnlyTheOwnEntry) {
+    // The services may have been made in either order; the trim must not depend on it.
+    for (bool userFirst : {false, true}) {
+        SCOPED_TRACE(userFirst ? "user first" : "cache first");
+        RestartEngine();
+        engine::Services::Get<Connector>()->SetTimers(std::make_shared<engine::ManualTimers>());
+        if (userFirst)
+            engine::Services::Get<User>();
+        caches = engine::Services::Get<Caches>();
+        user = engine::Services::Get<User>();
+        user->SetData(Json::Object({{"id", 7}, {"pwd", "secret-7"}, {"n", "Me"}}));
+        caches->SetUserInfo(user->ID(), user->Data());
+        for (int id : {8, 9, 10})
+            caches->SetUserInfo(id, Json::Object({{"n", "Other"}}));
+
+        RestartEngine();
+        std::string stored = Settings::Load(Caches::USERS_CACHE_KEY, "");
+        EXPECT_EQ(Json::Parse(stored).Keys(), std::vector<std::string>{"7"}) << stored;
+        EXPECT_EQ(stored.find("secret-7"), std::string::npos);
+        Settings::Save(Caches::USERS_CACHE_KEY, std::string());
+    }
+}
+
+TEST_F(CachesTest, AnUnreadableInfoIsReportedByAnExcerpt) {
+    http.Route("/info/44.json", std::string(100 * 1024, '<'), "text/html");
+    caches->DownloadUserInfo(44, [](Json) {});
+    ASSERT_TRUE(StepUntil([&] { return Logged("error", "Parse caches user info fail: "); }));
+    std::string name = analytics->Of("error").back().name;
+    EXPECT_LT(name.size(), 1024u);
+    EXPECT_NE(name.find("(102400 bytes)"), std::string::npos) << name;
+}
+
 TEST_F(CachesTest, CookieLeftInTheStoredCacheIsRemovedAtStartUp) {
     RestartWithStoredCache(Json::Parse(R"({"7": {"id": 7, "pwd": "hush", "n": "Me"}})"));
     EXPECT_EQ(caches->CachedInfo(7)["n"].AsString(), "Me");

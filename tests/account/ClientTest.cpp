@@ -8,6 +8,7 @@
 #include "account/User.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/timer/ManualTimers.h"
 #include "foundation/Settings.h"
 #include "net/Connection.h"
 #include "net/Connector.h"
@@ -31,16 +32,20 @@ public:
 class ClientTest : public AccountTest {
 protected:
     void SetUp() override {
+        // Nothing may ever look for the configured hosts: the server list comes from here.
+        http.Route("/config.json", ServerList(lobby.Port()), "application/json");
+        lobby.Reply("ID2", {"6", "1767000000000"});
+        lobby.Respond("CFG", testsupport::ConfigReply);
         AccountTest::SetUp();
+    }
+    // Every engine, restarts included, gets the recording frontend and the served server list.
+    void OnEngineStarted() override {
+        AccountTest::OnEngineStarted();
         auto port = std::make_unique<ClientFrontend>();
         frontend = port.get();
         engine::Services::Get<Frontend>()->SetPort(std::move(port));
         client = engine::Services::Get<Client>();
-        // Nothing may ever look for the configured hosts: the server list comes from here.
-        http.Route("/config.json", ServerList(lobby.Port()), "application/json");
         config->SetGameConfig(http.Url("/config.json"));
-        lobby.Reply("ID2", {"6", "1767000000000"});
-        lobby.Respond("CFG", testsupport::ConfigReply);
     }
     void TearDown() override {
         lobby.Stop();
@@ -82,17 +87,19 @@ protected:
     ClientFrontend* frontend = nullptr;
 };
 
-TEST_F(ClientTest, AnotherServerKeepsATlsLoginOnTls) {
+TEST_F(ClientTest, AnotherServerIsReachedTheWayItsRecordSays) {
+    // The record comes over the link that asked for the login: its "secure" is taken as sent.
     struct Case {
         bool currentSecure;
         Json secure;  // absent: the record has no "secure"
         bool expected;
     };
     const std::vector<Case> cases = {
-        {false, Json(), false},    {false, Json(true), true}, {true, Json(), true},
-        {true, Json(false), true}, {true, Json(true), true},
+        {false, Json(), false},     {false, Json(true), true}, {true, Json(), false},
+        {true, Json(false), false}, {true, Json(true), true},
     };
     for (const Case& c : cases) {
+        RestartEngine();  // one redirect per run: a second one in a row takes a retry
         config->SetUserServer(ServerData("127.0.0.1", 1, c.currentSecure, ""));
         Json address = Json::Object({{"host", "127.0.0.1"}, {"port", lobby.Port()}});
         if (c.secure)
@@ -108,22 +115,28 @@ TEST_F(ClientTest, AnotherServerKeepsATlsLoginOnTls) {
     }
 }
 
-TEST_F(ClientTest, APushTokenIsStoredOnlyOnceTheServerTookIt) {
+TEST_F(ClientTest, APushTokenTheServerAnsweredIsSettled) {
     LogIn();
     lobby.ReplyError("TG", "X");
     client->OnToken(std::string("token-1"));
     ASSERT_TRUE(StepUntil([&] { return !frontend->Of("error").empty(); }));
     EXPECT_EQ(frontend->Of("error")[0].content, "errors.user-X");
-    EXPECT_FALSE(Push::Token().has_value());
+    EXPECT_EQ(Push::Token(), "token-1");
 
-    // The same token after a failed upload goes out again.
-    lobby.Reply("TG", {});
+    // Every login asks the plug-in again: a refused token is not sent a second time.
     client->OnToken(std::string("token-1"));
-    ASSERT_TRUE(StepUntil([&] { return Push::Token() == "token-1"; }));
+    Step(4);
+    EXPECT_EQ(Sent("TG"), 1);
+    EXPECT_EQ(frontend->Of("error").size(), 1u);
+
+    // A new token goes out.
+    lobby.Reply("TG", {});
+    client->OnToken(std::string("token-2"));
+    ASSERT_TRUE(StepUntil([&] { return Push::Token() == "token-2"; }));
     EXPECT_EQ(Sent("TG"), 2);
 
     // A stored token, an empty one and none are not sent.
-    client->OnToken(std::string("token-1"));
+    client->OnToken(std::string("token-2"));
     client->OnToken(std::string());
     client->OnToken(std::nullopt);
     Step(4);
@@ -142,12 +155,37 @@ TEST_F(ClientTest, EachTokenReplySettlesTheTokenItWasSentFor) {
     client->OnToken(std::string("token-b"));
     ASSERT_TRUE(StepUntil([&] { return !frontend->Of("error").empty(); }));
     Step(4);
-    EXPECT_EQ(Push::Token(), "token-a");
+    EXPECT_EQ(Push::Token(), "token-b");
 
-    // The refused one goes out again when it is reported again.
+    // Neither goes out again while it is the one the server last answered about.
     client->OnToken(std::string("token-b"));
-    ASSERT_TRUE(StepUntil([&] { return Push::Token() == "token-b"; }));
+    Step(4);
+    EXPECT_EQ(Sent("TG"), 2);
+    client->OnToken(std::string("token-a"));
+    ASSERT_TRUE(StepUntil([&] { return Push::Token() == "token-a"; }));
     EXPECT_EQ(Sent("TG"), 3);
+}
+
+TEST_F(ClientTest, ATokenWhoseUploadTimedOutGoesOutAgain) {
+    auto* connector = engine::Services::Get<Connector>();
+    ASSERT_FALSE(connector->HasConnection(Connector::USER));
+    auto timers = std::make_shared<engine::ManualTimers>();
+    connector->SetTimers(timers);
+    // The link itself stays up meanwhile: no ping rule drops it.
+    config->SetPingTimeout(10 * 60 * 1000);
+    config->SetRPCTimeout(2000);
+    LogIn();
+    lobby.Silence("TG");
+    client->OnToken(std::string("token-1"));
+    ASSERT_TRUE(lobby.WaitForRequest("TG").has_value());
+    // No reply within the time-out: the connection answers "RT" itself.
+    timers->Advance(std::chrono::seconds(5));
+    ASSERT_TRUE(StepUntil([&] { return !frontend->Of("error").empty(); }));
+    EXPECT_FALSE(Push::Token().has_value());
+    lobby.Reply("TG", {});
+    client->OnToken(std::string("token-1"));
+    ASSERT_TRUE(StepUntil([&] { return Push::Token() == "token-1"; }));
+    EXPECT_EQ(Sent("TG"), 2);
 }
 
 TEST_F(ClientTest, ATokenWhoseUploadWasLostWithTheLinkGoesOutAfterTheNextLogin) {
@@ -194,6 +232,94 @@ TEST_F(ClientTest, TwoRetriesPerRunThenTheWarningWithSupport) {
     Step(20);
     EXPECT_EQ(lobby.Accepted(), 1);
     EXPECT_EQ(http.Requests().size(), 1u);
+}
+
+TEST_F(ClientTest, AServerThatKeepsRedirectingUsesUpTheRetries) {
+    // "AAS" naming the same server again and again.
+    lobby.ReplyError("A", "AAS",
+                     {Json::Object({{"host", "127.0.0.1"}, {"port", lobby.Port()}}).ToString()});
+    engine::Services::Get<User>()->SetData(Json::Object({{"id", 7}, {"pwd", "cookie-7"}}));
+    Settings::Save(Client::LAST_SERVER_KEY, ServerList(lobby.Port()));
+    client->Connect();
+    ASSERT_TRUE(StepUntil([&] { return !frontend->dialogs.empty() || Sent("A") > 50; }));
+    ASSERT_EQ(frontend->dialogs.size(), 1u);
+    EXPECT_EQ(frontend->dialogs[0].content, "client.connection-fail");
+    // The first redirect is free; each one after it in a row took a retry.
+    EXPECT_EQ(Sent("A"), 2 + config->MaxReconnectTries);
+    EXPECT_EQ(client->ReconnectTries(), config->MaxReconnectTries);
+    Step(static_cast<int>(Client::TIMEOUT_RANGE_MAX * 4) + 4);
+    EXPECT_EQ(Sent("A"), 2 + config->MaxReconnectTries);
+}
+
+TEST_F(ClientTest, ARedirectAfterACompletedLoginIsFreeAgain) {
+    LogIn();
+    int logins = 0;
+    lobby.Respond("A", [&](const LineServer::Request& request) {
+        // Every other login is sent elsewhere, and the next one there succeeds.
+        std::string there =
+            Json::Object({{"host", "127.0.0.1"}, {"port", lobby.Port()}}).ToString();
+        return std::vector<std::string>{++logins % 2 == 1
+                                            ? LineServer::ErrorLine(request, "AAS", {there})
+                                            : LineServer::ReplyLine(request, {})};
+    });
+    for (int run = 1; run <= 4; ++run) {
+        client->Connect();
+        ASSERT_TRUE(StepUntil([&] { return logins == 2 * run && client->IsAuthorized(); })) << run;
+    }
+    EXPECT_EQ(client->ReconnectTries(), 0);
+    EXPECT_TRUE(frontend->dialogs.empty());
+}
+
+TEST_F(ClientTest, TheFinalWarningStopsTheAutomaticReconnects) {
+    auto* connector = engine::Services::Get<Connector>();
+    ASSERT_FALSE(connector->HasConnection(Connector::USER));
+    auto timers = std::make_shared<engine::ManualTimers>();
+    connector->SetTimers(timers);
+    LineServer gone;
+    const int deadPort = gone.Port();
+    gone.Stop();
+    http.Route("/config.json", ServerList(deadPort), "application/json");
+    Settings::Save(Client::LAST_SERVER_KEY, ServerList(deadPort));
+    auto failures = [&] {
+        int count = 0;
+        for (const auto& record : analytics->Of("error"))
+            count += record.name.rfind("Client OnConnect fail", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    client->Connect();
+    for (int failure = 1; failure <= 3; ++failure) {
+        ASSERT_TRUE(StepUntil([&] { return failures() == failure; })) << failure;
+        if (failure < 3)
+            Step(static_cast<int>(Client::TIMEOUT_RANGE_MAX * 4) + 4);
+    }
+    ASSERT_EQ(frontend->dialogs.size(), 1u);
+    EXPECT_EQ(frontend->dialogs[0].content, "client.connection-fail");
+
+    // The connection's own reconnect timer stays quiet for as long as nobody chooses to go on.
+    for (int second = 0; second < 60; ++second) {
+        timers->Advance(std::chrono::seconds(1));
+        Step(4);
+    }
+    EXPECT_EQ(failures(), 3);
+    EXPECT_EQ(frontend->dialogs.size(), 1u);
+
+    // The player starts over: one more failed connect shows the warning once more.
+    frontend->dialogs[0].callback(0);
+    client->Connect();
+    ASSERT_TRUE(StepUntil([&] { return failures() == 4; }));
+    Step(4);
+    EXPECT_EQ(frontend->dialogs.size(), 2u);
+}
+
+TEST_F(ClientTest, LongServerTextsReachTheReportsAsExcerpts) {
+    const std::string code(100 * 1024, 'E');
+    client->OnAuthServer(AuthError(code));
+    client->OnHelloServer(Json::Array({code}));
+    client->SetServerFromConfig(std::string(100 * 1024, 'x'));
+    ASSERT_GE(analytics->records.size(), 3u);
+    for (const auto& record : analytics->records)
+        EXPECT_LT(record.name.size() + record.parameters.ToString().size(), 2048u)
+            << record.kind << " " << record.name.substr(0, 60);
 }
 
 TEST_F(ClientTest, TheRetryWaitsThreeToFifteenSeconds) {

@@ -88,11 +88,11 @@ TEST_F(RemoteConfigTest, UnreachableOrUnusableFileFallsBackToDefault) {
     Settings::Save(RemoteConfig::LAST_TIME_KEY, 0);
     config->SetHttpTimeout(30000);
     const std::string partial = ClientFile(
-        R"("interval_reconnect": 1, "timeout_rpc": 2, "timeout_connection": 3,
-           "timeout_ping": 4, "timeout_background": 6, "url_shop": "x")");
+        R"("interval_reconnect": 1000, "timeout_rpc": 2000, "timeout_connection": 3000,
+           "timeout_ping": 4000, "timeout_background": 6000, "url_shop": "x")");
     EXPECT_FALSE(remote->ParseConfig(partial));
-    EXPECT_EQ(config->RPCTimeout(), 2);
-    EXPECT_EQ(config->PingTimeout(), 4);
+    EXPECT_EQ(config->RPCTimeout(), 2000);
+    EXPECT_EQ(config->PingTimeout(), 4000);
     EXPECT_EQ(config->HttpTimeout(), 30000);
     EXPECT_EQ(Settings::Load(RemoteConfig::LAST_REMOTE_CONFIG, ""), "");
     EXPECT_EQ(analytics->Of("error").back().name.rfind("RemoteConfig parse config error: ", 0), 0u);
@@ -101,6 +101,46 @@ TEST_F(RemoteConfigTest, UnreachableOrUnusableFileFallsBackToDefault) {
     DownloadAndWait();
     EXPECT_EQ(config->HttpTimeout(), 24000);
     EXPECT_EQ(Settings::Load(RemoteConfig::LAST_REMOTE_CONFIG, ""), DEFAULT);
+}
+
+TEST_F(RemoteConfigTest, FileValuesOutsideTheirRangeAreLoggedAndTakeTheDefault) {
+    ASSERT_TRUE(remote->ParseConfig(SERVED));
+    const std::string wild = ClientFile(
+        R"("interval_reconnect": -5, "timeout_rpc": 0, "timeout_connection": 99999999999,
+           "timeout_ping": -1, "timeout_http": 2147483647, "timeout_background": -1,
+           "url_shop": "file:///etc/passwd")");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(remote->ParseConfig(wild));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_DOUBLE_EQ(config->ReconnectInterval(), 5000);
+    EXPECT_EQ(config->RPCTimeout(), 30000);
+    EXPECT_EQ(config->ConnectionTimeout(), 25000);
+    EXPECT_EQ(config->PingTimeout(), 4000);
+    EXPECT_EQ(config->HttpTimeout(), 30000);
+    EXPECT_EQ(config->BackgroundLifetime(), 10000);
+    EXPECT_EQ(config->WebPurchasesUrl(), DefaultConfig::DEFAULT_WEB_PURCHASES_URL);
+    for (const char* key : {"interval_reconnect", "timeout_rpc", "timeout_connection",
+                            "timeout_ping", "timeout_http", "timeout_background", "url_shop"})
+        EXPECT_NE(log.find(key), std::string::npos) << key << "\n" << log;
+
+    // The cached text is checked again each time it is applied.
+    ASSERT_TRUE(remote->ParseConfig(SERVED));
+    remote->Download();
+    EXPECT_EQ(config->BackgroundLifetime(), 15000);
+    Settings::Save(RemoteConfig::LAST_REMOTE_CONFIG, wild);
+    remote->Download();
+    EXPECT_EQ(config->BackgroundLifetime(), 10000);
+    EXPECT_TRUE(http.Requests().empty());
+}
+
+TEST_F(RemoteConfigTest, AnUnusableFileIsReportedByAnExcerpt) {
+    const std::string body = "{\"client\": " + std::string(100 * 1024, '[');
+    EXPECT_FALSE(remote->ParseConfig(body));
+    std::string name = analytics->Of("error").back().name;
+    EXPECT_EQ(name.rfind("RemoteConfig parse config error: {\"client\": [[[", 0), 0u);
+    EXPECT_LT(name.size(), 1024u);
+    EXPECT_NE(name.find("(" + std::to_string(body.size()) + " bytes)"), std::string::npos);
+    EXPECT_LT(analytics->Of("error").back().parameters.ToString().size(), 2048u);
 }
 
 TEST_F(RemoteConfigTest, CacheServesSixtyMinutesOnTheClock) {
@@ -205,6 +245,57 @@ TEST_F(RemoteConfigRequestTest, FreshCacheAsksOnlyTheSpecials) {
               (std::vector<std::string>{"specials", "specials_timeout", "specials_clear"}));
     EXPECT_EQ(config->RPCTimeout(), 11000);
     EXPECT_EQ(http.Requests().size(), 1u);
+}
+
+TEST_F(RemoteConfigRequestTest, AskedValuesOutsideTheirRangeAreLoggedAndTakeTheDefault) {
+    // Neither file applies anything here: only the answers to "CFG" reach the configuration.
+    http.Route("/config.json", "not json", "application/json");
+    WriteResource("Default.json", "not json");
+    config->SetReconnectInterval(1111);
+    config->SetRPCTimeout(1111);
+    config->SetConnectionTimeout(1111);
+    config->SetPingTimeout(1111);
+    config->SetHttpTimeout(1111);
+    config->SetBackgroundLifetime(1111);
+    config->SpecialsTimeout = 1111;
+    values = {{"interval_reconnect", "-1"},
+              {"timeout_rpc", "0"},
+              {"timeout_connection", "1e12"},
+              {"timeout_ping", "-4000"},
+              {"timeout_http", "9999999999"},
+              {"timeout_background", "-1"},
+              {"url_shop", "\"javascript:alert(1)\""},
+              {"specials", "true"},
+              {"specials_timeout", "-5"},
+              {"specials_clear", "[]"}};
+    testing::internal::CaptureStderr();
+    remote->RequestAppConfigs();
+    bool applied = StepUntil([&] {
+        return config->ReconnectInterval() == 5000 && config->RPCTimeout() == 30000 &&
+               config->ConnectionTimeout() == 25000 && config->PingTimeout() == 4000 &&
+               config->HttpTimeout() == 30000 && config->BackgroundLifetime() == 10000 &&
+               config->SpecialsTimeout == 720 && config->SpecialsState;
+    });
+    std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(applied) << config->BackgroundLifetime() << "\n" << log;
+    EXPECT_EQ(config->WebPurchasesUrl(), DefaultConfig::DEFAULT_WEB_PURCHASES_URL);
+    EXPECT_NE(log.find("timeout_background"), std::string::npos) << log;
+    EXPECT_NE(log.find("specials_timeout"), std::string::npos) << log;
+}
+
+TEST_F(RemoteConfigRequestTest, ARefusalWithABigFieldIsReportedByAnExcerpt) {
+    const std::string big = "\"" + std::string(100 * 1024, 'f') + "\"";
+    lobby.Respond("CFG", [&big](const LineServer::Request& r) {
+        return std::vector<std::string>{LineServer::ErrorLine(r, "A", {big})};
+    });
+    remote->Request("our_games", {}, true);
+    ASSERT_TRUE(StepUntil([&] { return analytics->Of("error").size() == 2; }));
+    for (const auto& record : analytics->Of("error")) {
+        EXPECT_LT(record.name.size() + record.parameters.ToString().size(), 2048u)
+            << record.name.substr(0, 80);
+    }
+    EXPECT_EQ(analytics->Of("error")[0].name.rfind("Client remote config access denied: [\"A\"", 0),
+              0u);
 }
 
 TEST_F(RemoteConfigRequestTest, RefusalIsLoggedAndOnlyALoudRequestShowsIt) {

@@ -347,6 +347,125 @@ TEST_F(UserTest, CatalogueIsLoadedFromTheCachedFile) {
     EXPECT_EQ(Errors().back().rfind("User service parse achievements json: ", 0), 0u);
 }
 
+TEST_F(UserTest, PushesStoreOnlyValuesOfTheirFieldsType) {
+    SignIn(77);
+    Push("Ur", Json::Parse(R"(["R-77"])"));
+    Push("A", Json::Parse("[10, 250]"));
+    Push("ASL", Json::Parse(R"([[{"g": 30, "id": 305}]])"));
+    struct Case {
+        const char* code;
+        const char* data;
+    };
+    const Case wrong[] = {
+        {"Ur", R"([{"x": 1}])"},
+        {"Ur", "[[1]]"},
+        {"Ur", "[17]"},
+        {"A", R"([10, {"n": 1}])"},
+        {"A", R"([0, "1200"])"},
+        {"A", "[10, 2.5]"},
+        {"ASL", "[5]"},
+        {"ASL", R"([[{"g": "x", "id": 1}]])"},
+        {"ASL", R"([[{"g": 2}]])"},
+        {"ASL", "[[7]]"},
+    };
+    for (const Case& c : wrong)
+        Push(c.code, Json::Parse(c.data));
+    EXPECT_EQ(user->Data()["ri"].ToString(), R"("R-77")");
+    EXPECT_EQ(user->Data()["g"].ToString(), "250");
+    EXPECT_FALSE(user->Data().Has("p"));
+    EXPECT_EQ(user->Data()["sl"].ToString(), R"([{"g":30,"id":305}])");
+    EXPECT_EQ(analytics->Of("error").size(), std::size(wrong));
+
+    // What the login reads works on the stored profile of the next start.
+    Restart();
+    EXPECT_EQ(user->RID(), "R-77");
+    EXPECT_EQ(user->Gems(), 250);
+    EXPECT_EQ(user->Bone(), 305);
+}
+
+TEST_F(UserTest, AStoredFieldOfTheWrongTypeReadsItsDefault) {
+    RestartWithStoredProfile(
+        R"({"id": 9, "ri": {"x": 1}, "n": ["Bo"], "a": 5, "f": "x", "r": 3000000000,
+            "b": "y", "t": 1.5, "p": {}, "g": [], "nm": "many", "nr": "x", "sl": {"g": 2},
+            "cl": 5, "al": "x", "ach": {}, "sach": 1})");
+    EXPECT_EQ(user->ID(), 9);
+    EXPECT_EQ(user->RID(), "unknown");
+    EXPECT_EQ(user->Name(), "unknown");
+    EXPECT_FALSE(user->Avatar());
+    EXPECT_EQ(user->Frame(), 400);
+    EXPECT_EQ(user->Rating(), 0);
+    EXPECT_EQ(user->Points(), 0);
+    EXPECT_EQ(user->Gems(), 0);
+    EXPECT_EQ(user->NewMessages(), 0);
+    EXPECT_FALSE(user->IsNews());
+    EXPECT_EQ(user->Smileys(), 500);
+    EXPECT_TRUE(user->ContactsList().Empty());
+    EXPECT_TRUE(user->AssetsList().Empty());
+    EXPECT_TRUE(user->AchievementsList().Empty());
+    EXPECT_FALSE(user->CheckAchievementShowed(1, 0));
+    for (const char* key : {"ri", "n", "a", "f", "r", "b", "t", "p", "g", "nm", "nr"})
+        EXPECT_FALSE(user->Data().Has(key)) << key;
+
+    // An id that is no integer is no account; good fields of the same profile stay.
+    RestartWithStoredProfile(
+        R"({"id": "seven", "n": "Bo", "a": null, "sl": [{"g": 2, "id": 501}]})");
+    EXPECT_EQ(user->ID(), -1);
+    EXPECT_EQ(user->Name(), "Bo");
+    EXPECT_FALSE(user->Avatar());
+    EXPECT_EQ(user->Smileys(), 501);
+}
+
+TEST_F(UserTest, OwnPublicInfoOfTheWrongTypeIsNotCopied) {
+    SignIn(77);
+    Json good = Json::Parse(R"({"n": "Me", "a": "pic", "r": 40, "f": 402, "b": 301, "t": 601})");
+    Signals::Send<IUserInfo>([&](IUserInfo& s) { s.UserInfo(77, good); });
+    Json bad = Json::Parse(R"({"n": {"x": 1}, "a": [1], "r": "top", "f": {}, "b": "x", "t": []})");
+    Signals::Send<IUserInfo>([&](IUserInfo& s) { s.UserInfo(77, bad); });
+    EXPECT_EQ(user->Name(), "Me");
+    EXPECT_EQ(user->Avatar(), "pic");
+    EXPECT_EQ(user->Rating(), 40);
+    EXPECT_EQ(user->Frame(), 402);
+    EXPECT_EQ(user->Data()["b"].AsInt(), 300);
+    EXPECT_EQ(user->Data()["t"].AsInt(), 600);
+}
+
+TEST_F(UserTest, ContactPushesWithANameReadTheUnreadCountAsZero) {
+    caches->SetUserInfo(42, Json::Object({{"n", "Alma"}}));
+    Push("CA", Json::Parse(R"([42, 2, "Alma"])"));
+    Json list = user->ContactsList();
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(list[0]["n"].ToString(), "0");
+    EXPECT_EQ(list[0]["t"].AsInt(), 2);
+    Push("CU", Json::Parse("[42, 2, 6]"));
+    EXPECT_EQ(list[0]["n"].ToString(), "6");
+    for (const char* third : {R"("Alma")", "2.5", "null", "[1]", "9999999999"}) {
+        Push("CU", Json::Parse(std::string("[42, 3, ") + third + "]"));
+        EXPECT_EQ(list[0]["n"].ToString(), "0") << third;
+        EXPECT_EQ(list[0]["t"].AsInt(), 3) << third;
+    }
+    EXPECT_EQ(frontend->Of("success").size(), 1u);
+    EXPECT_TRUE(analytics->Of("error").empty());
+}
+
+TEST_F(UserTest, AchievementCountsWithoutAMagnitudeAreRefused) {
+    Push("Ac", Json::Parse("[7, -9223372036854775808, 0]"));
+    Push("Ac", Json::Parse("[7, 3, -9223372036854775808]"));
+    EXPECT_TRUE(user->AchievementsList().Empty());
+    EXPECT_EQ(analytics->Of("error").size(), 2u);
+    Push("Ac", Json::Parse("[7, -9223372036854775807, 1]"));
+    EXPECT_EQ(user->AchievementsList()[0]["count"].ToString(), "9223372036854775807");
+}
+
+TEST_F(UserTest, ABrokenCatalogueIsReportedByAnExcerpt) {
+    std::filesystem::create_directories(CacheDir());
+    std::ofstream(CacheDir() / "Achievements.json") << "{" << std::string(100 * 1024, 'q');
+    user->LoadAchievements();
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_EQ(Errors().back().rfind("User service parse achievements json: {qqq", 0), 0u);
+    EXPECT_LT(Errors().back().size(), 1024u);
+    EXPECT_NE(Errors().back().find("(102401 bytes)"), std::string::npos);
+}
+
 TEST_F(UserTest, ProfilePopupForAnyPlayer) {
     Json result;
     User::GetInfo(42, [&](Json r) { result = r; });

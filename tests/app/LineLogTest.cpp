@@ -76,6 +76,37 @@ TEST(LineLog, RepliesAreMatchedPerConnection) {
     EXPECT_EQ(log.Mask("user", D::RECEIVED, "1\t5\t\"c\""), "1\t5\t\"c\"");
 }
 
+TEST(LineLog, OutsizedFieldsAreShownAsMaskedExcerpts) {
+    LineLog log([](const std::string&) {});
+    const std::string body(100 * 1024, 'q');
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string starts;  // what the shown line begins with
+    };
+    const std::vector<Case> cases = {
+        {"a field that is not JSON", "X\t\"" + body + "\tnot json", "X\t\"qqq"},
+        {"a JSON field", "Ur\t{\"pwd\":\"x\",\"n\":\"" + body + "\"}",
+         "Ur\t{\"pwd\":\"***\",\"n\":\"qqq"},
+        {"an error code", "-3\t" + body, "-3\tqqq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string shown = log.Mask("user", D::RECEIVED, c.line);
+        EXPECT_EQ(shown.rfind(c.starts, 0), 0u) << shown.substr(0, 40);
+        EXPECT_LT(shown.size(), 2048u);
+        EXPECT_NE(shown.find(" bytes)"), std::string::npos);
+    }
+}
+
+TEST(LineLog, AnErrorHeadOfTheLowestIdMatchesNoRequest) {
+    LineLog log([](const std::string&) {});
+    log.Mask("user", D::SENT, "RG.1\t\"t\"");
+    // Its magnitude does not fit an id: no request is looked for.
+    EXPECT_EQ(log.Mask("user", D::RECEIVED, "-2147483648\tXX\t\"c\""), "-2147483648\tXX\t\"c\"");
+    EXPECT_EQ(log.Mask("user", D::RECEIVED, "1\t5\t\"c\""), "1\t5\t\"***\"");
+}
+
 // The transport hands every line to its observer, in both directions, LF removed.
 TEST(LineLog, TheTransportObserverSeesLinesBothWays) {
     LineServer server;

@@ -83,6 +83,63 @@ TEST_F(PreferencesTest, ChangesAreSavedWhenTheEngineShutsDown) {
     EXPECT_EQ(eng().preferences().GetString("last_server"), "a");
 }
 
+TEST_F(PreferencesTest, SavesOfOneFrameReachTheDiskOnceWhenTheFrameEnds) {
+    Preferences& p = eng().preferences();
+    // Between frames a save is written at once.
+    p.SetString("before", "x");
+    p.Save();
+    EXPECT_NE(ReadRaw(PrefsFile()).find("before"), std::string::npos);
+
+    // A burst of pushes drained at the end of the frame, each saving four flags, and an object
+    // that saves when the frame destroys it.
+    GameObject* saver = GameObject::Create("Saver");
+    saver->AddComponent<enginetest::Recorder>(&log, "saver")->onDestroy = [&p] {
+        p.SetInt("destroyed", 1);
+        p.Save();
+    };
+    std::string duringFrame;
+    int hook = eng().AddFrameHook(FramePhase::EndOfFrame, [&](float) {
+        for (int push = 0; push < 100; ++push)
+            for (int flag = 0; flag < 4; ++flag) {
+                p.SetInt("flag_" + std::to_string(flag), push);
+                p.Save();
+            }
+        duringFrame = ReadRaw(PrefsFile());
+        Destroy(saver);
+    });
+    Step();
+    eng().RemoveFrameHook(hook);
+    EXPECT_EQ(duringFrame.find("flag_"), std::string::npos) << "written before the frame ended";
+    auto stored = nlohmann::json::parse(ReadRaw(PrefsFile()));
+    EXPECT_EQ(stored["flag_0"], 99);
+    EXPECT_EQ(stored["flag_3"], 99);
+    EXPECT_EQ(stored["destroyed"], 1);
+    EXPECT_EQ(stored["before"], "x");
+}
+
+TEST_F(PreferencesTest, AFrameThatCannotSaveReportsItAndTheValuesStay) {
+    Preferences& p = eng().preferences();
+    fs::create_directories(dir / "data");
+    // A folder where the temporary file should go makes every write fail.
+    fs::create_directories(PrefsFile().string() + ".tmp");
+    eng().AddFrameHook(FramePhase::EndOfFrame, [&](float) {
+        if (!p.HasKey("k")) {
+            p.SetString("k", "v");
+            p.Save();
+        }
+    });
+    Step();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot create"), std::string::npos) << errors[0];
+    errors.clear();
+    EXPECT_EQ(p.GetString("k"), "v");
+    fs::remove(PrefsFile().string() + ".tmp");
+    Step();
+    EXPECT_TRUE(errors.empty());
+    RestartEngine();
+    EXPECT_EQ(eng().preferences().GetString("k"), "v");
+}
+
 TEST_F(PreferencesTest, StrayOrTruncatedTempFileNeverReplacesTheOldFile) {
     eng().preferences().SetString("k", "old");
     eng().preferences().Save();

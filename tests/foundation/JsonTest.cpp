@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 TEST(Json, HandlesShareOneNodeAndCloneCopiesDeeply) {
     Json profile = Json::Object({{"id", 7}, {"items", Json::Array({1, 2})}});
     Json alias = profile;
@@ -50,8 +54,8 @@ TEST(Json, ScalarConversions) {
         const char* asString;
     };
     const Case cases[] = {
-        {"5", 5, true, "5"},       {"\"12\"", 12, true, "12"}, {"true", 1, true, "true"},
-        {"0", 0, false, "0"},      {"2.0", 2, true, "2"},      {"\"0\"", 0, false, "0"},
+        {"5", 5, true, "5"},  {"\"12\"", 12, true, "12"}, {"true", 1, true, "true"},
+        {"0", 0, false, "0"}, {"2.0", 2, true, "2"},      {"\"0\"", 0, false, "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -90,4 +94,79 @@ TEST(Json, DepthAndSizeLimitsAreEnforced) {
     EXPECT_THROW(Json::Parse(deep), JsonParseError);
     EXPECT_NO_THROW(Json::Parse(deep, {.MaxDepth = 256}));
     EXPECT_THROW(Json::Parse("[1,2,3]", {.MaxDepth = 8, .MaxSize = 4}), JsonParseError);
+}
+
+TEST(Json, LargeObjectsKeepInsertionOrderThroughRemovalAndReinsertion) {
+    // Past a few dozen members objects are indexed; order and lookups must not change.
+    for (int count : {10, 40, 2000}) {
+        SCOPED_TRACE(count);
+        Json o = Json::Object();
+        std::vector<std::string> expected;
+        for (int i = 0; i < count; ++i) {
+            o.Set("k" + std::to_string(i), i);
+            expected.push_back("k" + std::to_string(i));
+        }
+        o.Set("k0", -1);  // replaced in place
+        EXPECT_EQ(o["k0"].AsInt(), -1);
+        EXPECT_TRUE(o.Remove("k1"));
+        EXPECT_FALSE(o.Remove("k1"));
+        EXPECT_TRUE(o.Remove("k" + std::to_string(count - 1)));
+        o.Set("k1", 1);  // back at the end
+        expected.erase(expected.begin() + 1);
+        expected.pop_back();
+        expected.push_back("k1");
+        EXPECT_EQ(o.Keys(), expected);
+        for (int i = 2; i < count - 1; ++i)
+            ASSERT_EQ(o["k" + std::to_string(i)].AsInt(), i) << i;
+        EXPECT_EQ(o["k1"].AsInt(), 1);
+        EXPECT_FALSE(o.Has("k" + std::to_string(count - 1)));
+        EXPECT_TRUE(o.Find("missing").IsAbsent());
+        EXPECT_THROW(o["missing"], JsonError);
+
+        Json copy = o.Clone();
+        EXPECT_TRUE(copy.Equals(o));
+        copy.Set("extra", 1);
+        copy.Remove("k2");
+        EXPECT_FALSE(o.Has("extra"));
+        EXPECT_TRUE(o.Has("k2"));
+        EXPECT_TRUE(copy.Has("k3"));
+
+        Json reparsed = Json::Parse(o.ToString());
+        EXPECT_EQ(reparsed.Keys(), expected);
+        EXPECT_TRUE(reparsed.Equals(o));
+
+        o.Clear();
+        EXPECT_TRUE(o.Empty());
+        EXPECT_FALSE(o.Has("k2"));
+        o.Set("k2", 2);
+        EXPECT_EQ(o.Keys(), std::vector<std::string>{"k2"});
+    }
+}
+
+TEST(Json, ARepeatedKeyInALargeTextKeepsItsFirstPlace) {
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k5\":\"last\"}";
+    Json o = Json::Parse(text);
+    EXPECT_EQ(o.Size(), 100u);
+    EXPECT_EQ(o.Keys()[5], "k5");
+    EXPECT_EQ(o["k5"].AsString(), "last");
+}
+
+TEST(Json, ErrorTextsCarryOnlyAnExcerptOfTheValue) {
+    const std::string body(100 * 1024, 'z');
+    std::vector<std::function<void()>> failures = {
+        [&] { Json::Parse("\"" + body); }, [&] { Json::Parse("[\"" + body + "\" x]"); },
+        [&] { Json(body).AsInt64(); },     [&] { Json(body).AsDouble(); },
+        [&] { Json::Object()[body]; },
+    };
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        try {
+            failures[i]();
+            ADD_FAILURE() << "no error from case " << i;
+        } catch (const JsonError& e) {
+            EXPECT_LT(std::string(e.what()).size(), 2048u) << "case " << i;
+        }
+    }
 }

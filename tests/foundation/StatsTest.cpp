@@ -128,6 +128,69 @@ TEST_F(StatsTest, SecretsAreMaskedInEveryText) {
     }
 }
 
+TEST_F(StatsTest, LongOutsideTextIsMaskedInOnePass) {
+    // Server texts of many kilobytes reach the masking from many places.
+    const std::string body(200 * 1024, 'x');
+    const std::string quotes(100 * 1024, '"');
+    const std::string escapes(100 * 1024, '\\');
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"a long secret string", R"({"pwd":")" + body + R"("})", R"({"pwd":"***"})"},
+        {"a long plain string", R"({"n":")" + body + R"("})", R"({"n":")" + body + R"("})"},
+        {"a long unterminated secret", R"({"token":")" + body, R"({"token":"***")"},
+        {"a run of quotes", quotes, quotes},
+        {"a run of escapes", R"({"pwd":")" + escapes, R"({"pwd":"***")"},
+        {"a long query value", "token=" + body + "&id=1", "token=***&id=1"},
+        {"a long query name", body + "=1", body + "=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Stats::MaskSecrets(c.in), c.out);
+    }
+}
+
+TEST_F(StatsTest, SecretsInsideNestedTextsAreMasked) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {R"({"user":{"pwd":"x","id":1}})", R"({"user":{"pwd":"***","id":1}})"},
+        {R"({"list":[{"Token":"t"}]})", R"({"list":[{"Token":"***"}]})"},
+        {R"({"token":{"a":"b","c":[1,"}"]},"n":2})", R"({"token":"***","n":2})"},
+        {R"({"cookie":[1,2)", R"({"cookie":"***")"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Stats::MaskSecrets(c.in), c.out) << c.in;
+}
+
+TEST_F(StatsTest, ReportsCarryOnlyAnExcerptOfOutsideText) {
+    const std::string body(100 * 1024, 'b');
+    stats->LogException("parse error: " + body, std::runtime_error("at " + body));
+    stats->LogEvent("Client", "Auth fail", body, 0);
+    ASSERT_EQ(analytics->records.size(), 2u);
+    for (const auto& r : analytics->records) {
+        std::string text = r.name + r.parameters.ToString();
+        EXPECT_LT(text.size(), 12u * 1024) << r.kind;
+        EXPECT_NE(text.find(" bytes)"), std::string::npos) << r.kind;
+    }
+
+    // An excerpt is cut at a character boundary and names the whole length.
+    std::string wide;
+    for (int i = 0; i < 400; ++i)
+        wide += "\xC3\xA9";
+    std::string excerpt = Excerpt(wide);
+    EXPECT_EQ(excerpt.find("..."), 512u);
+    EXPECT_NE(excerpt.find("(800 bytes)"), std::string::npos) << excerpt;
+    EXPECT_EQ(Excerpt("short"), "short");
+    std::string odd = "a" + wide;
+    EXPECT_EQ(Excerpt(odd).find("..."), 511u);
+}
+
 TEST_F(StatsTest, AskTrackingStoresTheFlagAndLogsOnce) {
     testing::internal::CaptureStdout();
     stats->AskTracking();
