@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "account/Client.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
