@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/EmojiHelper.h"
 #include "foundation/Json.h"
 #include "foundation/Logger.h"
 #include "foundation/Stats.h"
@@ -215,6 +216,8 @@ App::~App() {
 
 void App::Start() {
     engine::Engine& engine = *_engine;
+    // Its table is built in the background while the splash runs, ready for the first notice.
+    engine::Services::Get<EmojiSequences>();
 
     native::DesktopOptions desktop;
     desktop.signInToken = _options.SignInToken;
