@@ -4,7 +4,9 @@
 // The start-up waits on purpose: the splash logo fades in for 0.3 s after a delay of 0.3 s, and
 // the connection starts when the fade is done; the main screen then slides in for 0.25 s. The
 // figure that matters is "excess_ms": the time to the main screen beyond the 0.6 s the splash
-// waits. "exit_ms" is the time from there until the process has quit and been reaped.
+// waits (the slide's 0.25 s comes on top of both, so it is left out of both). "exit_ms" is the
+// time from there until the process has quit and been reaped. Read the median row: every
+// repetition is one launch.
 //
 // The client's script taps "Main" as soon as it is active (the driver logs the tap) and quits;
 // the time is taken when that log line arrives on the pipe.
@@ -77,9 +79,9 @@ struct Peers {
             .ToString();
     }
 
-    // A fresh data folder with the account stored, as a returning player's device has it.
-    std::string StoreAccount(int run) const {
-        std::filesystem::path data = dir / ("data" + std::to_string(run));
+    // A data folder with the account stored, as a returning player's device has it.
+    std::string StoreAccount() const {
+        std::filesystem::path data = dir / "data";
         engine::EngineOptions options;
         options.dataDir = data.string();
         options.cacheDir = (data / "cache").string();
@@ -150,33 +152,36 @@ Run Launch(const Peers& peers, const std::string& data) {
     return run;
 }
 
-void BM_StartUpToMain(benchmark::State& state) {
+// One set of peers and one data folder for every repetition; the first launch, not timed, leaves
+// the folder as any earlier run of the client would.
+struct Device {
     Peers peers;
-    int index = 0;
-    double excess = 0;
-    double exit = 0;
+    std::string data = peers.StoreAccount();
+    Run warmUp = Launch(peers, data);
+};
+
+void BM_StartUpToMain(benchmark::State& state) {
+    static Device device;
+    if (device.warmUp.Status != 0 || device.warmUp.MainSeconds < 0) {
+        state.SkipWithError("the client did not reach the main screen");
+        return;
+    }
     for (auto _ : state) {
-        state.PauseTiming();
-        std::string data = peers.StoreAccount(index++);
-        state.ResumeTiming();
-        Run run = Launch(peers, data);
+        Run run = Launch(device.peers, device.data);
         if (run.Status != 0 || run.MainSeconds < 0) {
             state.SkipWithError("the client did not reach the main screen");
             break;
         }
         state.SetIterationTime(run.MainSeconds);
-        excess += run.MainSeconds - SPLASH_WAIT;
-        exit += run.ExitSeconds - run.MainSeconds;
+        state.counters["excess_ms"] = 1000 * (run.MainSeconds - SPLASH_WAIT);
+        state.counters["exit_ms"] = 1000 * (run.ExitSeconds - run.MainSeconds);
     }
-    const double runs = static_cast<double>(index);
-    state.counters["excess_ms"] = 1000 * excess / runs;
-    state.counters["exit_ms"] = 1000 * exit / runs;
 }
 BENCHMARK(BM_StartUpToMain)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(9)
+    ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
