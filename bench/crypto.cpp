@@ -1,6 +1,7 @@
-// Cost of the pass-phrase tokens and of the wide-block cipher under them, next to OpenSSL's AES in
-// CBC on the same bytes (our byte-wise cipher has no table or hardware speed-ups). A token's cost
-// is mostly the 1000 rounds of key derivation, not the cipher.
+// Cost of the pass-phrase tokens and of the wide-block cipher under them, both ways, next to
+// OpenSSL's AES in CBC on the same bytes (our byte-wise cipher has no hardware speed-ups).
+// Decryption should cost about what encryption does. A token's cost is mostly the 1000 rounds of
+// key derivation, not the cipher.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
