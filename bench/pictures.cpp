@@ -4,6 +4,7 @@
 // so it counts the decoder's and the encoder's buffers too.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -54,7 +55,12 @@ const UtilsPictures::Bytes& Photo() {
 
 template <class Work>
 void Measure(benchmark::State& state, Work work) {
+    // Large blocks always come from and go back to the system, so the resident size follows
+    // what is live (glibc would otherwise raise the threshold and keep freed blocks).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
     const UtilsPictures::Bytes& photo = Photo();
+    malloc_trim(0);
     ResetPeak();
     const long before = StatusKb("VmRSS");
     for (auto _ : state) {

@@ -157,33 +157,40 @@ Rgb Scale(const Rgb& source, int x, int y, int width, int height, int toWidth, i
 
 // The picture turned turns quarter turns clockwise (0 to 3): with rows from the top, a quarter
 // turn takes result (x, y) from source (y, H - 1 - x), so the top row becomes the right column.
+// Every turn reads the source along straight lines: a start pixel and a step per column and row.
 Rgb Turn(const Rgb& source, int turns) {
-    const int w = source.Width;
-    const int h = source.Height;
+    const std::ptrdiff_t w = source.Width;
+    const std::ptrdiff_t h = source.Height;
+    std::ptrdiff_t start = 0;
+    std::ptrdiff_t columnStep = 1;
+    std::ptrdiff_t rowStep = w;
+    switch (turns) {
+        case 1:
+            start = (h - 1) * w;
+            columnStep = -w;
+            rowStep = 1;
+            break;
+        case 2:
+            start = (h - 1) * w + w - 1;
+            columnStep = -1;
+            rowStep = -w;
+            break;
+        case 3:
+            start = w - 1;
+            columnStep = w;
+            rowStep = -1;
+            break;
+        default:
+            break;
+    }
     const bool quarter = turns % 2 == 1;
-    Rgb result(quarter ? h : w, quarter ? w : h);
+    Rgb result(quarter ? source.Height : source.Width, quarter ? source.Width : source.Height);
+    const std::uint8_t* from = source.Pixels.get();
     for (int y = 0; y < result.Height; ++y) {
         std::uint8_t* out = result.Row(y);
-        for (int x = 0; x < result.Width; ++x, out += 3) {
-            int fromX = x;
-            int fromY = y;
-            switch (turns) {
-                case 1:
-                    fromX = y;
-                    fromY = h - 1 - x;
-                    break;
-                case 2:
-                    fromX = w - 1 - x;
-                    fromY = h - 1 - y;
-                    break;
-                case 3:
-                    fromX = w - 1 - y;
-                    fromY = x;
-                    break;
-                default:
-                    break;
-            }
-            const std::uint8_t* in = source.Row(fromY) + static_cast<std::size_t>(fromX) * 3;
+        std::ptrdiff_t at = start + y * rowStep;
+        for (int x = 0; x < result.Width; ++x, out += 3, at += columnStep) {
+            const std::uint8_t* in = from + at * 3;
             out[0] = in[0];
             out[1] = in[1];
             out[2] = in[2];
