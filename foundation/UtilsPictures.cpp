@@ -137,19 +137,47 @@ UtilsPictures::Bytes EncodeRgb(const Rgb& picture) {
     return EncodeRgb(picture.Pixels.get(), picture.Width, picture.Height);
 }
 
+// Half the size, each pixel the rounded mean of a 2 x 2 block. Both sides must be even, so the
+// blocks cover the source exactly and the geometry is unchanged.
+Rgb Halve(const std::uint8_t* from, int width, int height, std::ptrdiff_t stride) {
+    Rgb half(width / 2, height / 2);
+    for (int y = 0; y < half.Height; ++y) {
+        const std::uint8_t* top = from + 2 * y * stride;
+        const std::uint8_t* bottom = top + stride;
+        std::uint8_t* out = half.Row(y);
+        for (int x = 0; x < half.Width; ++x, top += 6, bottom += 6, out += 3) {
+            for (int c = 0; c < 3; ++c) {
+                out[c] = static_cast<std::uint8_t>(
+                    (top[c] + top[c + 3] + bottom[c] + bottom[c + 3] + 2) >> 2);
+            }
+        }
+    }
+    return half;
+}
+
 // The block of width x height pixels whose top-left pixel is (x, y) (top row first), scaled to
 // toWidth x toHeight with the tent filter: bilinear when enlarging, an average over the covered
-// pixels when shrinking, so fine detail does not alias.
+// pixels when shrinking, so fine detail does not alias. A photo shrunk to half or less is halved
+// first, which spares the filter most of its work at nearly the same result.
 Rgb Scale(const Rgb& source, int x, int y, int width, int height, int toWidth, int toHeight) {
     if (toWidth < 1 || toHeight < 1) {
         throw std::invalid_argument("picture: scaled size must be at least one pixel");
     }
-    Rgb result(toWidth, toHeight);
     const std::uint8_t* from = source.Row(y) + static_cast<std::size_t>(x) * 3;
-    if (!stbir_resize_uint8_generic(from, width, height, source.Width * 3, result.Pixels.get(),
-                                    toWidth, toHeight, 0, 3, STBIR_ALPHA_CHANNEL_NONE, 0,
-                                    STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
-                                    STBIR_COLORSPACE_LINEAR, nullptr)) {
+    std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(source.Width) * 3;
+    Rgb halved;
+    while (width % 2 == 0 && height % 2 == 0 && toWidth * 2 <= width && toHeight * 2 <= height) {
+        halved = Halve(from, width, height, stride);
+        from = halved.Pixels.get();
+        width = halved.Width;
+        height = halved.Height;
+        stride = static_cast<std::ptrdiff_t>(width) * 3;
+    }
+    Rgb result(toWidth, toHeight);
+    if (!stbir_resize_uint8_generic(from, width, height, static_cast<int>(stride),
+                                    result.Pixels.get(), toWidth, toHeight, 0, 3,
+                                    STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
+                                    STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr)) {
         throw std::runtime_error("picture: scaling failed");
     }
     return result;

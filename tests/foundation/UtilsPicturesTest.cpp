@@ -572,6 +572,7 @@ TEST(UtilsPictures, SquaresMatchTheTextureOperations) {
         {400, 300, 288},  // shrunk from the centred 300 x 300
         {301, 420, 128},  // an odd margin: the cut's start is floored
         {400, 300, 350},  // the centred square enlarged
+        {640, 480, 200},  // shrunk to less than half
     };
     for (const auto& c : cases) {
         Bytes photo = SmoothPhoto(c.w, c.h);
