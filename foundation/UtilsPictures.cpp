@@ -57,12 +57,16 @@ const Texture& Checked(const TexturePtr& texture) {
 // The operations on encoded pictures work on 8-bit RGB rows, top row first, as the codecs hand
 // them over: a 4000 x 3000 photo is 36 MB this way against 192 MB as a Texture. Alpha is left
 // out: the JPEG result has none.
+// The codecs allocate with malloc (their default), and so does Rgb, so one deleter frees both.
+void FreePixels(void* pixels) {
+    stbi_image_free(pixels);
+}
 using StbPixels = std::unique_ptr<stbi_uc, void (*)(void*)>;
 
 struct Rgb {
     int Width = 0;
     int Height = 0;
-    StbPixels Pixels{nullptr, std::free};  // the codecs' buffers are freed with free() too
+    StbPixels Pixels{nullptr, FreePixels};
 
     Rgb() = default;
     Rgb(int width, int height) : Width(width), Height(height) {
@@ -102,7 +106,7 @@ StbPixels Decode(const UtilsPictures::Bytes& data, int channels, int& w, int& h)
     int decodedW = 0;
     int decodedH = 0;
     StbPixels pixels(stbi_load_from_memory(bytes, length, &decodedW, &decodedH, &found, channels),
-                     stbi_image_free);
+                     FreePixels);
     if (!pixels) {
         const char* reason = stbi_failure_reason();
         throw PictureError(std::string("picture: cannot decode (") + (reason ? reason : "unknown") +
