@@ -430,8 +430,8 @@ UtilsPictures::Bytes UtilsPictures::PrepareSquare(const Bytes& data, float side)
 
 UtilsPictures::Bytes UtilsPictures::PrepareForChat(const Bytes& data, int rotate,
                                                    const DefaultConfig& config) {
-    // The turns are done on the decoded pixels, once, instead of through Rotate's JPEG round
-    // trips: the same picture without three extra generations of JPEG loss.
+    // The turns are done on the decoded pixels instead of through a JPEG round trip per turn as
+    // Rotate does: the same picture, decoded and encoded once, without the extra JPEG losses.
     const int turns = rotate > 0 ? (rotate / 90) % 4 : 0;
     Rgb picture = DecodeRgb(data);
     const bool quarter = turns % 2 == 1;
@@ -445,8 +445,8 @@ UtilsPictures::Bytes UtilsPictures::PrepareForChat(const Bytes& data, int rotate
     const float width = std::floor(a * w);
     const float height = std::floor(a * h);
     if (width != w || height != h) {
-        // Shrunk before it is turned, which moves fewer pixels; the filter is symmetric, so the
-        // order does not change the result.
+        // Shrunk before it is turned, which moves fewer pixels; the halving and the filter treat
+        // both directions and both ends alike, so the order does not change the result.
         const int toWidth = static_cast<int>(quarter ? height : width);
         const int toHeight = static_cast<int>(quarter ? width : height);
         picture = Scale(picture, 0, 0, picture.Width, picture.Height, toWidth, toHeight);
