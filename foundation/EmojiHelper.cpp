@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/Engine.h"
@@ -87,9 +88,12 @@ private:
 void EmojiSequences::OnServiceCreate() {
     engine::DontDestroyOnLoad(gameObject());
     // The job touches ICU only, never the tree.
-    _job = std::async(std::launch::async, [] {
-               return Built{Build(), std::this_thread::get_id()};
-           }).share();
+    auto job = [] { return Built{Build(), std::this_thread::get_id()}; };
+    try {
+        _job = std::async(std::launch::async, job).share();
+    } catch (const std::system_error&) {
+        _job = std::async(std::launch::deferred, job).share();  // no thread: the first use builds
+    }
 }
 
 void EmojiSequences::OnServiceDestroy() {

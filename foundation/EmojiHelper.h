@@ -35,7 +35,7 @@ public:
 
     // The table; blocks until the job is done. Rethrows what the job threw.
     std::shared_ptr<const EmojiSequenceTrie> Table() const;
-    // Whether the job is done (true without waiting).
+    // Whether the job is done, without waiting for it.
     bool IsReady() const;
     // The thread that built the table; waits for it like Table().
     std::thread::id BuiltOn() const;
