@@ -15,6 +15,7 @@
 #include "engine/Services.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/sdl/SdlWindow.h"
+#include "foundation/EmojiHelper.h"
 #include "foundation/Json.h"
 #include "foundation/Logger.h"
 #include "foundation/Stats.h"
@@ -211,6 +212,8 @@ App::~App() {
 
 void App::Start() {
     engine::Engine& engine = *_engine;
+    // Its table is built in the background while the splash runs, ready for the first notice.
+    engine::Services::Get<EmojiSequences>();
 
     native::DesktopOptions desktop;
     desktop.signInToken = _options.SignInToken;

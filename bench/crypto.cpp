@@ -1,6 +1,7 @@
-// Cost of the pass-phrase tokens and of the wide-block cipher under them, next to OpenSSL's AES in
-// CBC on the same bytes (our byte-wise cipher has no table or hardware speed-ups). A token's cost
-// is mostly the 1000 rounds of key derivation, not the cipher.
+// Cost of the pass-phrase tokens and of the wide-block cipher under them, both ways, next to
+// OpenSSL's AES in CBC on the same bytes (our byte-wise cipher has no hardware speed-ups).
+// Decryption should cost about what encryption does. A token's cost is mostly the 1000 rounds of
+// key derivation, not the cipher.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -23,6 +24,17 @@ void BM_RijndaelWideBlockCbc(benchmark::State& state) {
 }
 BENCHMARK(BM_RijndaelWideBlockCbc)->Arg(64)->Arg(4096);
 
+void BM_RijndaelWideBlockCbcDecrypt(benchmark::State& state) {
+    Rijndael::Bytes key(32, 7), iv(32, 9), plain(static_cast<std::size_t>(state.range(0)), 'x');
+    Rijndael rijndael(key, 32);
+    Rijndael::Bytes cipher = rijndael.EncryptCbc(iv, plain);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rijndael.DecryptCbc(iv, cipher));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RijndaelWideBlockCbcDecrypt)->Arg(64)->Arg(4096);
+
 void BM_RijndaelNarrowBlockCbc(benchmark::State& state) {
     Rijndael::Bytes key(32, 7), iv(16, 9), plain(static_cast<std::size_t>(state.range(0)), 'x');
     Rijndael rijndael(key, 16);
@@ -32,6 +44,17 @@ void BM_RijndaelNarrowBlockCbc(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RijndaelNarrowBlockCbc)->Arg(4096);
+
+void BM_RijndaelNarrowBlockCbcDecrypt(benchmark::State& state) {
+    Rijndael::Bytes key(32, 7), iv(16, 9), plain(static_cast<std::size_t>(state.range(0)), 'x');
+    Rijndael rijndael(key, 16);
+    Rijndael::Bytes cipher = rijndael.EncryptCbc(iv, plain);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rijndael.DecryptCbc(iv, cipher));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RijndaelNarrowBlockCbcDecrypt)->Arg(4096);
 
 void BM_OpenSslAes256Cbc(benchmark::State& state) {
     std::vector<unsigned char> key(32, 7), iv(16, 9),

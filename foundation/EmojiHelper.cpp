@@ -5,8 +5,10 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/Engine.h"
@@ -15,7 +17,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSystem.h"
 
-// Sections: the sequence trie from ICU's data, matching, names, the lookup table.
+// Sections: the sequence trie from ICU's data, the table service, matching, names, the lookup
+// table.
 
 std::map<std::string, std::string, std::less<>> EmojiHelper::_lookup;
 bool EmojiHelper::_updated = false;
@@ -25,11 +28,13 @@ namespace {
 constexpr UChar32 PRESENTATION_SELECTOR = 0xFE0F;
 constexpr UChar32 ZERO_WIDTH_JOINER = 0x200D;
 
+}  // namespace
+
 // A trie of code-point sequences with the presentation selectors left out, so that a sequence
-// matches with or without them.
-class SequenceTrie {
+// matches with or without them. Immutable once built, so any thread may read it.
+class EmojiSequenceTrie {
 public:
-    SequenceTrie() {
+    EmojiSequenceTrie() {
         _terminal.push_back(false);
         UErrorCode status = U_ZERO_ERROR;
         icu::UnicodeSet set(icu::UnicodeString(u"[:RGI_Emoji:]"), status);
@@ -47,11 +52,6 @@ public:
                 Add({it.getCodepoint()});
             }
         }
-    }
-
-    static const SequenceTrie& Instance() {
-        static const SequenceTrie trie;  // immutable once built
-        return trie;
     }
 
     int Child(int node, UChar32 c) const {
@@ -82,6 +82,42 @@ private:
     std::unordered_map<std::uint64_t, int> _children;
     std::vector<bool> _terminal;
 };
+
+// ---- the table service
+
+void EmojiSequences::OnServiceCreate() {
+    engine::DontDestroyOnLoad(gameObject());
+    // The job touches ICU only, never the tree.
+    auto job = [] { return Built{Build(), std::this_thread::get_id()}; };
+    try {
+        _job = std::async(std::launch::async, job).share();
+    } catch (const std::system_error&) {
+        _job = std::async(std::launch::deferred, job).share();  // no thread: the first use builds
+    }
+}
+
+void EmojiSequences::OnServiceDestroy() {
+    if (_job.valid())
+        _job.wait();  // the job's thread must not outlive the engine that started it
+}
+
+std::shared_ptr<const EmojiSequenceTrie> EmojiSequences::Table() const {
+    return _job.get().Table;
+}
+
+bool EmojiSequences::IsReady() const {
+    return _job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::thread::id EmojiSequences::BuiltOn() const {
+    return _job.get().Thread;
+}
+
+std::shared_ptr<const EmojiSequenceTrie> EmojiSequences::Build() {
+    return std::make_shared<const EmojiSequenceTrie>();
+}
+
+namespace {
 
 // Decodes the code point at offset; malformed bytes read as U+FFFD and advance by one.
 UChar32 Next(std::string_view text, std::size_t& offset) {
@@ -114,7 +150,10 @@ std::string SequenceName(std::string_view sequence) {
 // ---- matching
 
 std::vector<EmojiHelper::Match> EmojiHelper::FindSequences(std::string_view text) {
-    const SequenceTrie& trie = SequenceTrie::Instance();
+    const std::shared_ptr<const EmojiSequenceTrie> table =
+        engine::Engine::HasCurrent() ? engine::Services::Get<EmojiSequences>()->Table()
+                                     : EmojiSequences::Build();
+    const EmojiSequenceTrie& trie = *table;
     std::vector<Match> matches;
     std::size_t start = 0;
     while (start < text.size()) {

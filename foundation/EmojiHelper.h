@@ -8,14 +8,48 @@
 // renderer's sprite sets carries its normalised name; everything else stays as it is.
 
 #include <cstddef>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include "engine/Services.h"
 
 namespace engine {
 class Label;
 }
+
+class EmojiSequenceTrie;
+
+// The table of whole emoji sequences. Building it from ICU's data takes tens of milliseconds, so
+// the service starts a background job for it when it is created (at start-up, long before the
+// first text with emoji is shown) and survives scene loads. A caller that needs the table before
+// the job is done waits for it.
+class EmojiSequences : public engine::Service<EmojiSequences> {
+public:
+    void OnServiceCreate() override;
+    void OnServiceDestroy() override;
+
+    // The table; blocks until the job is done. Rethrows what the job threw.
+    std::shared_ptr<const EmojiSequenceTrie> Table() const;
+    // Whether the job is done, without waiting for it.
+    bool IsReady() const;
+    // The thread that built the table; waits for it like Table().
+    std::thread::id BuiltOn() const;
+
+    // Builds a table on the calling thread.
+    static std::shared_ptr<const EmojiSequenceTrie> Build();
+
+private:
+    struct Built {
+        std::shared_ptr<const EmojiSequenceTrie> Table;
+        std::thread::id Thread;
+    };
+    std::shared_future<Built> _job;
+};
 
 class EmojiHelper {
 public:
@@ -45,7 +79,8 @@ public:
     // Sets the label's text to ParseEmojiSequence(text); on any failure the label keeps its text.
     static void CheckAndParseEmoji(engine::Label& label, const std::string& text);
 
-    // Every whole emoji sequence in text, in order, without overlaps.
+    // Every whole emoji sequence in text, in order, without overlaps. Uses the EmojiSequences
+    // service's table; without a running engine a table is built for the call.
     static std::vector<Match> FindSequences(std::string_view text);
 
 private:

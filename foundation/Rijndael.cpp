@@ -105,14 +105,30 @@ void MixColumns(std::uint8_t* state, int nb) {
     }
 }
 
+// Products by the inverse mix's coefficients, worked out at compile time: the loop of Multiply
+// per byte made decryption several times slower than encryption.
+constexpr Table MultiplyTable(std::uint8_t factor) {
+    Table table{};
+    for (int x = 0; x < 256; ++x) {
+        table[x] = Multiply(static_cast<std::uint8_t>(x), factor);
+    }
+    return table;
+}
+
+constexpr Table MUL_9 = MultiplyTable(9);
+constexpr Table MUL_11 = MultiplyTable(11);
+constexpr Table MUL_13 = MultiplyTable(13);
+constexpr Table MUL_14 = MultiplyTable(14);
+static_assert(MUL_9[0x57] == Multiply(0x57, 9) && MUL_14[0xff] == Multiply(0xff, 14));
+
 void InvMixColumns(std::uint8_t* state, int nb) {
     for (int c = 0; c < nb; ++c) {
         std::uint8_t* col = state + 4 * c;
         std::uint8_t a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-        col[0] = Multiply(a0, 14) ^ Multiply(a1, 11) ^ Multiply(a2, 13) ^ Multiply(a3, 9);
-        col[1] = Multiply(a0, 9) ^ Multiply(a1, 14) ^ Multiply(a2, 11) ^ Multiply(a3, 13);
-        col[2] = Multiply(a0, 13) ^ Multiply(a1, 9) ^ Multiply(a2, 14) ^ Multiply(a3, 11);
-        col[3] = Multiply(a0, 11) ^ Multiply(a1, 13) ^ Multiply(a2, 9) ^ Multiply(a3, 14);
+        col[0] = MUL_14[a0] ^ MUL_11[a1] ^ MUL_13[a2] ^ MUL_9[a3];
+        col[1] = MUL_9[a0] ^ MUL_14[a1] ^ MUL_11[a2] ^ MUL_13[a3];
+        col[2] = MUL_13[a0] ^ MUL_9[a1] ^ MUL_14[a2] ^ MUL_11[a3];
+        col[3] = MUL_11[a0] ^ MUL_13[a1] ^ MUL_9[a2] ^ MUL_14[a3];
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -23,6 +25,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
+
+#define STB_IMAGE_RESIZE_STATIC
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
 
 namespace {
 
@@ -46,6 +52,183 @@ const Texture& Checked(const TexturePtr& texture) {
         throw std::invalid_argument("picture: no texture");
     }
     return *texture;
+}
+
+// The operations on encoded pictures work on 8-bit RGB rows, top row first, as the codecs hand
+// them over: a 4000 x 3000 photo is 36 MB this way against 192 MB as a Texture. Alpha is left
+// out: the JPEG result has none.
+// The codecs allocate with malloc (their default), and so does Rgb, so one deleter frees both.
+void FreePixels(void* pixels) {
+    stbi_image_free(pixels);
+}
+using StbPixels = std::unique_ptr<stbi_uc, void (*)(void*)>;
+
+struct Rgb {
+    int Width = 0;
+    int Height = 0;
+    StbPixels Pixels{nullptr, FreePixels};
+
+    Rgb() = default;
+    Rgb(int width, int height) : Width(width), Height(height) {
+        Pixels.reset(
+            static_cast<stbi_uc*>(std::malloc(static_cast<std::size_t>(width) * height * 3)));
+        if (!Pixels) {
+            throw std::bad_alloc();
+        }
+    }
+    std::uint8_t* Row(int y) { return Pixels.get() + static_cast<std::size_t>(y) * Width * 3; }
+    const std::uint8_t* Row(int y) const {
+        return Pixels.get() + static_cast<std::size_t>(y) * Width * 3;
+    }
+};
+
+// The header alone first: the pixels of an oversized picture are never allocated.
+StbPixels Decode(const UtilsPictures::Bytes& data, int channels, int& w, int& h) {
+    if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX)) {
+        throw PictureError("picture: no data or too much of it");
+    }
+    const auto* bytes = data.data();
+    const int length = static_cast<int>(data.size());
+    int found = 0;
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &found)) {
+        const char* reason = stbi_failure_reason();
+        throw PictureError(std::string("picture: not a readable picture (") +
+                           (reason ? reason : "unknown") + ")");
+    }
+    if (w < 1 || h < 1 || w > UtilsPictures::MAX_PICTURE_SIDE ||
+        h > UtilsPictures::MAX_PICTURE_SIDE ||
+        static_cast<std::int64_t>(w) * h > UtilsPictures::MAX_PICTURE_PIXELS) {
+        throw PictureError("picture: " + std::to_string(w) + " x " + std::to_string(h) +
+                           " is over the limit of " +
+                           std::to_string(UtilsPictures::MAX_PICTURE_SIDE) + " pixels a side and " +
+                           std::to_string(UtilsPictures::MAX_PICTURE_PIXELS) + " pixels");
+    }
+    int decodedW = 0;
+    int decodedH = 0;
+    StbPixels pixels(stbi_load_from_memory(bytes, length, &decodedW, &decodedH, &found, channels),
+                     FreePixels);
+    if (!pixels) {
+        const char* reason = stbi_failure_reason();
+        throw PictureError(std::string("picture: cannot decode (") + (reason ? reason : "unknown") +
+                           ")");
+    }
+    if (decodedW != w || decodedH != h) {
+        throw PictureError("picture: decoded size differs from its header");
+    }
+    return pixels;
+}
+
+Rgb DecodeRgb(const UtilsPictures::Bytes& data) {
+    Rgb picture;
+    picture.Pixels = Decode(data, 3, picture.Width, picture.Height);
+    return picture;
+}
+
+UtilsPictures::Bytes EncodeRgb(const std::uint8_t* rgb, int w, int h) {
+    UtilsPictures::Bytes jpeg;
+    auto append = [](void* context, void* chunk, int size) {
+        auto* target = static_cast<UtilsPictures::Bytes*>(context);
+        auto* begin = static_cast<std::uint8_t*>(chunk);
+        target->insert(target->end(), begin, begin + size);
+    };
+    if (!stbi_write_jpg_to_func(append, &jpeg, w, h, 3, rgb, UtilsPictures::JPEG_QUALITY)) {
+        throw PictureError("picture: JPEG encoding failed");
+    }
+    return jpeg;
+}
+
+UtilsPictures::Bytes EncodeRgb(const Rgb& picture) {
+    return EncodeRgb(picture.Pixels.get(), picture.Width, picture.Height);
+}
+
+// Half the size, each pixel the rounded mean of a 2 x 2 block. Both sides must be even, so the
+// blocks cover the source exactly and the geometry is unchanged.
+Rgb Halve(const std::uint8_t* from, int width, int height, std::ptrdiff_t stride) {
+    Rgb half(width / 2, height / 2);
+    for (int y = 0; y < half.Height; ++y) {
+        const std::uint8_t* top = from + 2 * y * stride;
+        const std::uint8_t* bottom = top + stride;
+        std::uint8_t* out = half.Row(y);
+        for (int x = 0; x < half.Width; ++x, top += 6, bottom += 6, out += 3) {
+            for (int c = 0; c < 3; ++c) {
+                out[c] = static_cast<std::uint8_t>(
+                    (top[c] + top[c + 3] + bottom[c] + bottom[c + 3] + 2) >> 2);
+            }
+        }
+    }
+    return half;
+}
+
+// The block of width x height pixels whose top-left pixel is (x, y) (top row first), scaled to
+// toWidth x toHeight with the tent filter: bilinear when enlarging, an average over the covered
+// pixels when shrinking, so fine detail does not alias. A photo shrunk to half or less is halved
+// first, which spares the filter most of its work at nearly the same result.
+Rgb Scale(const Rgb& source, int x, int y, int width, int height, int toWidth, int toHeight) {
+    if (toWidth < 1 || toHeight < 1) {
+        throw std::invalid_argument("picture: scaled size must be at least one pixel");
+    }
+    const std::uint8_t* from = source.Row(y) + static_cast<std::size_t>(x) * 3;
+    std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(source.Width) * 3;
+    Rgb halved;
+    while (width % 2 == 0 && height % 2 == 0 && toWidth * 2 <= width && toHeight * 2 <= height) {
+        halved = Halve(from, width, height, stride);
+        from = halved.Pixels.get();
+        width = halved.Width;
+        height = halved.Height;
+        stride = static_cast<std::ptrdiff_t>(width) * 3;
+    }
+    Rgb result(toWidth, toHeight);
+    if (!stbir_resize_uint8_generic(from, width, height, static_cast<int>(stride),
+                                    result.Pixels.get(), toWidth, toHeight, 0, 3,
+                                    STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
+                                    STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr)) {
+        throw std::runtime_error("picture: scaling failed");
+    }
+    return result;
+}
+
+// The picture turned turns quarter turns clockwise (0 to 3): with rows from the top, a quarter
+// turn takes result (x, y) from source (y, H - 1 - x), so the top row becomes the right column.
+// Every turn reads the source along straight lines: a start pixel and a step per column and row.
+Rgb Turn(const Rgb& source, int turns) {
+    const std::ptrdiff_t w = source.Width;
+    const std::ptrdiff_t h = source.Height;
+    std::ptrdiff_t start = 0;
+    std::ptrdiff_t columnStep = 1;
+    std::ptrdiff_t rowStep = w;
+    switch (turns) {
+        case 1:
+            start = (h - 1) * w;
+            columnStep = -w;
+            rowStep = 1;
+            break;
+        case 2:
+            start = (h - 1) * w + w - 1;
+            columnStep = -1;
+            rowStep = -w;
+            break;
+        case 3:
+            start = w - 1;
+            columnStep = w;
+            rowStep = -1;
+            break;
+        default:
+            break;
+    }
+    const bool quarter = turns % 2 == 1;
+    Rgb result(quarter ? source.Height : source.Width, quarter ? source.Width : source.Height);
+    const std::uint8_t* from = source.Pixels.get();
+    for (int y = 0; y < result.Height; ++y) {
+        std::uint8_t* out = result.Row(y);
+        std::ptrdiff_t at = start + y * rowStep;
+        for (int x = 0; x < result.Width; ++x, out += 3, at += columnStep) {
+            const std::uint8_t* in = from + at * 3;
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -207,22 +390,7 @@ UtilsPictures::TexturePtr UtilsPictures::CropTexture(TexturePtr texture, engine:
 // ---- Encoded pictures
 
 UtilsPictures::Bytes UtilsPictures::Rotate(const Bytes& data) {
-    TexturePtr source = LoadPicture(data);
-    const int w = source->Width();
-    const int h = source->Height();
-    Texture turned(h, w);
-    std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
-    const std::vector<Color>& from = source->GetPixels();
-    // Result column j, row i is source column w - 1 - i, row j: the top row becomes the right
-    // column.
-    for (int i = 0; i < w; ++i) {
-        for (int j = 0; j < h; ++j) {
-            pixels[static_cast<std::size_t>(i) * h + j] =
-                from[static_cast<std::size_t>(j) * w + (w - 1 - i)];
-        }
-    }
-    turned.SetPixels(std::move(pixels));
-    return EncodeToJpg(turned);
+    return EncodeRgb(Turn(DecodeRgb(data), 1));
 }
 
 UtilsPictures::Bytes UtilsPictures::Rotate(const Bytes& data, int times) {
@@ -239,27 +407,36 @@ UtilsPictures::Bytes UtilsPictures::Rotate(const Bytes& data, int times) {
 }
 
 UtilsPictures::Bytes UtilsPictures::PrepareSquare(const Bytes& data, float side) {
-    TexturePtr texture = LoadPicture(data);
-    const float w = static_cast<float>(texture->Width());
-    const float h = static_cast<float>(texture->Height());
+    Rgb picture = DecodeRgb(data);
+    const float w = static_cast<float>(picture.Width);
+    const float h = static_cast<float>(picture.Height);
     float a = 1.0f;
     if (side < w || side < h) {
         a = std::max(side / w, side / h);
     }
     if (std::floor(a * w) != w || std::floor(a * h) != h) {
-        const float shorter = std::min(w, h);
-        texture = CropTexture(texture, {shorter, shorter}, CropOptions::CENTER, 0, 0);
-        texture = ScaleTexture(texture, static_cast<int>(side), static_cast<int>(side));
+        // The centred square of the shorter side, its start floored in rows counted from the
+        // bottom as a texture counts them.
+        const int shorter = std::min(picture.Width, picture.Height);
+        const int fromX = static_cast<int>(std::floor((w - static_cast<float>(shorter)) * 0.5f));
+        const int fromBottom =
+            static_cast<int>(std::floor((h - static_cast<float>(shorter)) * 0.5f));
+        const int fromTop = picture.Height - fromBottom - shorter;
+        picture = Scale(picture, fromX, fromTop, shorter, shorter, static_cast<int>(side),
+                        static_cast<int>(side));
     }
-    return EncodeToJpg(*texture);
+    return EncodeRgb(picture);
 }
 
 UtilsPictures::Bytes UtilsPictures::PrepareForChat(const Bytes& data, int rotate,
                                                    const DefaultConfig& config) {
-    const int times = rotate > 0 ? rotate / 90 : 0;
-    TexturePtr texture = LoadPicture(Rotate(data, times));
-    const float w = static_cast<float>(texture->Width());
-    const float h = static_cast<float>(texture->Height());
+    // The turns are done on the decoded pixels instead of through a JPEG round trip per turn as
+    // Rotate does: the same picture, decoded and encoded once, without the extra JPEG losses.
+    const int turns = rotate > 0 ? (rotate / 90) % 4 : 0;
+    Rgb picture = DecodeRgb(data);
+    const bool quarter = turns % 2 == 1;
+    const float w = static_cast<float>(quarter ? picture.Height : picture.Width);
+    const float h = static_cast<float>(quarter ? picture.Width : picture.Height);
     const float limit = config.ChatImageSize();
     float a = 1.0f;
     if (limit < w || limit < h) {
@@ -268,46 +445,22 @@ UtilsPictures::Bytes UtilsPictures::PrepareForChat(const Bytes& data, int rotate
     const float width = std::floor(a * w);
     const float height = std::floor(a * h);
     if (width != w || height != h) {
-        texture = ScaleTexture(texture, static_cast<int>(width), static_cast<int>(height));
+        // Shrunk before it is turned, which moves fewer pixels; the halving and the filter treat
+        // both directions and both ends alike, so the order does not change the result.
+        const int toWidth = static_cast<int>(quarter ? height : width);
+        const int toHeight = static_cast<int>(quarter ? width : height);
+        picture = Scale(picture, 0, 0, picture.Width, picture.Height, toWidth, toHeight);
     }
-    return EncodeToJpg(*texture);
+    if (turns != 0) {
+        picture = Turn(picture, turns);
+    }
+    return EncodeRgb(picture);
 }
 
 UtilsPictures::TexturePtr UtilsPictures::LoadPicture(const Bytes& data) {
-    if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX)) {
-        throw PictureError("picture: no data or too much of it");
-    }
-    const auto* bytes = data.data();
-    const int length = static_cast<int>(data.size());
     int w = 0;
     int h = 0;
-    int channels = 0;
-    // The header alone first: the pixels of an oversized picture are never allocated.
-    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
-        const char* reason = stbi_failure_reason();
-        throw PictureError(std::string("picture: not a readable picture (") +
-                           (reason ? reason : "unknown") + ")");
-    }
-    if (w < 1 || h < 1 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE ||
-        static_cast<std::int64_t>(w) * h > MAX_PICTURE_PIXELS) {
-        throw PictureError("picture: " + std::to_string(w) + " x " + std::to_string(h) +
-                           " is over the limit of " + std::to_string(MAX_PICTURE_SIDE) +
-                           " pixels a side and " + std::to_string(MAX_PICTURE_PIXELS) + " pixels");
-    }
-
-    int decodedW = 0;
-    int decodedH = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
-        stbi_load_from_memory(bytes, length, &decodedW, &decodedH, &channels, 4), stbi_image_free);
-    if (!rgba) {
-        const char* reason = stbi_failure_reason();
-        throw PictureError(std::string("picture: cannot decode (") + (reason ? reason : "unknown") +
-                           ")");
-    }
-    if (decodedW != w || decodedH != h) {
-        throw PictureError("picture: decoded size differs from its header");
-    }
-
+    StbPixels rgba = Decode(data, 4, w, h);
     auto texture = std::make_shared<Texture>(w, h);
     std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
     const stbi_uc* p = rgba.get();
@@ -338,14 +491,5 @@ UtilsPictures::Bytes UtilsPictures::EncodeToJpg(const Texture& texture) {
             out[2] = ToByte(in[x].b);
         }
     }
-    Bytes jpeg;
-    auto append = [](void* context, void* chunk, int size) {
-        auto* target = static_cast<Bytes*>(context);
-        auto* begin = static_cast<std::uint8_t*>(chunk);
-        target->insert(target->end(), begin, begin + size);
-    };
-    if (!stbi_write_jpg_to_func(append, &jpeg, w, h, 3, rgb.data(), JPEG_QUALITY)) {
-        throw PictureError("picture: JPEG encoding failed");
-    }
-    return jpeg;
+    return EncodeRgb(rgb.data(), w, h);
 }

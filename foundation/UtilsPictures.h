@@ -6,7 +6,9 @@
 //
 // Pictures come in as encoded bytes (JPEG, PNG, GIF or BMP) and go out as JPEG at JPEG_QUALITY.
 // A picture whose header announces more than MAX_PICTURE_SIDE pixels a side or more than
-// MAX_PICTURE_PIXELS pixels is refused before its pixels are decoded.
+// MAX_PICTURE_PIXELS pixels is refused before its pixels are decoded. The operations on encoded
+// pictures (Rotate, PrepareSquare, PrepareForChat) keep 8-bit pixels and scale with a tent filter;
+// the Texture operations keep the single-precision pixels of the textures they are given.
 
 #include <cstdint>
 #include <memory>
@@ -91,7 +93,7 @@ public:
     // side, scaled); a picture not larger than side either way comes back only re-encoded.
     static Bytes PrepareSquare(const Bytes& data, float side);
     // The picture turned rotate / 90 quarter turns clockwise and shrunk, keeping its aspect, to
-    // fit config.ChatImageSize() both ways.
+    // fit config.ChatImageSize() both ways. Decoded and encoded once, however many turns.
     static Bytes PrepareForChat(const Bytes& data, int rotate, const DefaultConfig& config);
 
     // The decoder and encoder behind the operations above. LoadPicture throws PictureError.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/image/SpriteAtlas.h"
 #include "engine/ui/Label.h"
@@ -171,6 +174,38 @@ TEST_F(EmojiHelperTest, CheckAndParseEmojiSetsTheLabel) {
     auto* label = object->AddComponent<engine::Label>();
     EmojiHelper::CheckAndParseEmoji(*label, "Ann \U0001F600");
     EXPECT_EQ(label->text(), "Ann " + Tag("1f600"));
+}
+
+std::vector<std::string> Names(std::string_view text) {
+    std::vector<std::string> names;
+    for (const auto& match : EmojiHelper::FindSequences(text))
+        names.push_back(match.Name);
+    return names;
+}
+
+TEST_F(EmojiHelperTest, TheSequenceTableIsBuiltOffTheCallingThreadAndWaitedFor) {
+    auto* sequences = engine::Services::Get<EmojiSequences>();
+    // Asked for at once, while the job may still run: the search waits and finds whole sequences.
+    EXPECT_EQ(Names("\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F44D\U0001F3FD"),
+              (std::vector<std::string>{"0001f4680001f4690001f467", "0001f44d0001f3fd"}));
+    EXPECT_TRUE(sequences->IsReady());
+    EXPECT_NE(sequences->BuiltOn(), std::this_thread::get_id());
+}
+
+TEST_F(EmojiHelperTest, TheSequenceTableOutlivesSceneLoads) {
+    auto table = engine::Services::Get<EmojiSequences>()->Table();
+    eng().scenes().Register("Next", [](engine::Scene&) {});
+    eng().scenes().LoadSceneAsync("Next");
+    Step(2);
+    ASSERT_EQ(eng().scenes().ActiveSceneName(), "Next");
+    ASSERT_NE(engine::Services::Find<EmojiSequences>(), nullptr);
+    EXPECT_EQ(engine::Services::Find<EmojiSequences>()->Table(), table) << "built again";
+}
+
+TEST(EmojiHelperWithoutEngine, SearchesWithATableOfItsOwn) {
+    ASSERT_FALSE(engine::Engine::HasCurrent());
+    EXPECT_EQ(Names("a \U0001F600 b 1\uFE0F\u20E3"),
+              (std::vector<std::string>{"1f600", "00000031000020e3"}));
 }
 
 }  // namespace

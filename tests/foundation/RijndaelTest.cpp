@@ -39,11 +39,13 @@ void PrintTo(const KnownAnswer& vector, std::ostream* os) {
     *os << vector.name;
 }
 
-// The 128-bit block rows are the AES examples of FIPS-197 appendix C. The wider blocks are the
-// example vectors published with the cipher for every block and key length (key 2b7e1516...,
+// The 128-bit block rows are the AES examples of FIPS-197 appendices B and C. The wider blocks are
+// the example vectors published with the cipher for every block and key length (key 2b7e1516...,
 // plain text 3243f6a8...), plus two more; all were checked against an independent
 // implementation whose own known-answer self-test passes.
 const KnownAnswer KNOWN_ANSWERS[] = {
+    {"aes128_appendix_b", "2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734",
+     "3925841d02dc09fbdc118597196a0b32"},
     {"aes128", "000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
      "69c4e0d86a7b0430d8cdb78070b4c55a"},
     {"aes192", "000102030405060708090a0b0c0d0e0f1011121314151617",
@@ -137,6 +139,52 @@ TEST(Rijndael, CbcWithTheNarrowBlockMatchesOpenSslAes) {
             Bytes ours = rijndael.EncryptCbc(iv, plain);
             EXPECT_EQ(ours, OpenSslAesCbc(key, iv, plain)) << keySize << " " << length;
             EXPECT_EQ(rijndael.DecryptCbc(iv, ours), plain) << keySize << " " << length;
+        }
+    }
+}
+
+// Random blocks reach every entry of the inverse mix's tables: decryption must agree with
+// OpenSSL's AES for every key size, and undo encryption for every block size.
+TEST(Rijndael, DecryptionOfRandomBlocksAgreesWithOpenSslAndUndoesEncryption) {
+    std::mt19937 random(11);
+    auto randomBytes = [&](std::size_t n) {
+        Bytes out(n);
+        for (auto& b : out) {
+            b = static_cast<std::uint8_t>(random());
+        }
+        return out;
+    };
+    for (std::size_t keySize : {16u, 24u, 32u}) {
+        Bytes key = randomBytes(keySize);
+        Bytes blocks = randomBytes(16 * 512);
+        const EVP_CIPHER* aes = keySize == 16   ? EVP_aes_128_ecb()
+                                : keySize == 24 ? EVP_aes_192_ecb()
+                                                : EVP_aes_256_ecb();
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        Bytes expected(blocks.size() + 16);
+        int n = 0;
+        EVP_DecryptInit_ex(ctx, aes, nullptr, key.data(), nullptr);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EVP_DecryptUpdate(ctx, expected.data(), &n, blocks.data(), static_cast<int>(blocks.size()));
+        EVP_CIPHER_CTX_free(ctx);
+        expected.resize(static_cast<std::size_t>(n));
+
+        Rijndael rijndael(key, 16);
+        Bytes ours(blocks.size());
+        for (std::size_t offset = 0; offset < blocks.size(); offset += 16) {
+            rijndael.DecryptBlock(blocks.data() + offset, ours.data() + offset);
+        }
+        EXPECT_EQ(ours, expected) << keySize;
+    }
+    for (std::size_t blockSize : {16u, 24u, 32u}) {
+        for (std::size_t keySize : {16u, 24u, 32u}) {
+            Rijndael rijndael(randomBytes(keySize), blockSize);
+            for (int i = 0; i < 256; ++i) {
+                Bytes plain = randomBytes(blockSize), block(blockSize);
+                rijndael.EncryptBlock(plain.data(), block.data());
+                rijndael.DecryptBlock(block.data(), block.data());
+                ASSERT_EQ(block, plain) << blockSize << " " << keySize << " " << i;
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -467,6 +468,118 @@ TEST(UtilsPictures, PrepareForChatAtTheConfiguredLimit) {
         SizeOf(UtilsPictures::PrepareForChat(UtilsPictures::EncodeToJpg(*small), 0, config));
     EXPECT_EQ(kept.width, 1000);
     EXPECT_EQ(kept.height, 800);
+}
+
+// ---- against the texture operations
+
+// A smooth photo-like picture: ramps both ways and a slow wave, no two corners alike.
+Bytes SmoothPhoto(int width, int height) {
+    auto texture = MakeTexture(width, height, [&](int x, int y) {
+        const float u = static_cast<float>(x) / static_cast<float>(width);
+        const float v = static_cast<float>(y) / static_cast<float>(height);
+        return Color{u, v, 0.5f + 0.3f * std::sin(6.0f * u + 4.0f * v), 1};
+    });
+    return UtilsPictures::EncodeToJpg(*texture);
+}
+
+// A quarter turn clockwise of a texture, as the turn is defined: result column j, row i is
+// source column W - 1 - i, row j (rows from the bottom).
+TexturePtr TurnTexture(const Texture& source) {
+    const int w = source.Width();
+    const int h = source.Height();
+    auto turned = std::make_shared<Texture>(h, w);
+    for (int i = 0; i < w; ++i) {
+        for (int j = 0; j < h; ++j) {
+            turned->SetPixel(j, i, source.GetPixel(w - 1 - i, j));
+        }
+    }
+    return turned;
+}
+
+// The chat picture made step by step with single-precision textures: turned through a JPEG per
+// quarter turn, then scaled bilinearly to fit the limit, then encoded.
+Bytes ChatPictureThroughTextures(Bytes data, int turns, float limit) {
+    for (int i = 0; i < turns; ++i) {
+        data = UtilsPictures::EncodeToJpg(*TurnTexture(*UtilsPictures::LoadPicture(data)));
+    }
+    TexturePtr texture = UtilsPictures::LoadPicture(data);
+    const float w = static_cast<float>(texture->Width());
+    const float h = static_cast<float>(texture->Height());
+    const float a = limit < w || limit < h ? std::min(limit / w, limit / h) : 1.0f;
+    if (std::floor(a * w) != w || std::floor(a * h) != h) {
+        UtilsPictures::ScaleTexture(texture, static_cast<int>(std::floor(a * w)),
+                                    static_cast<int>(std::floor(a * h)));
+    }
+    return UtilsPictures::EncodeToJpg(*texture);
+}
+
+Bytes SquareThroughTextures(const Bytes& data, int side) {
+    TexturePtr texture = UtilsPictures::LoadPicture(data);
+    const float shorter = static_cast<float>(std::min(texture->Width(), texture->Height()));
+    texture = UtilsPictures::CropTexture(texture, {shorter, shorter}, CropOptions::CENTER, 0, 0);
+    UtilsPictures::ScaleTexture(texture, side, side);
+    return UtilsPictures::EncodeToJpg(*texture);
+}
+
+// Same size, and every pixel within maxDifference on each channel, the mean within
+// meanDifference: a turn the wrong way or a cut in the wrong place moves a ramp by far more.
+::testing::AssertionResult LooksAlike(const Bytes& actual, const Bytes& expected,
+                                      float maxDifference, float meanDifference) {
+    TexturePtr a = UtilsPictures::LoadPicture(actual);
+    TexturePtr b = UtilsPictures::LoadPicture(expected);
+    if (a->Width() != b->Width() || a->Height() != b->Height()) {
+        return ::testing::AssertionFailure() << a->Width() << "x" << a->Height() << " instead of "
+                                             << b->Width() << "x" << b->Height();
+    }
+    float worst = 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < a->GetPixels().size(); ++i) {
+        const Color& p = a->GetPixels()[i];
+        const Color& q = b->GetPixels()[i];
+        for (float d : {std::fabs(p.r - q.r), std::fabs(p.g - q.g), std::fabs(p.b - q.b)}) {
+            worst = std::max(worst, d);
+            sum += d;
+        }
+    }
+    const double mean = sum / (3.0 * static_cast<double>(a->GetPixels().size()));
+    if (worst > maxDifference || mean > meanDifference) {
+        return ::testing::AssertionFailure() << "largest difference " << worst << ", mean " << mean;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(UtilsPictures, ChatPicturesMatchTheTextureOperations) {
+    SmallChatConfig config;
+    const struct {
+        int w, h, rotate, turns;
+    } cases[] = {
+        {400, 300, 0, 0},   {400, 300, 90, 1},  {400, 300, 180, 2},
+        {400, 300, 270, 3}, {300, 420, 450, 1}, {90, 70, 90, 1},  // the last is only turned
+    };
+    for (const auto& c : cases) {
+        Bytes photo = SmoothPhoto(c.w, c.h);
+        EXPECT_TRUE(LooksAlike(UtilsPictures::PrepareForChat(photo, c.rotate, config),
+                               ChatPictureThroughTextures(photo, c.turns, config.ChatImageSize()),
+                               0.08f, 0.012f))
+            << c.w << "x" << c.h << " turned " << c.rotate;
+    }
+}
+
+TEST(UtilsPictures, SquaresMatchTheTextureOperations) {
+    const struct {
+        int w, h, side;
+    } cases[] = {
+        {400, 300, 288},  // shrunk from the centred 300 x 300
+        {301, 420, 128},  // an odd margin: the cut's start is floored
+        {400, 300, 350},  // the centred square enlarged
+        {640, 480, 200},  // shrunk to less than half
+    };
+    for (const auto& c : cases) {
+        Bytes photo = SmoothPhoto(c.w, c.h);
+        EXPECT_TRUE(LooksAlike(UtilsPictures::PrepareSquare(photo, static_cast<float>(c.side)),
+                               SquareThroughTextures(photo, c.side), 0.08f, 0.012f))
+            << c.w << "x" << c.h << " to " << c.side;
+    }
 }
 
 TEST(UtilsPictures, PreparingRefusesBadPictures) {
