@@ -17,14 +17,15 @@ namespace testsupport {
 
 inline constexpr const char* HTTP_MARKER_PATH = "/test-marker";
 
-// Downloads the marker through the Http service and steps until it has come back.
+// Downloads the marker through the Http service and steps until it has come back; false when it
+// could not start or did not come back in time.
 inline bool StepPastHttpMarker(HttpTestServer& server, const std::function<void()>& step) {
     server.Route(HTTP_MARKER_PATH, "marker");
     auto done = std::make_shared<bool>(false);
-    engine::Services::Get<Http>()->Download(
+    int id = engine::Services::Get<Http>()->Download(
         server.Url(HTTP_MARKER_PATH), [done](const HttpResponse&) { *done = true; },
         [done](HttpState) { *done = true; });
-    return StepUntil(step, [done] { return *done; });
+    return id > 0 && StepUntil(step, [done] { return *done; });
 }
 
 }  // namespace testsupport
