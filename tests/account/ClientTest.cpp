@@ -197,8 +197,10 @@ TEST_F(ClientTest, TwoRetriesPerRunThenTheWarningWithSupport) {
     Step(static_cast<int>(Client::TIMEOUT_RANGE_MAX * 4) + 4);
     ASSERT_TRUE(StepUntil([&] { return lobby.Accepted() >= 1; }));
     Step(20);
+    // Another retry would begin with the server list, before the marker.
+    ASSERT_TRUE(testsupport::StepPastHttpMarker(http, [this] { eng().Step(0); }));
+    EXPECT_EQ(http.Connections(), 2u) << "the list and the marker";
     EXPECT_EQ(lobby.Accepted(), 1);
-    EXPECT_EQ(http.Requests().size(), 1u);
 }
 
 TEST_F(ClientTest, TheRetryWaitsThreeToFifteenSeconds) {
