@@ -33,7 +33,8 @@ struct BenchEngine {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    std::filesystem::path dir = testsupport::MakeTempDir("bench-emoji");
+    TempFolder dirFolder{"bench-emoji"};
+    std::filesystem::path dir = dirFolder.Path();
     std::unique_ptr<engine::Engine> instance;
 };
 

@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,32 +15,18 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/support/TempFolder.h"
 #include "ui/Scroller.h"
 
 namespace {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ruveve-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 void BM_ScrollerFrames(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    TempDir dir;
+    TempFolder dir("bench");
     engine::EngineOptions options;
-    options.dataDir = (dir.path / "data").string();
-    options.cacheDir = (dir.path / "cache").string();
-    options.resourcesDir = (dir.path / "resources").string();
+    options.dataDir = dir / "data";
+    options.cacheDir = dir / "cache";
+    options.resourcesDir = dir / "resources";
     engine::Engine eng(options);
     eng.resources().RegisterTemplate("Prefabs/BenchRow", [](engine::GameObject& root) {
         root.SetTransform(std::make_unique<engine::RectTransform>());

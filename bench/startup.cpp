@@ -91,7 +91,9 @@ struct Peers {
         return data.string();  // the engine saves the preferences as it shuts down
     }
 
-    std::filesystem::path dir = testsupport::MakeTempDir("bench-startup");
+    TempFolder dirFolder{"bench-startup"};
+
+    std::filesystem::path dir = dirFolder.Path();
     std::filesystem::path config = dir / "config.json";
     std::filesystem::path script = dir / "main.script";
     LineServer lobby;

@@ -2,7 +2,8 @@
 // Engine internals shared by the engine's own .cpp files: the frame state behind Engine::Impl,
 // the lifecycle passes over the tree and the routine scheduler. Not for use outside engine/.
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,11 +14,27 @@
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 
-// Tree calls must come from the main thread; pool threads hand work over through queues.
-#define ENGINE_ASSERT_MAIN_THREAD() \
-    assert(!::engine::Engine::HasCurrent() || ::engine::Engine::Current().IsMainThread())
+// Tree calls must come from the main thread; pool threads hand work over through queues. The
+// check has its own build switch (on wherever tests are built) because a race it catches would
+// otherwise only show as a rare crash, and NDEBUG builds run the tests too.
+#if RUVEVE_THREAD_CHECKS
+#define ENGINE_ASSERT_MAIN_THREAD()                                                        \
+    do {                                                                                   \
+        if (::engine::Engine::HasCurrent() && !::engine::Engine::Current().IsMainThread()) \
+            ::engine::OffMainThread(__FILE__, __LINE__, __func__);                         \
+    } while (false)
+#else
+#define ENGINE_ASSERT_MAIN_THREAD() static_cast<void>(0)
+#endif
 
 namespace engine {
+
+// Aborts at once: going on would let two threads change the tree together.
+[[noreturn]] inline void OffMainThread(const char* file, int line, const char* function) {
+    std::fprintf(stderr, "%s:%d: %s: tree call off the main thread\n", file, line, function);
+    std::fflush(stderr);
+    std::abort();
+}
 
 class Scene;
 

@@ -13,6 +13,7 @@
 #include "foundation/Signals.h"
 #include "net/Connector.h"
 #include "tests/account/AccountFixture.h"
+#include "tests/support/HttpMarker.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace {
@@ -74,8 +75,8 @@ TEST_F(AchievementsRefreshTest, FreshFileIsLoadedAtOnceWithoutNetwork) {
     AchievementsRefresh::Update();
     EXPECT_EQ(listener->loads, 1) << "before Update returns";
     EXPECT_EQ(engine::Services::Get<User>()->Achievements()["achieves"][0]["id"].AsInt(), 1);
-    Step(3);
-    EXPECT_TRUE(http.Requests().empty());
+    ASSERT_TRUE(testsupport::StepPastHttpMarker(http, [this] { Step(); }));
+    EXPECT_EQ(http.Connections(), 1u) << "the marker only";
 }
 
 TEST_F(AchievementsRefreshTest, StaleOrMissingFileIsDownloadedThenLoaded) {

@@ -15,6 +15,7 @@
 #include "platform/Push.h"
 #include "tests/account/AccountFixture.h"
 #include "tests/support/ConfigReply.h"
+#include "tests/support/HttpMarker.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 
@@ -208,10 +209,14 @@ TEST_F(ClientTest, ATokenWhoseUploadWasLostWithTheLinkGoesOutAfterTheNextLogin) 
 TEST_F(ClientTest, ATokenBeforeTheLoginIsIgnored) {
     client->OnToken(std::string("early"));
     LogIn();
-    EXPECT_EQ(Sent("TG"), 0);
     lobby.Reply("TG", {});
-    client->OnToken(std::string("early"));
-    ASSERT_TRUE(StepUntil([&] { return Sent("TG") == 1; }));
+    // The later token goes over the same link, after anything the early one could have sent.
+    client->OnToken(std::string("later"));
+    ASSERT_TRUE(StepUntil([&] { return Sent("TG") >= 1; }));
+    auto tokens = lobby.Requests();
+    std::erase_if(tokens, [](const LineServer::Request& r) { return r.Code != "TG"; });
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].Fields, std::vector<std::string>{"\"later\""});
 }
 
 TEST_F(ClientTest, TwoRetriesPerRunThenTheWarningWithSupport) {
@@ -230,8 +235,10 @@ TEST_F(ClientTest, TwoRetriesPerRunThenTheWarningWithSupport) {
     Step(static_cast<int>(Client::TIMEOUT_RANGE_MAX * 4) + 4);
     ASSERT_TRUE(StepUntil([&] { return lobby.Accepted() >= 1; }));
     Step(20);
+    // Another retry would begin with the server list, before the marker.
+    ASSERT_TRUE(testsupport::StepPastHttpMarker(http, [this] { eng().Step(0); }));
+    EXPECT_EQ(http.Connections(), 2u) << "the list and the marker";
     EXPECT_EQ(lobby.Accepted(), 1);
-    EXPECT_EQ(http.Requests().size(), 1u);
 }
 
 TEST_F(ClientTest, AServerThatKeepsRedirectingUsesUpTheRetries) {
@@ -327,12 +334,14 @@ TEST_F(ClientTest, TheRetryWaitsThreeToFifteenSeconds) {
     client->Random().seed(1);
     client->Reconnect();
     Step(11);  // 2.75 s of game time
+    // An early retry would have fetched the server list before the marker went out.
+    ASSERT_TRUE(testsupport::StepPastHttpMarker(http, [this] { eng().Step(0); }));
+    EXPECT_EQ(http.Connections(), 1u) << "the marker only";
     EXPECT_EQ(lobby.Accepted(), 0);
-    EXPECT_EQ(http.Requests().size(), 0u);
     Step(50);  // past 15 s
     ASSERT_TRUE(StepUntil([&] { return lobby.Accepted() == 1; }));
     // The retry forgot the last server and fetched the list again.
-    EXPECT_EQ(http.Requests().size(), 1u);
+    EXPECT_EQ(http.Requests().size(), 2u) << "the marker and the list";
 }
 
 TEST_F(ClientTest, ServerListsAreReadSafely) {

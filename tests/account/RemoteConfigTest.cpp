@@ -10,6 +10,7 @@
 #include "foundation/Settings.h"
 #include "net/Connector.h"
 #include "tests/account/AccountFixture.h"
+#include "tests/support/HttpMarker.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 
@@ -152,13 +153,14 @@ TEST_F(RemoteConfigTest, CacheServesSixtyMinutesOnTheClock) {
     EXPECT_TRUE(remote->IsWaitMode());
     remote->Download();
     EXPECT_EQ(config->RPCTimeout(), 11000) << "the cached text is applied again";
-    Step(3);
-    EXPECT_EQ(http.Requests().size(), 1u);
+    ASSERT_TRUE(testsupport::StepPastHttpMarker(http, [this] { Step(); }));
+    EXPECT_EQ(http.Connections(), 2u) << "the first download and the marker";
 
     AdvanceMinutes(61);
     EXPECT_FALSE(remote->IsWaitMode());
     DownloadAndWait();
-    EXPECT_EQ(http.Requests().size(), 2u);
+    EXPECT_EQ(http.Requests().back().Path, "/config.json");
+    EXPECT_EQ(http.Connections(), 3u);
 }
 
 TEST_F(RemoteConfigTest, PackagedDefaultParsesAndNamesOnlyLoopbackServers) {
@@ -244,7 +246,8 @@ TEST_F(RemoteConfigRequestTest, FreshCacheAsksOnlyTheSpecials) {
     EXPECT_EQ(AskedKeys(),
               (std::vector<std::string>{"specials", "specials_timeout", "specials_clear"}));
     EXPECT_EQ(config->RPCTimeout(), 11000);
-    EXPECT_EQ(http.Requests().size(), 1u);
+    ASSERT_TRUE(testsupport::StepPastHttpMarker(http, [this] { Step(); }));
+    EXPECT_EQ(http.Connections(), 2u) << "the first download and the marker";
 }
 
 TEST_F(RemoteConfigRequestTest, AskedValuesOutsideTheirRangeAreLoggedAndTakeTheDefault) {

@@ -23,20 +23,6 @@
 
 namespace apptest {
 
-class TempDir {
-public:
-    TempDir() { _path = testsupport::MakeTempDir("app"); }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& path() const { return _path; }
-    std::string operator/(const std::string& name) const { return (_path / name).string(); }
-
-private:
-    std::filesystem::path _path;
-};
-
 inline void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -106,7 +92,7 @@ protected:
     }
     void TearDown() override { engine.reset(); }
 
-    TempDir dir;
+    TempFolder dir{"app"};
     std::unique_ptr<engine::Engine> engine;
 };
 

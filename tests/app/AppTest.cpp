@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "account/Client.h"
 #include "app/ScriptDriver.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -12,9 +14,12 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/ui/Label.h"
+#include "foundation/Config.h"
 #include "native/DesktopHost.h"
 #include "native/NativeBridge.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/LineServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace apptest {
 namespace {
@@ -22,22 +27,48 @@ namespace {
 const char* CONFIG =
     R"({"servers":[{"host":"127.0.0.1","port":7700,"secure":false}],"client":{"timeout_rpc":1}})";
 
+// The app runs on a configuration of its own whose servers and web addresses are a loopback
+// port that refuses connects: a local server on the packaged port never answers a test, and no
+// name is looked up.
 class AppTest : public ::testing::Test {
 protected:
+    AppTest() {
+        closed.Stop();
+        WriteText(dir / "loopback.json", R"({"servers":[{"host":"127.0.0.1","port":)" +
+                                             std::to_string(closed.Port()) + "}]}");
+    }
     AppOptions Options() {
         AppOptions o;
         o.Headless = true;
         o.DataDir = dir / "data";
+        o.ConfigFile = dir / "loopback.json";
         return o;
     }
-    TempDir dir;
+    // The deployment addresses, the built-in ones included, point at the closed port too.
+    class LoopbackConfig : public Config {
+    public:
+        std::string achievements;
+        std::string AchievementsUrl() const override { return achievements; }
+    };
+    void Start(App& app) {
+        std::string base = "http://127.0.0.1:" + std::to_string(closed.Port());
+        auto config = std::make_shared<LoopbackConfig>();
+        config->achievements = base + "/achieves_{0}.json";
+        config->SetGameConfig(base + "/config.json");
+        config->SetStaticUrl(base);
+        config->SetAvatarsUrl(base);
+        engine::Services::Get<Client>()->ReplaceConfig(config);
+        app.Start();
+    }
+    TempFolder dir{"app"};
+    LineServer closed;
 };
 
 TEST_F(AppTest, StartsTheSplashSceneAndStopsAfterItsFrames) {
     AppOptions o = Options();
     o.Frames = 5;
     App app(o, false);
-    app.Start();
+    Start(app);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.FramesRun(), 5);
     EXPECT_EQ(app.Engine().scenes().ActiveSceneName(), App::SPLASH_SCENE);
@@ -47,7 +78,7 @@ TEST_F(AppTest, SecondsCountEngineTime) {
     AppOptions o = Options();
     o.Seconds = 1;
     App app(o, false);
-    app.Start();
+    Start(app);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.FramesRun(), 60);
 }
@@ -59,7 +90,7 @@ TEST_F(AppTest, ScreenshotsShowWhatTheWindowWouldShow) {
     o.ScriptFile = dir / "shot.txt";
     WriteText(o.ScriptFile, "screenshot " + (dir / "early.png") + "\n");
     App app(o, false);
-    app.Start();
+    Start(app);
     EXPECT_EQ(app.Run(), 0);
     for (const char* name : {"early.png", "end.png"}) {
         std::string png = ReadText(dir / name);
@@ -78,7 +109,7 @@ TEST_F(AppTest, FailuresTheEngineCatchesAreLoggedMasked) {
     AppOptions o = Options();
     o.Frames = 1;
     App app(o, false);
-    app.Start();
+    Start(app);
     engine::GameObject::Create("Thrower")->AddComponent<Thrower>();
     testing::internal::CaptureStderr();
     EXPECT_EQ(app.Run(), 0);
@@ -91,7 +122,7 @@ TEST_F(AppTest, FoldersSignInTokenAndNativeHostComeFromTheFlags) {
     AppOptions o = Options();
     o.SignInToken = "desk-token";
     App app(o, false);
-    app.Start();
+    Start(app);
     const auto& engineOptions = app.Engine().options();
     EXPECT_EQ(engineOptions.dataDir, std::filesystem::absolute(dir / "data").string());
     EXPECT_EQ(engineOptions.cacheDir, engineOptions.dataDir + "/cache");
@@ -108,7 +139,7 @@ TEST_F(AppTest, AScriptDrivesTheAppAndItsOutcomeIsTheExitCode) {
     WriteText(o.ScriptFile, "wait 0.1\ndump " + (dir / "ui.json") + "\nquit\n");
     {
         App app(o, false);
-        app.Start();
+        Start(app);
         EXPECT_EQ(app.Run(), 0);
         EXPECT_TRUE(app.Script()->Finished());
         EXPECT_LT(app.FramesRun(), 20);  // quit ended the run
@@ -117,7 +148,7 @@ TEST_F(AppTest, AScriptDrivesTheAppAndItsOutcomeIsTheExitCode) {
 
     WriteText(o.ScriptFile, "tap Nowhere\n");
     App failing(o, false);
-    failing.Start();
+    Start(failing);
     EXPECT_EQ(failing.Run(), 1);
 
     WriteText(o.ScriptFile, "jump\n");

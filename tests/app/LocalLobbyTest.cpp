@@ -164,7 +164,7 @@ TEST(LocalLobby, RefusesAHelloFromAnotherGameOrProtocol) {
 }
 
 TEST(LocalLobby, ServesConfigAndKeepsAccountsInItsFile) {
-    TempDir dir;
+    TempFolder dir("app");
     std::string file = dir / "accounts.json";
     long long id = 0;
     std::string cookie;

@@ -33,10 +33,12 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
+#include "tests/support/HttpMarker.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
 #include "tests/support/StepUntil.h"
+#include "tests/support/TempFolder.h"
 #include "ui/Navigator.h"
 #include "ui/Notice.h"
 #include "ui/NoticeController.h"
@@ -119,6 +121,9 @@ protected:
     bool StepUntil(const std::function<bool()>& condition) {
         return testsupport::StepUntil([this] { app->Step(App::FRAME_TIME); }, condition);
     }
+    bool StepPastHttpMarker() {
+        return testsupport::StepPastHttpMarker(http, [this] { app->Step(App::FRAME_TIME); });
+    }
     void StepSeconds(float seconds) {
         for (float t = 0; t < seconds; t += App::FRAME_TIME)
             app->Step(App::FRAME_TIME);
@@ -195,7 +200,7 @@ protected:
         return Scene() == "Menu" && engine::Services::Get<Navigator>()->CurrentScreen() == "Main";
     }
 
-    apptest::TempDir dir;
+    TempFolder dir{"e2e"};
     LineServer lobby;
     HttpTestServer http;
     std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
@@ -211,8 +216,10 @@ TEST_F(StartUpTest, OfflineAtStartShowsTheNoConnectionDialogAndConnectsNowhere) 
     ASSERT_EQ(app->FirstScene(), "Splash");
     ASSERT_TRUE(StepUntil([] { return DialogShows("No internet connection."); }));
     StepSeconds(1);
+    // A client that went ahead would have fetched the server list before the marker.
+    ASSERT_TRUE(StepPastHttpMarker());
+    EXPECT_EQ(http.Connections(), 1u) << "the marker only";
     EXPECT_EQ(lobby.Accepted(), 0);
-    EXPECT_EQ(http.Requests().size(), 0u);
     EXPECT_EQ(Events("No connection, on check"), 1);
     EXPECT_EQ(Scene(), "Splash");
 }
@@ -390,7 +397,11 @@ TEST_F(StartUpTest, ARefusedLoginIsRetriedTwiceThenTheWarningStays) {
     // A retry forgets the lobby it used and fetches the server list again.
     EXPECT_GE(http.Requests().size(), 2u);
     int accepted = lobby.Accepted();
+    std::size_t fetched = http.Connections();
     StepSeconds(Client::TIMEOUT_RANGE_MAX + 1);
+    // A fourth try would begin with the server list, before the marker.
+    ASSERT_TRUE(StepPastHttpMarker());
+    EXPECT_EQ(http.Connections(), fetched + 1) << "the marker only";
     EXPECT_EQ(lobby.Accepted(), accepted);
     EXPECT_EQ(Scene(), "Splash");
     // Its second button writes to support.

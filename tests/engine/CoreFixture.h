@@ -57,10 +57,6 @@ private:
     std::string _tag;
 };
 
-inline std::filesystem::path MakeTempDir() {
-    return testsupport::MakeTempDir("engine");
-}
-
 inline engine::EngineOptions OptionsFor(const std::filesystem::path& dir) {
     engine::EngineOptions o;
     o.dataDir = (dir / "data").string();
@@ -71,14 +67,9 @@ inline engine::EngineOptions OptionsFor(const std::filesystem::path& dir) {
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = MakeTempDir();
-        StartEngine();
-    }
+    void SetUp() override { StartEngine(); }
     void TearDown() override {
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
         EXPECT_TRUE(errors.empty()) << "first unexpected exception: " << errors.front();
     }
     void StartEngine() {
@@ -94,7 +85,8 @@ protected:
     // Removes and returns the entries logged so far.
     Log Take() { return std::exchange(log, {}); }
 
-    std::filesystem::path dir;
+    TempFolder folder{"engine"};
+    std::filesystem::path dir{folder.Path()};
     Log log;
     std::vector<std::string> errors;
     std::unique_ptr<engine::Engine> engine_;

@@ -7,7 +7,9 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -316,15 +318,14 @@ TEST_F(TreeTest, ClockScalesGameTimeOnly) {
 TEST(EngineCurrent, OneEngineAtATime) {
     EXPECT_FALSE(Engine::HasCurrent());
     EXPECT_THROW(Engine::Current(), std::logic_error);
-    auto dir = enginetest::MakeTempDir();
+    TempFolder dir("engine");
     {
-        Engine e(enginetest::OptionsFor(dir));
+        Engine e(enginetest::OptionsFor(dir.Path()));
         EXPECT_EQ(&Engine::Current(), &e);
-        EXPECT_THROW(Engine second(enginetest::OptionsFor(dir)), std::logic_error);
+        EXPECT_THROW(Engine second(enginetest::OptionsFor(dir.Path())), std::logic_error);
         EXPECT_EQ(&Engine::Current(), &e);
     }
     EXPECT_FALSE(Engine::HasCurrent());
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -341,15 +342,35 @@ TEST_F(TreeTest, StepInsideAFrameIsRefused) {
     EXPECT_EQ(eng().time().frameCount, 1);
 }
 
-TEST(MainThreadCheck, TreeCallsFromAnotherThreadAssertInDebugBuilds) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEBUG_DEATH(
-        {
-            auto dir = enginetest::MakeTempDir();
-            Engine e(enginetest::OptionsFor(dir));
-            std::thread([] { GameObject::Create("from a pool thread"); }).join();
-        },
-        "IsMainThread");
+// The check is compiled into every build that runs tests, NDEBUG or not, and names the call.
+TEST(MainThreadCheck, TreeCallsFromAnotherThreadAbortNamingTheCall) {
+#if !RUVEVE_THREAD_CHECKS
+    GTEST_SKIP() << "built without RUVEVE_THREAD_CHECKS";
+#endif
+    struct Plain : Component {};
+    struct Case {
+        const char* call;
+        std::function<void(GameObject*, GameObject*)> run;
+    };
+    const std::vector<Case> cases = {
+        {"Create", [](GameObject*, GameObject*) { GameObject::Create("from a pool thread"); }},
+        {"SetActive", [](GameObject* o, GameObject*) { o->SetActive(false); }},
+        {"SetParent", [](GameObject* o, GameObject* other) { o->SetParent(other); }},
+        {"Attach", [](GameObject* o, GameObject*) { o->AddComponent<Plain>(); }},
+    };
+    // Made here, so the parent removes it after the forked child aborted.
+    TempFolder dir("engine");
+    for (const auto& c : cases) {
+        EXPECT_DEATH(
+            {
+                Engine e(enginetest::OptionsFor(dir.Path()));
+                GameObject* o = GameObject::Create("made on the main thread");
+                GameObject* other = GameObject::Create("another");
+                std::thread([&] { c.run(o, other); }).join();
+            },
+            std::string("GameObject\\.cpp:[0-9]+: ") + c.call + ": tree call off the main thread")
+            << c.call;
+    }
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST_F(DeviceTest, OpenUrlAcceptsOnlyWebAddresses) {
 }
 
 TEST(EngineFolders, EnvironmentOverridesAndXdgDefaults) {
-    auto dir = enginetest::MakeTempDir();
+    TempFolder folder("engine");
+    const std::filesystem::path dir = folder.Path();
     auto keep = [](const char* n) {
         const char* v = std::getenv(n);
         return std::make_pair(std::string(n), v ? std::optional<std::string>(v) : std::nullopt);
@@ -113,7 +114,6 @@ TEST(EngineFolders, EnvironmentOverridesAndXdgDefaults) {
         else
             ::unsetenv(name.c_str());
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ protected:
     }
 
     static constexpr std::uintmax_t CAP = 4096;
-    fs::path folder = testsupport::MakeTempDir("sink");
+    TempFolder folderFolder{"sink"};
+    fs::path folder = folderFolder.Path();
     fs::path file = folder / "analytics.jsonl";
     fs::path older = folder / "analytics.jsonl.1";
 };

@@ -17,10 +17,6 @@
 
 namespace foundationtest {
 
-inline std::filesystem::path MakeTempDir() {
-    return testsupport::MakeTempDir("foundation");
-}
-
 inline std::string PackageResources() {
     return std::string(RUVEVE_SOURCE_DIR) + "/resources";
 }
@@ -28,15 +24,12 @@ inline std::string PackageResources() {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = MakeTempDir();
         std::filesystem::create_directories(dir / "resources");
         resourcesDir = (dir / "resources").string();
         StartEngine();
     }
     void TearDown() override {
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
         EXPECT_TRUE(engineErrors.empty()) << "engine reported: " << engineErrors.front();
     }
     void StartEngine() {
@@ -57,7 +50,8 @@ protected:
     engine::Engine& eng() { return *engine_; }
     void Step(int frames = 1, float dt = 0.25f) { engine_->Run(frames, dt); }
 
-    std::filesystem::path dir;
+    TempFolder folder{"foundation"};
+    std::filesystem::path dir{folder.Path()};
     std::string resourcesDir;
     std::vector<std::string> engineErrors;
     std::unique_ptr<engine::Engine> engine_;

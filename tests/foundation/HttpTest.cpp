@@ -285,7 +285,11 @@ TEST_F(HttpTest, StopCancelsOnceAndTheSuccessNeverRuns) {
     http->Stop(id, false);
     ASSERT_TRUE(StepUntil([&] { return outcome.Count() > 0; }));
     http->Stop(id, false);  // forgotten by now
-    StepFrames(5);
+    // A second cancel would be delivered before the answer of a transfer started after it.
+    server.Route("/ok", "ok");
+    Outcome later;
+    http->Download(server.Url("/ok"), Success(later), Failure(later));
+    ASSERT_TRUE(StepUntil([&] { return later.Count() > 0; }));
     EXPECT_EQ(outcome.Failures, std::vector<HttpState>{HttpState::CANCELED});
     EXPECT_TRUE(outcome.Responses.empty());
     http->Stop(12345, false);  // unknown ids are ignored
@@ -403,7 +407,9 @@ TEST_F(HttpTest, AtMostHttpMaxTransfersRunAtOnce) {
     EXPECT_TRUE(http->IsAvailable());
     EXPECT_EQ(http->Download(server.Url("/stall"), nullptr, Failure(outcome)), Http::HTTP_MAX + 1)
         << "a refused start takes no id";
-    StepFrames(3);
+    // A callback of the refused start would come before the cancels that follow it.
+    http->Stop(ids[1], false);
+    ASSERT_TRUE(StepUntil([&] { return outcome.Failures.size() >= 2; }));
     EXPECT_EQ(refused.Count(), 0u);
 }
 

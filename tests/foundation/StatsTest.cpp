@@ -223,6 +223,7 @@ TEST_F(StatsTest, ReportFromAnotherThreadWritesTheErrorLog) {
     }).join();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Worker crash: std::runtime_error: on a worker"), std::string::npos);
+    Step();  // whatever the worker handed to the main thread arrives now
     EXPECT_TRUE(analytics->Of("error").empty());
 }
 

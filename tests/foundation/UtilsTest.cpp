@@ -217,10 +217,8 @@ TEST(UtilsTest, DictionaryKeyMoves) {
 }
 
 TEST(UtilsTest, Files) {
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("ruveve-utils-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    const std::string path = folder.string();
+    TempFolder folder("utils");
+    const std::string path = folder.Path();
 
     EXPECT_FALSE(Utils::ExistsFile("a.dat", path));
     EXPECT_EQ(Utils::LoadFile("a.dat", path), std::nullopt);
@@ -233,9 +231,7 @@ TEST(UtilsTest, Files) {
     Utils::DeleteFile("a.dat", path);
     Utils::DeleteFile("a.dat", path);  // already gone: nothing
     EXPECT_FALSE(Utils::ExistsFile("a.dat", path));
-    EXPECT_THROW(Utils::SaveFile({1}, "a.dat", (folder / "no" / "such").string()),
-                 std::runtime_error);
-    std::filesystem::remove_all(folder);
+    EXPECT_THROW(Utils::SaveFile({1}, "a.dat", folder / "no/such"), std::runtime_error);
 }
 
 TEST(UtilsTest, StoreLink) {

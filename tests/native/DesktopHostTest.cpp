@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "native/NetworkState.h"
+#include "tests/support/TempFolder.h"
 
 namespace native {
 namespace {
@@ -19,26 +20,19 @@ std::string ClassOf(const std::string& plugin) {
 // A folder laid out like /sys/class/net, made per test.
 class NetRoot {
 public:
-    NetRoot() {
-        _root = std::filesystem::temp_directory_path() /
-                ("net-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(_root);
-    }
-    ~NetRoot() { std::filesystem::remove_all(_root); }
     void Interface(const std::string& name, const std::string& state,
                    const std::string& carrier = "", const std::string& type = "1") {
-        auto dir = _root / name;
+        std::filesystem::path dir = _root / name;
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "operstate") << state << "\n";
         std::ofstream(dir / "type") << type << "\n";
         if (!carrier.empty())
             std::ofstream(dir / "carrier") << carrier << "\n";
     }
-    std::string Path() const { return _root.string(); }
+    std::string Path() const { return _root.Path(); }
 
 private:
-    std::filesystem::path _root;
+    TempFolder _root{"net"};
 };
 
 TEST(NetworkStateTest, OnlyANonLoopbackInterfaceThatIsUpCounts) {
@@ -113,7 +107,8 @@ TEST_F(DesktopHostTest, ConnectivityReplyCarriesTheInterfaceStateAsDoubleEncoded
 }
 
 TEST_F(DesktopHostTest, HardwareQueriesAnswerFromTheMachine) {
-    Make({.dataDir = std::filesystem::temp_directory_path().string()});
+    TempFolder data("desktop");
+    Make({.dataDir = data.Path()});
     EXPECT_FALSE(host->CallStaticBool(ClassOf("hardware"), "checkIsTablet", {}));
     EXPECT_FALSE(host->CallStaticBool(ClassOf("hardware"), "checkIsRotateLocked", {}));
     EXPECT_GT(host->CallStaticLong(ClassOf("hardware"), "freeSpace", {}), 0);

@@ -1,13 +1,13 @@
 #include "native/NativeBridge.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
 
 #include "engine/Engine.h"
 #include "native/DesktopHost.h"
+#include "tests/support/TempFolder.h"
 
 namespace native {
 namespace {
@@ -32,10 +32,9 @@ public:
 class NativeBridgeTest : public ::testing::Test {
 protected:
     NativeBridgeTest() {
-        _dir = std::filesystem::temp_directory_path() / ("bridge-" + std::to_string(::getpid()));
         engine::EngineOptions options;
-        options.dataDir = (_dir / "data").string();
-        options.cacheDir = (_dir / "cache").string();
+        options.dataDir = _folder / "data";
+        options.cacheDir = _folder / "cache";
         _engine = std::make_unique<engine::Engine>(options);
         bridge = engine::Services::Get<NativeBridge>();
         bridge->SetHost(host);
@@ -46,10 +45,7 @@ protected:
             received.push_back("B " + text);
         });
     }
-    ~NativeBridgeTest() override {
-        _engine.reset();
-        std::filesystem::remove_all(_dir);
-    }
+    ~NativeBridgeTest() override { _engine.reset(); }
     engine::Engine& Engine() { return *_engine; }
 
     std::shared_ptr<EchoHost> host = std::make_shared<EchoHost>();
@@ -57,7 +53,7 @@ protected:
     std::vector<std::string> received;
 
 private:
-    std::filesystem::path _dir;
+    TempFolder _folder{"bridge"};
     std::unique_ptr<engine::Engine> _engine;
 };
 

@@ -61,12 +61,9 @@ protected:
     };
 
     PluginFixture() {
-        // A fresh folder: a name made from the process id can meet a folder left behind by an
-        // earlier process with the same id, and its stored preferences.
-        _dir = testsupport::MakeTempDir("plugins");
         engine::EngineOptions options;
-        options.dataDir = (_dir / "data").string();
-        options.cacheDir = (_dir / "cache").string();
+        options.dataDir = _folder / "data";
+        options.cacheDir = _folder / "cache";
         _engine = std::make_unique<engine::Engine>(options);
         bridge = engine::Services::Get<native::NativeBridge>();
         bridge->SetHost(host);
@@ -82,11 +79,7 @@ protected:
             dialogs.push_back({title, content, buttons, std::move(callback)});
         };
     }
-    ~PluginFixture() override {
-        _engine.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
+    ~PluginFixture() override { _engine.reset(); }
 
     void InitAll() { plugins->Init(Config().PluginsList()); }
     // Hands the host's waiting replies to the bridge, as a frame does.
@@ -107,6 +100,8 @@ protected:
     std::vector<Dialog> dialogs;
 
 private:
-    std::filesystem::path _dir;
+    // A fresh folder: a name made from the process id can meet a folder left behind by an
+    // earlier process with the same id, and its stored preferences.
+    TempFolder _folder{"plugins"};
     std::unique_ptr<engine::Engine> _engine;
 };

@@ -93,6 +93,17 @@ protected:
         return StepUntil([&] { return results.size() >= count; });
     }
     void Receive(const std::string& text) { plugins->OnDataReceive(text); }
+    // Sends a marker over the user link and steps until the server has it: whatever the client
+    // sent before it has arrived by then, so a check that nothing came can fail.
+    void SendMarker() {
+        connector->Use(Connector::USER)->SendCommand("MARK");
+        ASSERT_TRUE(StepUntil([&] {
+            for (const auto& line : server.LineTexts())
+                if (line.rfind("MARK", 0) == 0)
+                    return true;
+            return false;
+        }));
+    }
 
     engine::ProtectedStore& Store() { return eng().protectedStore(); }
     std::string Stored(const char* key) { return Store().Get(key).value_or("<none>"); }
@@ -234,6 +245,7 @@ TEST_F(SignInPopupTest, ProviderCancelFailureAndSignOutEndThePopup) {
          [](FakeNativeHost& h) { h.AnswerError("applesignin", "signIn", "AUTH_CANCEL"); },
          "AppleButton", R"(["CANCEL","APPLE"])", "Sign in/Cancel Apple"},
     };
+    Connect();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         results.clear();
@@ -251,6 +263,7 @@ TEST_F(SignInPopupTest, ProviderCancelFailureAndSignOutEndThePopup) {
         StepSeconds(0.5f);
         EXPECT_FALSE(config->IsOverlay());
     }
+    SendMarker();
     EXPECT_TRUE(server.Requests().empty()) << "nothing was registered";
 }
 
@@ -402,6 +415,7 @@ TEST_F(SignInPopupTest, TermsLinkHandsTosAndLaterEventsAreIgnored) {
     Receive(FakeNativeHost::DataReply("googlesignin", Json("late-token")));
     Click("TosButton");
     StepSeconds(0.5f);
+    SendMarker();
     EXPECT_EQ(results.size(), 1u);
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_EQ(Stored(SignInPopupController::GOOGLE_TOKEN_KEY), "<none>");
@@ -419,6 +433,7 @@ TEST_F(SignInPopupTest, ReplyWithoutATokenLeavesThePopupOpenAndIsNotKept) {
     EXPECT_FALSE(controller->IsHanded());
     EXPECT_TRUE(GoogleSignIn::Instance().KeptData().IsAbsent()) << "handled, not retried";
     EXPECT_TRUE(analytics->Of("error").empty());
+    SendMarker();
     EXPECT_TRUE(server.Requests().empty());
 
     // The popup is still usable.

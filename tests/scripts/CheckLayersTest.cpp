@@ -24,7 +24,7 @@ struct Outcome {
 
 class CheckLayersTest : public ::testing::Test {
 protected:
-    void SetUp() override { root = testsupport::MakeTempDir("layers"); }
+    void SetUp() override { root = folder.Path(); }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
@@ -55,6 +55,7 @@ protected:
         return run;
     }
 
+    TempFolder folder{"layers"};
     std::filesystem::path root;
 };
 

@@ -24,14 +24,9 @@
 
 namespace sdltest {
 
-inline std::filesystem::path MakeTempDir() {
-    return testsupport::MakeTempDir("sdl");
-}
-
 class SdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = MakeTempDir();
         engine::EngineOptions o;
         o.dataDir = (dir / "data").string();
         o.cacheDir = (dir / "cache").string();
@@ -42,8 +37,6 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
 
@@ -67,7 +60,8 @@ protected:
         return image;
     }
 
-    std::filesystem::path dir;
+    TempFolder folder{"sdl"};
+    std::filesystem::path dir{folder.Path()};
     std::vector<std::string> errors;
     std::unique_ptr<engine::Engine> engine_;
     engine::GameObject* canvas = nullptr;

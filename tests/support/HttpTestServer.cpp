@@ -57,11 +57,8 @@ TestCertificate::TestCertificate(const std::vector<std::string>& hosts) {
     if (hosts.empty())
         throw std::invalid_argument("TestCertificate needs at least one host");
     std::random_device random;
-    _folder = std::filesystem::temp_directory_path() /
-              ("ruveve-cert-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(_folder);
-    _certFile = (_folder / "cert.pem").string();
-    _keyFile = (_folder / "key.pem").string();
+    _certFile = _folder / "cert.pem";
+    _keyFile = _folder / "key.pem";
 
     EVP_PKEY* key = EVP_EC_gen("P-256");
     if (!key)
@@ -116,10 +113,7 @@ TestCertificate::TestCertificate(const std::vector<std::string>& hosts) {
         throw std::runtime_error("cannot write the test certificate");
 }
 
-TestCertificate::~TestCertificate() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_folder, ignored);
-}
+TestCertificate::~TestCertificate() = default;
 
 // ---- connection I/O
 

@@ -18,7 +18,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,8 +26,9 @@
 #include <utility>
 #include <vector>
 
-// A self-signed certificate and its key, written as PEM files into a fresh temporary folder that
-// is removed again with the object.
+#include "tests/support/TempFolder.h"
+
+// A self-signed certificate and its key, written as PEM files into a temporary folder of its own.
 class TestCertificate {
 public:
     // hosts: DNS names or IP addresses for the subject alternative names; the first is also the
@@ -40,10 +40,10 @@ public:
 
     const std::string& CertFile() const { return _certFile; }
     const std::string& KeyFile() const { return _keyFile; }
-    const std::filesystem::path& Folder() const { return _folder; }
+    const std::string& Folder() const { return _folder.Path(); }
 
 private:
-    std::filesystem::path _folder;
+    TempFolder _folder{"cert"};
     std::string _certFile;
     std::string _keyFile;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// A new, empty folder under the system's temporary folder, unique to the caller (mkdtemp), so
-// suites running in parallel never share data, caches or stored preferences.
+// A new, empty folder under the system's temporary folder, unique to its owner (mkdtemp) and
+// removed with everything in it when the owner goes, so suites running in parallel never share
+// data, caches or stored preferences, and no run leaves folders behind.
 
 #include <stdlib.h>
 
@@ -8,16 +9,29 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
-namespace testsupport {
+class TempFolder {
+public:
+    explicit TempFolder(std::string_view tag = "test") {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("ruveve-" + std::string(tag) + "-XXXXXX"))
+                .string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed for " + pattern);
+        _path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
-inline std::filesystem::path MakeTempDir(std::string_view tag) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / ("ruveve-" + std::string(tag) + "-XXXXXX"))
-            .string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
+    const std::string& Path() const { return _path; }
+    // A path inside the folder.
+    std::string operator/(std::string_view name) const { return _path + "/" + std::string(name); }
 
-}  // namespace testsupport
+private:
+    std::string _path;
+};

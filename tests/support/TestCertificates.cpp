@@ -120,21 +120,3 @@ void TestCertificates::RemoveFile(const std::string& folder, const std::string& 
     std::filesystem::remove(std::filesystem::path(folder) / CertificateFiles::FileName(name, ext),
                             ec);
 }
-
-TempFolder::TempFolder() {
-    std::random_device random;
-    auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto path = base / ("ruveve-test-" + std::to_string(random()) + std::to_string(random()));
-        if (std::filesystem::create_directory(path)) {
-            _path = path.string();
-            return;
-        }
-    }
-    throw std::runtime_error("cannot make a temp folder");
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-}

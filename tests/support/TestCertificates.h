@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Install() writes into a folder; the tests that use it keep theirs in a TempFolder.
+#include "tests/support/TempFolder.h"
+
 struct TestKeyPair {
     std::string CertPem;
     std::string KeyPem;
@@ -36,17 +39,4 @@ private:
     TestKeyPair _server;
     TestKeyPair _otherServer;
     TestKeyPair _client;
-};
-
-// A fresh folder under the system temp folder, removed with everything in it on destruction.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return _path; }
-
-private:
-    std::string _path;
 };

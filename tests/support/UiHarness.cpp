@@ -9,7 +9,6 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "tests/support/EngineErrors.h"
-#include "tests/support/TempFolder.h"
 #include "ui/Navigator.h"
 #include "ui/ScreensManager.h"
 #include "ui/ScreensNames.h"
@@ -17,10 +16,6 @@
 namespace uitest {
 
 namespace {
-
-std::filesystem::path MakeTempDir() {
-    return testsupport::MakeTempDir("ui");
-}
 
 // Opens the first menu screen when the test menu starts, as the menu's controller does.
 class MenuStarter : public engine::Component {
@@ -34,7 +29,7 @@ protected:
 
 }  // namespace
 
-UiHarness::UiHarness() : _dir(MakeTempDir()) {
+UiHarness::UiHarness() : _dir(_folder.Path()) {
     std::filesystem::create_directories(ResourcesDir());
     engine::EngineOptions options;
     options.dataDir = (_dir / "data").string();
@@ -48,8 +43,6 @@ UiHarness::UiHarness() : _dir(MakeTempDir()) {
 
 UiHarness::~UiHarness() {
     _engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(_dir, ec);
 }
 
 void UiHarness::WriteResource(const std::string& path, const std::string& content) {

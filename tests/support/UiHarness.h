@@ -23,6 +23,7 @@
 #include "engine/GameObject.h"
 #include "foundation/Json.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/TempFolder.h"
 #include "ui/ScreenController.h"
 #include "ui/ScreenView.h"
 
@@ -114,6 +115,7 @@ public:
     std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
 
 private:
+    TempFolder _folder{"ui"};
     std::filesystem::path _dir;
     std::unique_ptr<engine::Engine> _engine;
 };

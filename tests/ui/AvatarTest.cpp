@@ -18,6 +18,7 @@
 #include "engine/ui/RawImage.h"
 #include "foundation/Http.h"
 #include "tests/engine/UiFixture.h"
+#include "tests/support/HttpMarker.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/StepUntil.h"
 #include "ui/FrameController.h"
@@ -140,8 +141,8 @@ TEST_F(AvatarTest, SetPhotoDownloadsFromTheAvatarServer) {
     server.Route("/avatars/17.png", Png(3, 3), "image/png");
     config->SetAvatarsUrl(server.Url("/avatars/"));
     avatar->SetPhoto("17.png");  // before Prepare: nothing
-    Step(2, 0.02f);
-    EXPECT_TRUE(server.Requests().empty());
+    ASSERT_TRUE(testsupport::StepPastHttpMarker(server, [this] { Step(1, 0.02f); }));
+    EXPECT_EQ(server.Connections(), 1u) << "the marker only";
 
     avatar->Prepare(100);
     int loaded = 0;
@@ -149,8 +150,8 @@ TEST_F(AvatarTest, SetPhotoDownloadsFromTheAvatarServer) {
     avatar->SetPhoto("17.png");
     ASSERT_TRUE(StepUntil([&] { return loaded != 0; }));
     EXPECT_EQ(loaded, 1);
-    ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].Path, "/avatars/17.png");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].Path, "/avatars/17.png");
     EXPECT_FALSE(photoWidget->FilePath().empty()) << "avatars are cached in files";
 }
 

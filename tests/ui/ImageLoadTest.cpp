@@ -18,6 +18,7 @@
 #include "engine/ui/RawImage.h"
 #include "foundation/Http.h"
 #include "tests/engine/UiFixture.h"
+#include "tests/support/HttpMarker.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/StepUntil.h"
 #include "ui/ImageLoadView.h"
@@ -193,15 +194,18 @@ TEST_F(ImageLoadTest, APictureDownloadStopsAtWhatTheCacheReadsBack) {
 }
 
 TEST_F(ImageLoadTest, OnlyHttpAndHttpsAddressesAreDownloaded) {
-    for (std::string link : {"ftp://127.0.0.1/a.png", "file:///etc/passwd", "avatars/17.png",
-                             "xhttp://127.0.0.1/a.png"}) {
+    // The other schemes name the test server, so a transfer started for one would reach it.
+    std::string where = "127.0.0.1:" + std::to_string(server.Port()) + "/a.png";
+    const std::vector<std::string> links = {"ftp://" + where, "file:///etc/passwd",
+                                            "avatars/17.png", "xhttp://" + where};
+    for (const std::string& link : links) {
         reports.clear();
         widget->Set(link, true);
         EXPECT_EQ(reports, std::vector<std::string>{"Photo:fail"}) << link;
         EXPECT_FALSE(Spinning(widget));
     }
-    Step(3, 0.02f);
-    EXPECT_TRUE(server.Requests().empty());
+    ASSERT_TRUE(testsupport::StepPastHttpMarker(server, [this] { eng().Step(0.02f); }));
+    EXPECT_EQ(server.Connections(), 1u) << "the marker only";
     EXPECT_TRUE(PictureCache::IsRemote("https://x/y"));
     EXPECT_TRUE(PictureCache::IsRemote("http://x/y"));
 }
@@ -266,7 +270,8 @@ TEST_F(ImageLoadTest, PicturesStoredByNameAreShownFromMemoryOrFileOnly) {
     other->SaveToCache(Picture(1, 7), "picture-10", true);
     EXPECT_TRUE(other->SetByName("picture-10"));
     EXPECT_EQ(Raw(other)->texture->height(), 7) << "from memory at once";
-    EXPECT_TRUE(server.Requests().empty());
+    ASSERT_TRUE(testsupport::StepPastHttpMarker(server, [this] { eng().Step(0.02f); }));
+    EXPECT_EQ(server.Connections(), 1u) << "the marker only";
 }
 
 }  // namespace

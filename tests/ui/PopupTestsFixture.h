@@ -46,7 +46,6 @@ public:
 class UiServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = testsupport::MakeTempDir("ui");
         std::filesystem::create_directories(dir / "resources");
         engine::EngineOptions o;
         o.dataDir = (dir / "data").string();
@@ -63,8 +62,6 @@ protected:
 
     void TearDown() override {
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
         EXPECT_TRUE(engineErrors.empty()) << "engine reported: " << engineErrors.front();
     }
 
@@ -123,7 +120,8 @@ protected:
 
     // Declared before the engine: the services' timers are destroyed with the engine.
     engine::ManualTimers timers;
-    std::filesystem::path dir;
+    TempFolder folder{"ui"};
+    std::filesystem::path dir{folder.Path()};
     std::vector<std::string> engineErrors;
     std::unique_ptr<engine::Engine> engine_;
     PopupSignals* signals = nullptr;
