@@ -24,6 +24,7 @@
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/TileController.h"
+#include "table/TilePlayer.h"
 
 namespace {
 
@@ -106,6 +107,10 @@ void TableController::StartTable() {
         tile->Rotate(TileUtils::RandomizeRotation(_random), 0);
         tile->Move(TileUtils::RandomizePosition(pile, _random), 0);
         tile->IsPlayed = false;
+        if (auto* player = object->GetComponent<TilePlayer>()) {
+            player->SetContext(_context);
+            player->SetTable(WeakThis<TableController>());
+        }
         engine::Weak<TileController> weak(tile);
         _tiles.push_back(weak);
         _allTiles.push_back(weak);

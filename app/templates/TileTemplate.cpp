@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
 #include "table/TileController.h"
+#include "table/TilePlayer.h"
 #include "table/TileView.h"
 #include "ui/BindImage.h"
 #include "ui/BindVisible.h"
@@ -31,6 +32,7 @@ void BuildTile(engine::GameObject& root) {
     root.AddComponent<engine::AlphaGroup>();
     root.AddComponent<TileController>();
     root.AddComponent<TileView>();
+    root.AddComponent<TilePlayer>();
     root.AddComponent<DataBindContext>();
 
     engine::GameObject* highlight =
