@@ -13,6 +13,7 @@
 #include "foundation/GameConsts.h"
 #include "net/Connection.h"
 #include "net/Connector.h"
+#include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/UserHandController.h"
 #include "tests/support/LineServer.h"
@@ -284,6 +285,27 @@ TEST_F(TilePlayerTest, RefusedPlayGoesBackIntoTheHandAndHoldsTheQueueUntilItIsLa
     PlayByTaps(V(6, 2), 0);
     ui.StepSeconds(0.5f);
     EXPECT_EQ(Throws(), (std::vector<std::string>{"[22,0]", "[22,0]"}));
+}
+
+TEST_F(TilePlayerTest, TouchOnABoneyardTileDrawsItOnceTheBoneyardAllowsIt) {
+    server.Reply("ta");
+    Connect();
+    context->state.PlayersCount = 2;
+    context->state.SetUserMode(PlayerModeState::TAKE);
+    DeckController* deck = table->GetDeckController();
+    deck->SetToGrid();
+    TileController* tile = table->AllTiles()[5].Get();
+    ASSERT_TRUE(events->Tap(tile->gameObject()));
+    EXPECT_FALSE(deck->TileToGet.Alive());
+
+    deck->Activate();
+    ui.StepSeconds(0.3f);
+    ASSERT_TRUE(events->Tap(tile->gameObject()));
+    EXPECT_EQ(deck->TileToGet.Get(), tile->gameObject());
+    EXPECT_TRUE(server.WaitForRequest("ta").has_value());
+    // The touched tile took the next hand-out's place.
+    EXPECT_EQ(table->TilesInGame(), 1);
+    EXPECT_EQ(DeckCount(*table), 27);
 }
 
 // The panel's top edge is in canvas units; the window may be of any size.
