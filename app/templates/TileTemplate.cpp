@@ -1,6 +1,7 @@
 // "Prefabs/Tile": one tile, upright, its larger half on top. The face is bound to "tile", the
 // 18 pip places to "dot" (their sprite) and "dot-{row}-{column}" (shown or not), the outline to
-// "highlight"; the face carries the drop shadow and the root the alpha group.
+// "highlight"; the face carries the drop shadow and the root the alpha group and the pointer
+// handler that plays the tile.
 
 #include "app/templates/Kit.h"
 #include "app/templates/Templates.h"
