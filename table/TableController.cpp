@@ -25,6 +25,7 @@
 #include "table/DropZoneController.h"
 #include "table/TileController.h"
 #include "table/TileMotions.h"
+#include "table/TilePlayer.h"
 
 namespace {
 
@@ -107,6 +108,10 @@ void TableController::StartTable() {
         tile->Rotate(TileUtils::RandomizeRotation(_random), 0);
         tile->Move(TileUtils::RandomizePosition(pile, _random), 0);
         tile->IsPlayed = false;
+        if (auto* player = object->GetComponent<TilePlayer>()) {
+            player->SetContext(_context);
+            player->SetTable(WeakThis<TableController>());
+        }
         engine::Weak<TileController> weak(tile);
         _tiles.push_back(weak);
         _allTiles.push_back(weak);

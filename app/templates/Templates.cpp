@@ -2,9 +2,11 @@
 
 #include "engine/Resources.h"
 #include "foundation/Config.h"
+#include "table/BankController.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/HandController.h"
+#include "table/SlotController.h"
 #include "table/TileController.h"
 #include "table/UserHandController.h"
 #include "ui/Loader.h"
@@ -57,4 +59,6 @@ void RegisterTableTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(DropZoneController::TEMPLATE, BuildDropZone);
     resources.RegisterTemplate(HandController::TEMPLATE, BuildHand);
     resources.RegisterTemplate(UserHandController::TEMPLATE, BuildUserHand);
+    resources.RegisterTemplate(SlotController::TEMPLATE, BuildSlot);
+    resources.RegisterTemplate(BankController::TEMPLATE, BuildBank);
 }

@@ -17,7 +17,8 @@ void RegisterSignInPopupTemplate(engine::Resources& resources);      // "Prefabs
 void RegisterAppleErrorPopupTemplate(engine::Resources& resources);  // "Prefabs/AppleErrorPopup"
 void RegisterDebuggerTemplate(engine::Resources& resources);         // "Prefabs/Debugger"
 void RegisterTosScreenTemplate(engine::Resources& resources);        // "Prefabs/TosScreen"
-// "Prefabs/Tile", "Prefabs/Deck", "Prefabs/DropZone", "Prefabs/Hand", "Prefabs/UserHand".
+// "Prefabs/Tile", "Prefabs/Deck", "Prefabs/DropZone", "Prefabs/Hand", "Prefabs/UserHand",
+// "Prefabs/Slot", "Prefabs/Bank".
 void RegisterTableTemplates(engine::Resources& resources);
 
 // The builders.
@@ -33,3 +34,5 @@ void BuildDeck(engine::GameObject& root);             // the boneyard panel
 void BuildDropZone(engine::GameObject& root);         // a drop zone at a chain end
 void BuildHand(engine::GameObject& root);             // an opponent's hand
 void BuildUserHand(engine::GameObject& root);         // the user's own hand
+void BuildSlot(engine::GameObject& root);             // one seat of the table
+void BuildBank(engine::GameObject& root);             // the pot

@@ -1,6 +1,7 @@
 // "Prefabs/Tile": one tile, upright, its larger half on top. The face is bound to "tile", the
 // 18 pip places to "dot" (their sprite) and "dot-{row}-{column}" (shown or not), the outline to
-// "highlight"; the face carries the drop shadow and the root the alpha group.
+// "highlight"; the face carries the drop shadow and the root the alpha group and the pointer
+// handler that plays the tile.
 
 #include "app/templates/Kit.h"
 #include "app/templates/Templates.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
 #include "table/TileController.h"
+#include "table/TilePlayer.h"
 #include "table/TileView.h"
 #include "ui/BindImage.h"
 #include "ui/BindVisible.h"
@@ -31,6 +33,7 @@ void BuildTile(engine::GameObject& root) {
     root.AddComponent<engine::AlphaGroup>();
     root.AddComponent<TileController>();
     root.AddComponent<TileView>();
+    root.AddComponent<TilePlayer>();
     root.AddComponent<DataBindContext>();
 
     engine::GameObject* highlight =

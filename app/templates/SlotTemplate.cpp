@@ -1,0 +1,133 @@
+// "Prefabs/Slot": one seat of the table. A frame, plate and name field (bound to "border",
+// "panel", "name-input"), the name, score and flying score, the ready, offline and take-the-seat
+// marks, the turn ring, the face-down hand, the badges (loser, goat, fish, pass, smiley), the
+// stake and gift icons in flight and the cup's two landing points. The whole seat is one tap area.
+
+#include "app/templates/Kit.h"
+#include "app/templates/Templates.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "table/HandController.h"
+#include "table/SlotController.h"
+#include "table/SlotView.h"
+#include "table/TimerController.h"
+#include "ui/BindImage.h"
+#include "ui/BindText.h"
+#include "ui/BindVisible.h"
+#include "ui/DataBindContext.h"
+#include "ui/TapButton.h"
+
+namespace {
+
+constexpr engine::Vector2 SIZE{280, 340};
+constexpr float AVATAR = 200;
+constexpr float RING = 232;
+constexpr float BADGE = 96;
+constexpr kit::TextStyle SMALL{Theme::TEXT_SMALL, Theme::TEXT_LIGHT};
+constexpr kit::TextStyle SCORE{Theme::TEXT_BODY, Theme::ACCENT, engine::TextAlignment::Center,
+                               true};
+
+engine::GameObject* Hidden(engine::GameObject* object) {
+    object->SetActive(false);
+    return object;
+}
+
+}  // namespace
+
+void BuildSlot(engine::GameObject& root) {
+    kit::Root(root).SetSizeDelta(SIZE);
+    root.AddComponent<DataBindContext>();
+    auto* controller = root.AddComponent<SlotController>();
+    auto* view = root.AddComponent<SlotView>();
+    auto* tap = root.AddComponent<TapButton>();
+    tap->OnTap().AddListener(kit::Call(controller, &SlotController::SlotAction));
+
+    engine::GameObject* panel = kit::AddObject("Panel", &root, SIZE);
+    kit::Bind<BindImage>(kit::AddShape(panel, Theme::SPRITE_PANEL, Theme::BACKGROUND_LIGHT),
+                         "panel");
+
+    engine::GameObject* ring = kit::AddObject("Timer", &root, {RING, RING}, {0, 50});
+    auto* ringImage = kit::AddShape(ring, Theme::SPRITE_CIRCLE, Theme::ACCENT);
+    ringImage->type = engine::Image::Type::Filled;
+    ringImage->fillMethod = engine::Image::FillMethod::Radial360;
+    ring->AddComponent<TimerController>();
+    ring->SetActive(false);
+
+    engine::GameObject* frame = kit::AddObject("Frame", &root, {AVATAR, AVATAR}, {0, 50});
+    kit::Bind<BindImage>(kit::AddShape(frame, Theme::SPRITE_CIRCLE, Theme::PANEL_BORDER), "border");
+    kit::Bind<BindVisible>(kit::AddIcon("Offline", frame, {BADGE, BADGE}, Theme::TEXT_MUTED),
+                           "disconnect");
+    kit::Bind<BindVisible>(kit::AddIcon("Ready", frame, {BADGE, BADGE}, Theme::SUCCESS), "ready");
+
+    engine::GameObject* nameField = kit::AddObject("NameInput", &root, {SIZE.x, 56}, {0, -100});
+    kit::Bind<BindImage>(kit::AddShape(nameField, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND),
+                         "name-input");
+    kit::Bind<BindText>(kit::AddStretchedLabel("Name", nameField, SMALL), "name");
+    kit::Bind<BindVisible>(kit::AddLabel("Take", &root, {SIZE.x, 56}, SMALL, {0, 50}), "take-text");
+
+    auto* score = kit::AddLabel("Score", &root, {SIZE.x, 50}, SCORE, {0, -150});
+    kit::Bind<BindText>(score, "score");
+    auto* moving = kit::AddLabel("MovingScore", &root, {SIZE.x, 50}, SCORE, {0, -230});
+    kit::Bind<BindText>(moving, "moving-score");
+
+    engine::GameObject* hand = kit::AddObject("Hand", &root, {200, 60}, {0, -200});
+    hand->AddComponent<DataBindContext>();
+    hand->AddComponent<HandController>();
+    kit::Bind<BindText>(kit::AddLabel("Counter", hand, {80, 40}, SMALL, {130, 0}), "counter");
+
+    engine::GameObject* loser = Hidden(kit::AddObject("Loser", &root, {SIZE.x, BADGE}));
+    kit::Bind<BindVisible>(kit::AddFill(loser, Theme::Hex(0, 0)), "loser");
+    auto* loserIcon = kit::AddIcon("LoserIcon", loser, {BADGE, BADGE}, Theme::ERROR);
+    loserIcon->color.a = 0;
+    auto* loserText =
+        kit::AddLabel("LoserText", loser, {SIZE.x, BADGE}, {Theme::TEXT_HEADER, Theme::ERROR});
+    loserText->color.a = 0;
+    kit::Bind<BindText>(loserText, "loser-value");
+
+    engine::GameObject* goat = Hidden(kit::AddObject("Goat", &root, {BADGE * 2, BADGE * 2}));
+    kit::Bind<BindVisible>(kit::AddFill(goat, Theme::Hex(0, 0)), "goat");
+    auto* goatIcon = kit::AddIcon("GoatIcon", goat, {BADGE * 2, BADGE * 2}, Theme::PANEL);
+    goatIcon->color.a = 0;
+
+    engine::GameObject* fish = Hidden(kit::AddObject("Fish", &root, {BADGE * 2, BADGE}));
+    kit::Bind<BindVisible>(kit::AddFill(fish, Theme::Hex(0, 0)), "fish");
+    auto* fishIcon = kit::AddIcon("FishIcon", fish, {BADGE * 2, BADGE}, Theme::INFO);
+    fishIcon->color.a = 0;
+
+    engine::GameObject* skip = Hidden(kit::AddObject("Skip", &root, {SIZE.x, BADGE}));
+    kit::AddShape(skip, Theme::SPRITE_BUTTON, Theme::WARNING);
+    kit::Bind<BindText>(kit::AddStretchedLabel("SkipText", skip, SMALL), "skip-text");
+
+    engine::GameObject* smile = kit::AddObject("Smile", &root, {BADGE, BADGE}, {0, 50});
+    auto* smileImage = kit::AddIcon("SmileImage", smile, {BADGE, BADGE});
+    smileImage->color.a = 0;
+
+    engine::GameObject* points = Hidden(kit::AddObject("Points", &root, {BADGE, BADGE}));
+    kit::Bind<BindImage>(kit::AddIcon("PointsIcon", points, {BADGE, BADGE}, Theme::ACCENT),
+                         "points-icon");
+    engine::GameObject* gift = kit::AddObject("Gift", &root, {BADGE, BADGE}, {110, 140});
+    engine::GameObject* movingGift = Hidden(kit::AddObject("MovingGift", &root, {BADGE, BADGE}));
+    kit::Bind<BindImage>(kit::AddIcon("GiftIcon", movingGift, {BADGE, BADGE}), "gift-icon");
+
+    engine::GameObject* top = kit::AddObject("WinnerTop", &root, {0, 0}, {0, SIZE.y / 2});
+    engine::GameObject* bottom = kit::AddObject("WinnerBottom", &root, {0, 0}, {0, -SIZE.y / 2});
+
+    controller->WinnerTopPosition = top->WeakThis();
+    controller->WinnerBottomPosition = bottom->WeakThis();
+    view->SmileImage = engine::Weak<engine::Image>(smileImage);
+    view->Skip = skip->WeakThis();
+    view->Loser = loser->WeakThis();
+    view->LoserIcon = engine::Weak<engine::Image>(loserIcon);
+    view->LoserText = engine::Weak<engine::Label>(loserText);
+    view->Goat = goat->WeakThis();
+    view->GoatIcon = engine::Weak<engine::Image>(goatIcon);
+    view->Fish = fish->WeakThis();
+    view->FishIcon = engine::Weak<engine::Image>(fishIcon);
+    view->Score = score->gameObject()->WeakThis();
+    view->MovingScore = moving->gameObject()->WeakThis();
+    view->Points = points->WeakThis();
+    view->MovingGift = movingGift->WeakThis();
+    view->Gift = gift->WeakThis();
+}
