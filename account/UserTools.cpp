@@ -26,12 +26,6 @@ std::string Language() {
     return engine::Services::Get<Localization>()->Language();
 }
 
-// The unix time of the local now as the preferences store it.
-int UnixNow() {
-    double now = Utils::DateTimeToUnixTime(Utils::LocalNow());
-    return static_cast<int>(std::clamp(now, 0.0, static_cast<double>(INT_MAX)));
-}
-
 }  // namespace
 
 void UserTools::SendToSupport() {
@@ -55,7 +49,7 @@ void UserTools::CheckPointsForAd() {
     auto since = Utils::LocalNow() - Utils::UnixTimeToDateTime(stored);
     if (since < std::chrono::minutes(config.PeriodForAdRequest))
         return;
-    Settings::Save<int>(AD_TIME_KEY, UnixNow());
+    Settings::Save<int>(AD_TIME_KEY, Utils::StoredUnixNow());
     engine::Services::Get<Frontend>()->PopupDialog(
         Frontend::Text(BaseLocalizations::Headers::CONFIRM),
         Frontend::Text(Localizations::Client::ASK_FOR_AD),

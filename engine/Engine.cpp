@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -23,7 +25,8 @@ namespace engine {
 
 namespace {
 // The one pointer to the running engine; the service registry hangs off it.
-Engine* g_current = nullptr;
+// Read by pool threads (the logger asks whether an engine runs), written by the main thread.
+std::atomic<Engine*> g_current = nullptr;
 
 // At most this much game time is turned into fixed steps in one frame, so that a long stall
 // does not make the next frame run hundreds of them.
@@ -123,9 +126,10 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    if (!g_current)
+    Engine* current = g_current.load();
+    if (!current)
         throw std::logic_error("no Engine exists");
-    return *g_current;
+    return *current;
 }
 
 bool Engine::HasCurrent() {

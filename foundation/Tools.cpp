@@ -30,12 +30,6 @@ std::string Language() {
     return engine::Services::Get<Localization>()->Language();
 }
 
-// The unix time of the local now as the preferences store it.
-int UnixNow() {
-    double now = Utils::DateTimeToUnixTime(Utils::LocalNow());
-    return static_cast<int>(std::clamp(now, 0.0, static_cast<double>(INT_MAX)));
-}
-
 }  // namespace
 
 int Tools::CalcLevel(double rating, float& percent) {
@@ -84,7 +78,7 @@ int Tools::OnlyDigits(const std::string& text) {
 }
 
 void Tools::SaveLostFocusTime() {
-    Settings::Save<int>(LOST_TIME_KEY, UnixNow());
+    Settings::Save<int>(LOST_TIME_KEY, Utils::StoredUnixNow());
 }
 
 int Tools::GetSecondsFromLostFocus() {

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -310,6 +311,11 @@ Utils::DateTime Utils::LocalNow() {
     localtime_r(&seconds, &local);
     auto sinceEpoch = duration_cast<milliseconds>(now.time_since_epoch());
     return DateTime(sinceEpoch + std::chrono::seconds(local.tm_gmtoff));
+}
+
+int Utils::StoredUnixNow() {
+    double now = DateTimeToUnixTime(LocalNow());
+    return static_cast<int>(std::clamp(now, 0.0, static_cast<double>(INT_MAX)));
 }
 
 double Utils::DateTimeToUnixTime(DateTime date) {

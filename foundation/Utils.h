@@ -104,6 +104,8 @@ public:
     static DateTime LocalNow();
     // Whole seconds from 1970-01-01 00:00 to date, on its calendar values.
     static double DateTimeToUnixTime(DateTime date);
+    // The unix time of the local now as the preferences store it (32-bit seconds).
+    static int StoredUnixNow();
     // 1970-01-01 00:00 plus timestamp seconds.
     static DateTime UnixTimeToDateTime(double timestamp);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <string>
 #include <vector>
 
@@ -260,7 +262,7 @@ TEST_F(ClientTest, AServerThatKeepsRedirectingUsesUpTheRetries) {
 
 TEST_F(ClientTest, ARedirectAfterACompletedLoginIsFreeAgain) {
     LogIn();
-    int logins = 0;
+    std::atomic<int> logins = 0;  // counted on the server's thread
     lobby.Respond("A", [&](const LineServer::Request& request) {
         // Every other login is sent elsewhere, and the next one there succeeds.
         std::string there =

@@ -286,7 +286,11 @@ TEST_F(ExecTest, ActionsSyncedFromAnotherThreadDieWithTheService) {
     engine::Destroy(exec->gameObject());
     Step();  // the destruction comes at the end of this frame, after the drain
     EXPECT_EQ(runs, 1);
-    std::thread late([&] { exec->Sync([&] { ++runs; }); });
+    // A late caller holds the service weakly, as pool-thread code does.
+    std::thread late([&, weak = engine::Weak<Exec>(exec)] {
+        if (auto alive = weak.Lock())
+            alive->Sync([&] { ++runs; });
+    });
     late.join();
     Step(2);
     EXPECT_EQ(runs, 1);
