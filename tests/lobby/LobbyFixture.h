@@ -28,8 +28,11 @@
 #include "foundation/Settings.h"
 #include "foundation/Tools.h"
 #include "foundation/Utils.h"
+#include "native/NativeBridge.h"
 #include "net/Connection.h"
 #include "net/Connector.h"
+#include "platform/Plugins.h"
+#include "tests/support/FakeNativeHost.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TreeSearch.h"
@@ -59,11 +62,18 @@ protected:
         ui->RegisterEmptyScene("Game");
         engine::Services::Get<Localization>()->SetLanguage("en");
         config = &engine::Services::Get<Client>()->Config();
+        // Pictures and players' info are never fetched from the configured hosts.
+        config->SetStaticUrl("http://127.0.0.1:9");
+        config->SetAvatarsUrl("http://127.0.0.1:9");
         connector = engine::Services::Get<Connector>();
         connector->SetTimers(timers);
         // The offer to watch an ad for points stays away: it was just made.
         Settings::Save(Tools::AD_TIME_KEY,
                        static_cast<int>(Utils::DateTimeToUnixTime(Utils::LocalNow())));
+        // The device plug-ins answer like a healthy phone.
+        host->AutoAnswer();
+        engine::Services::Get<native::NativeBridge>()->SetHost(host);
+        engine::Services::Get<Plugins>()->Init(config->PluginsList());
         lobby.Reply("LO");
         user = Connect(lobby, Connector::USER);
         ui->LoadScene("Menu");
@@ -144,6 +154,7 @@ protected:
 
     LineServer lobby;
     LineServer game;
+    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
     std::shared_ptr<engine::ManualTimers> timers = std::make_shared<engine::ManualTimers>();
     std::unique_ptr<uitest::UiHarness> ui;
     Config* config = nullptr;
