@@ -326,7 +326,8 @@ TEST_F(GamesScreenTest, JoinAndWatchRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lobby.ReplyError("J", c.code);
+        // A refusal may carry fields of its own before the echoed request.
+        lobby.ReplyError("J", c.code, {"\"details\"", "3"});
         std::size_t sent = Sent(lobby, "J").size();
         screen->JoinGame(2, "");
         ASSERT_TRUE(UntilSent(lobby, "J", sent + 1));

@@ -56,6 +56,10 @@ protected:
     void SetUp() override {
         ui = std::make_unique<uitest::UiHarness>();
         ui->WriteResource("Localization.csv", PackageText("Localization.csv"));
+        for (const char* file : {"Atlases/Runtime.json", "Atlases/Runtime.png"}) {
+            std::string bytes = PackageText(file);
+            ui->WriteResource(file, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        }
         engine::Engine& engine = ui->Engine();
         RegisterUiTemplates(engine.resources());
         RegisterMenuScene(engine.scenes());
