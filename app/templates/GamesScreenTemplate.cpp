@@ -82,7 +82,7 @@ void BuildGameItem(engine::GameObject& root) {
                       {Theme::TEXT_BODY, Theme::TEXT_LIGHT, engine::TextAlignment::Center, true}),
         "players");
     kit::Bind<BindText>(
-        kit::AddLabel("names", band, {780, 120},
+        kit::AddLabel("names", band, {640, 120},
                       {Theme::TEXT_SMALL, Theme::TEXT_LIGHT, engine::TextAlignment::Left}),
         "names");
 

@@ -77,7 +77,7 @@ AvatarController* AddAvatar(engine::GameObject* parent, float size, engine::Vect
                                                {size / 2 - badge / 3, -size / 2 + badge / 3});
     kit::AddFill(level, Theme::TEXT_LIGHT)->raycastTarget = false;
     auto* levelWidget = level->AddComponent<LevelController>();
-    kit::AddStretchedLabel("Text", level, {Theme::TEXT_CAPTION, Theme::TEXT_DARK});
+    kit::AddStretchedLabel("Text", level, {badge * 0.28f, Theme::TEXT_DARK});
     auto* avatar = root->AddComponent<AvatarController>();
     avatar->Photo = engine::Weak<ImageLoadController>(picture);
     avatar->Frame = engine::Weak<FrameController>(frameWidget);

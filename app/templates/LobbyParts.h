@@ -61,8 +61,7 @@ template <class Button>
 Button* AddChoice(const std::string& name, engine::GameObject* parent, const std::string& key,
                   float width, bool isLiteral) {
     engine::GameObject* object = kit::AddObject(name, parent, {width, CHOICE_HEIGHT});
-    engine::Image* pill = kit::AddFill(object, Theme::TEXT_LIGHT);
-    pill->sprite = ChoiceOff();
+    engine::Image* pill = kit::AddShape(object, Theme::SPRITE_OUTLINE, Theme::PRIMARY);
     auto* button = object->AddComponent<Button>();
     button->Targets.push_back({pill, ChoiceOn(), ChoiceOff()});
     if (isLiteral)

@@ -286,7 +286,7 @@ void BuildInviteContactItem(engine::GameObject& root) {
     engine::GameObject* band = kit::AddStretched("Band", &root);
     kit::Rect(band).SetOffsetMin({Theme::SPACE_M, Theme::SPACE_XS});
     kit::Rect(band).SetOffsetMax({-Theme::SPACE_M, -Theme::SPACE_XS});
-    kit::AddShape(band, Theme::SPRITE_PANEL, Theme::BACKGROUND_LIGHT)->raycastTarget = false;
+    kit::AddShape(band, Theme::SPRITE_PANEL, Theme::BACKGROUND)->raycastTarget = false;
     kit::AddLayout<engine::HorizontalLayoutGroup>(
         band, engine::ChildAlignment::MiddleLeft, Theme::SPACE_L,
         {Theme::SPACE_L, Theme::SPACE_L, Theme::SPACE_XS, Theme::SPACE_XS});

@@ -77,8 +77,14 @@ void InviteToGamePopupController::SetGameInfo(const Json& data) {
     Json bet = data.Find("b");
     (*_context)["bet"] = Utils::FormatWithSpaces(bet && bet.IsNumber() ? bet.AsInt64() : 0);
     Json type = data.Find("t");
-    std::string name = Utils::Format(TYPE_ICON, {type ? type.AsString() : "0"});
-    (*_context)["type"] = _caches->GetSprite(name, _client->Config().RuntimeAtlas());
+    std::string value = type ? type.AsString() : "0";
+    const Config& config = _client->Config();
+    auto sprite = _caches->GetSprite(Utils::Format(TYPE_ICON, {value}), config.RuntimeAtlas());
+    // An atlas without the invitation's own type icons shows the list's, never another type's.
+    if (!sprite)
+        sprite =
+            _caches->GetSprite(Utils::Format(config.GameTypeMask, {value}), config.RuntimeAtlas());
+    (*_context)["type"] = sprite;
     Json blitz = data.Find("bl");
     (*_context)["blitz"] = blitz && blitz.IsNumber() && blitz.AsInt64() == 1;
 }
