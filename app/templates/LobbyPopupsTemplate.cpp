@@ -166,11 +166,11 @@ void BuildFiltersPopup(engine::GameObject& root) {
 }
 
 void BuildPasswordPopup(engine::GameObject& root) {
-    engine::GameObject* panel = AddPopupFrame<PasswordPopupView>(root, {900, 980}, false);
+    engine::GameObject* panel = AddPopupFrame<PasswordPopupView>(root, {900, 900}, false);
     auto* controller = root.AddComponent<PasswordPopupController>();
-    lobbykit::AddCaption("Title", panel, {800, 80}, DARK_TITLE, "lobby.code-title", {0, 420});
+    lobbykit::AddCaption("Title", panel, {800, 80}, DARK_TITLE, "lobby.code-title", {0, 375});
 
-    engine::GameObject* places = kit::AddObject("Places", panel, {640, 140}, {0, 290});
+    engine::GameObject* places = kit::AddObject("Places", panel, {640, 140}, {0, 240});
     kit::AddLayout<engine::HorizontalLayoutGroup>(places, engine::ChildAlignment::MiddleCenter,
                                                   Theme::SPACE_M);
     for (int n = 1; n <= PasswordPopupController::CODE_LENGTH; ++n) {
@@ -188,7 +188,7 @@ void BuildPasswordPopup(engine::GameObject& root) {
                             "value-" + index);
     }
 
-    engine::GameObject* keys = kit::AddObject("Keys", panel, {660, 520}, {0, -110});
+    engine::GameObject* keys = kit::AddObject("Keys", panel, {660, 520}, {0, -130});
     constexpr float KEY_W = 200, KEY_H = 116, GAP = 30;
     auto at = [&](int column, int row) {
         return engine::Vector2{(column - 1) * (KEY_W + GAP),

@@ -303,44 +303,42 @@ TEST_F(GamesScreenTest, JoinAndWatchRefusals) {
         std::string name;
         std::string code;
         std::string text;
-        std::vector<std::string> rows;  // after the dialog was closed
         std::string event;
     };
     const std::vector<Case> cases = {
-        {"not enough points",
-         "GNA",
-         "Not enough points. Get more points?",
-         {"1:  (0/4)", "2:  (0/4)"},
-         "Buy credits attempt"},
-        {"seat taken",
-         "ST",
-         ErrorText("user", "ST"),
-         {"1:  (0/4)", "2:  (0/4)"},
-         "Slot already taken"},
-        {"another refusal", "S", ErrorText("user", "S"), {"1:  (0/4)", "2:  (0/4)"}, ""},
-        {"table gone: the echoed table leaves the list",
-         "GN",
-         ErrorText("user", "GN"),
-         {"1:  (0/4)"},
+        {"not enough points", "GNA", "Not enough points. Get more points?", "Buy credits attempt"},
+        {"seat taken", "ST", ErrorText("user", "ST"), "Slot already taken"},
+        {"another refusal", "S", ErrorText("user", "S"), ""},
+        {"table gone: the echoed table leaves the list", "GN", ErrorText("user", "GN"),
          "Game not found"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // A refusal may carry fields of its own before the echoed request.
-        lobby.ReplyError("J", c.code, {"\"details\"", "3"});
-        std::size_t sent = Sent(lobby, "J").size();
-        screen->JoinGame(2, "");
-        ASSERT_TRUE(UntilSent(lobby, "J", sent + 1));
-        ASSERT_TRUE(Until([&] { return popup->DialogObject()->activeInHierarchy(); }));
-        StepSeconds(0.4f);
-        EXPECT_EQ(DialogText(), c.text);
-        PressDialog(c.code == "GNA" ? 1 : 0);
-        EXPECT_EQ(Rows(), c.rows);
-        if (!c.event.empty()) {
-            EXPECT_EQ(EventCount("Games", c.event), 1);
+    // Watching gets the same answers; its "GN" names a table that has left the list already.
+    for (const std::string request : {"J", "O"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(request + ": " + c.name);
+            // A refusal may carry fields of its own before the echoed request.
+            lobby.ReplyError(request, c.code, {"\"details\"", "3"});
+            std::size_t sent = Sent(lobby, request).size();
+            int events = c.event.empty() ? 0 : EventCount("Games", c.event);
+            if (request == "J")
+                screen->JoinGame(2, "");
+            else
+                screen->ObserveGame(2, "");
+            ASSERT_TRUE(UntilSent(lobby, request, sent + 1));
+            ASSERT_TRUE(Until([&] { return popup->DialogObject()->activeInHierarchy(); }));
+            StepSeconds(0.4f);
+            EXPECT_EQ(DialogText(), c.text);
+            PressDialog(c.code == "GNA" ? 1 : 0);
+            bool gone = request == "O" || c.code == "GN";
+            const std::vector<std::string> both = {"1:  (0/4)", "2:  (0/4)"};
+            const std::vector<std::string> one = {"1:  (0/4)"};
+            EXPECT_EQ(Rows(), gone ? one : both);
+            if (!c.event.empty()) {
+                EXPECT_EQ(EventCount("Games", c.event), events + 1);
+            }
         }
     }
-    EXPECT_EQ(EventCount("Games", "Buy credits confirm"), 1);
+    EXPECT_EQ(EventCount("Games", "Buy credits confirm"), 2);
 }
 
 TEST_F(GamesScreenTest, JoinReplyEntersTheTableAndALateStopReplyKeepsTheNewLoader) {
