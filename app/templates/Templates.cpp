@@ -2,6 +2,10 @@
 
 #include "engine/Resources.h"
 #include "foundation/Config.h"
+#include "lobby/tables/CreateScreen.h"
+#include "lobby/tables/GameItemController.h"
+#include "lobby/tables/GamesScreen.h"
+#include "lobby/tables/InviteContactItemController.h"
 #include "table/BankController.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
@@ -23,6 +27,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterDebuggerTemplate(resources);
     RegisterTosScreenTemplate(resources);
     RegisterTableTemplates(resources);
+    RegisterLobbyTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -61,4 +66,16 @@ void RegisterTableTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(UserHandController::TEMPLATE, BuildUserHand);
     resources.RegisterTemplate(SlotController::TEMPLATE, BuildSlot);
     resources.RegisterTemplate(BankController::TEMPLATE, BuildBank);
+}
+
+void RegisterLobbyTemplates(engine::Resources& resources) {
+    Config config;
+    resources.RegisterTemplate(GameItemController::TEMPLATE, BuildGameItem);
+    resources.RegisterTemplate(InviteContactItemController::TEMPLATE, BuildInviteContactItem);
+    resources.RegisterTemplate(GamesScreen::TEMPLATE, BuildGamesScreen);
+    resources.RegisterTemplate(CreateScreen::TEMPLATE, BuildCreateScreen);
+    resources.RegisterTemplate(config.FiltersPopup, BuildFiltersPopup);
+    resources.RegisterTemplate(config.PasswordPopup(), BuildPasswordPopup);
+    resources.RegisterTemplate(config.InviteToGamePopup, BuildInviteToGamePopup);
+    resources.RegisterTemplate(config.InvitesListPopup, BuildInvitesListPopup);
 }

@@ -20,19 +20,31 @@ void RegisterTosScreenTemplate(engine::Resources& resources);        // "Prefabs
 // "Prefabs/Tile", "Prefabs/Deck", "Prefabs/DropZone", "Prefabs/Hand", "Prefabs/UserHand",
 // "Prefabs/Slot", "Prefabs/Bank".
 void RegisterTableTemplates(engine::Resources& resources);
+// The lobby's screens "Screens/Games" and "Screens/Create", their rows "Prefabs/GameItem" and
+// "Prefabs/InviteContactItem", and the popups "Prefabs/FiltersPopup", "Prefabs/PasswordPopup",
+// "Prefabs/InviteToGamePopup" and "InvitesListPopup".
+void RegisterLobbyTemplates(engine::Resources& resources);
 
 // The builders.
-void BuildPopup(engine::GameObject& root);            // the standard dialog
-void BuildNotice(engine::GameObject& root);           // one notice card
-void BuildLoader(engine::GameObject& root);           // the busy overlay
-void BuildSignInPopup(engine::GameObject& root);      // the sign-in popup
-void BuildAppleErrorPopup(engine::GameObject& root);  // the Apple sign-in error popup
-void BuildDebugger(engine::GameObject& root);         // the debug overlay (Config.Debugger)
-void BuildTosScreen(engine::GameObject& root);        // the splash scene's terms overlay
-void BuildTile(engine::GameObject& root);             // one tile of the table
-void BuildDeck(engine::GameObject& root);             // the boneyard panel
-void BuildDropZone(engine::GameObject& root);         // a drop zone at a chain end
-void BuildHand(engine::GameObject& root);             // an opponent's hand
-void BuildUserHand(engine::GameObject& root);         // the user's own hand
-void BuildSlot(engine::GameObject& root);             // one seat of the table
-void BuildBank(engine::GameObject& root);             // the pot
+void BuildPopup(engine::GameObject& root);              // the standard dialog
+void BuildNotice(engine::GameObject& root);             // one notice card
+void BuildLoader(engine::GameObject& root);             // the busy overlay
+void BuildSignInPopup(engine::GameObject& root);        // the sign-in popup
+void BuildAppleErrorPopup(engine::GameObject& root);    // the Apple sign-in error popup
+void BuildDebugger(engine::GameObject& root);           // the debug overlay (Config.Debugger)
+void BuildTosScreen(engine::GameObject& root);          // the splash scene's terms overlay
+void BuildTile(engine::GameObject& root);               // one tile of the table
+void BuildDeck(engine::GameObject& root);               // the boneyard panel
+void BuildDropZone(engine::GameObject& root);           // a drop zone at a chain end
+void BuildHand(engine::GameObject& root);               // an opponent's hand
+void BuildUserHand(engine::GameObject& root);           // the user's own hand
+void BuildSlot(engine::GameObject& root);               // one seat of the table
+void BuildBank(engine::GameObject& root);               // the pot
+void BuildGamesScreen(engine::GameObject& root);        // the open-table list
+void BuildGameItem(engine::GameObject& root);           // one open table
+void BuildCreateScreen(engine::GameObject& root);       // table creation
+void BuildFiltersPopup(engine::GameObject& root);       // the table filters
+void BuildPasswordPopup(engine::GameObject& root);      // the table code keypad
+void BuildInviteToGamePopup(engine::GameObject& root);  // a received invitation
+void BuildInvitesListPopup(engine::GameObject& root);   // the invite-friends list
+void BuildInviteContactItem(engine::GameObject& root);  // one friend to invite

@@ -15,7 +15,7 @@
 
 #include "foundation/Json.h"
 
-// Sections: helpers, set-up, the script, accounts.
+// Sections: helpers, set-up, the script, tables, accounts.
 
 namespace {
 
@@ -67,11 +67,11 @@ std::string Text(const Json& value) {
 
 // Lobby requests this server does not play; they are refused at once with "N".
 constexpr const char* NOT_IMPLEMENTED[] = {
-    "CR",  "F",   "CD",  "CB",  "CL",  "CLB", "CMD", "CC",   "CE",  "LU", "Lp",  "LP",
-    "LUp", "Lpp", "LPp", "Av",  "AvP", "N",   "NP",  "L",    "LO",  "O",  "J",   "C",
-    "G",   "GD",  "I",   "Ass", "B",   "AS",  "CLE", "PA",   "PG",  "PH", "PHP", "ATC",
-    "f",   "NR",  "AD",  "LC",  "BM",  "IG",  "ADS", "ADFS", "Com", "GP", "GPM", "CSA",
-    "UD",  "UDC", "CMI", "CGI", "CGP", "EO",  "PL",  "Ll",   "Ld",  "Lu", "Lr",  "Ac",
+    "CR",  "F",   "CD",  "CB",  "CL",  "CLB",  "CMD", "CC",  "CE",  "LU",  "Lp",
+    "LP",  "LUp", "Lpp", "LPp", "Av",  "AvP",  "N",   "NP",  "G",   "GD",  "I",
+    "Ass", "B",   "AS",  "CLE", "PA",  "PG",   "PH",  "PHP", "ATC", "f",   "NR",
+    "AD",  "LC",  "BM",  "IG",  "ADS", "ADFS", "Com", "GP",  "GPM", "CSA", "UD",
+    "UDC", "CMI", "CGI", "CGP", "EO",  "PL",   "Ll",  "Ld",  "Lu",  "Lr",  "Ac",
 };
 
 }  // namespace
@@ -91,10 +91,20 @@ LocalLobby::LocalLobby(Options options) : _options(std::move(options)) {
     _http = std::make_unique<HttpTestServer>();
     _http->Route("/config.json", ConfigJson(), "application/json");
     Load();
+    AddTables();
     Install();
+    if (_options.LiveSeconds > 0)
+        _live = std::thread([this] { LiveLoop(); });
 }
 
 LocalLobby::~LocalLobby() {
+    {
+        std::lock_guard lock(_liveLock);
+        _stopping = true;
+    }
+    _liveWake.notify_all();
+    if (_live.joinable())
+        _live.join();
     _lobby.reset();
     _http.reset();
 }
@@ -135,6 +145,11 @@ void LocalLobby::Install() {
     _lobby->Respond("CFG", [this](const auto& r) { return OnConfig(r); });
     for (const char* code : {"TG", "TA", "TH"})
         _lobby->Respond(code, [this](const auto& r) { return OnPushToken(r); });
+    _lobby->Respond("L", [this](const auto& r) { return OnLookup(r, true); });
+    _lobby->Respond("LO", [this](const auto& r) { return OnLookup(r, false); });
+    _lobby->Respond("J", [this](const auto& r) { return OnEnter(r, true); });
+    _lobby->Respond("O", [this](const auto& r) { return OnEnter(r, false); });
+    _lobby->Respond("C", [this](const auto& r) { return OnCreate(r); });
 }
 
 // ---- the script ----
@@ -267,6 +282,238 @@ LocalLobby::Lines LocalLobby::OnPushToken(const LineServer::Request& request) {
     if (!Admit(request, true, refusal))
         return refusal;
     return {LineServer::ReplyLine(request, {})};
+}
+
+// ---- tables ----
+
+namespace {
+
+Json TableRecord(int bet, int seats, bool fast, bool blitz, int type, bool isPrivate) {
+    return Json::Object({{"b", bet},
+                         {"mu", seats},
+                         {"s", fast ? 1 : 0},
+                         {"bl", blitz ? 1 : 0},
+                         {"t", type},
+                         {"p", isPrivate ? "1234" : ""}});
+}
+
+// What the list sees of a table: a private one shows that it has a code, never the code.
+Json Listed(const Json& record) {
+    Json copy = record.Clone();
+    if (!copy["p"].AsString().empty())
+        copy.Set("p", "*");
+    return copy;
+}
+
+bool Holds(const Json& filter, const char* key, long long value) {
+    Json list = filter.Find(key);
+    if (!list || !list.IsArray())
+        return true;
+    for (const Json& entry : list.Elements())
+        if (entry.IsNumber() && entry.AsInt64() == value)
+            return true;
+    return false;
+}
+
+constexpr long long GUEST_ID = 2100;
+constexpr long long VISITING_TABLE = 9100;
+
+}  // namespace
+
+void LocalLobby::AddTables() {
+    struct Seed {
+        Json record;
+        std::vector<std::pair<long long, std::string>> players;
+    };
+    const Seed seeds[] = {
+        {TableRecord(100, 2, false, false, 0, false), {{2001, "Anna"}}},
+        {TableRecord(500, 4, true, true, 1, false), {{2002, "Boris"}, {2003, "Chen"}}},
+        {TableRecord(1000, 3, false, false, 2, true), {{2004, "Dana"}}},
+        {TableRecord(200, 2, true, false, 0, false), {{2005, "Emil"}, {2006, "Farah"}}},
+    };
+    std::lock_guard lock(_lock);
+    for (const Seed& seed : seeds) {
+        Table table{_nextTable++, seed.record, seed.players};
+        _tables[table.Id] = table;
+    }
+}
+
+std::string LocalLobby::Address() const {
+    return Text(
+        Json::Object({{"host", "127.0.0.1"}, {"port", LobbyPort() + 1}, {"secure", false}}));
+}
+
+std::string LocalLobby::TablesJson() const {
+    std::lock_guard lock(_lock);
+    Json all = Json::Array();
+    for (const auto& [id, table] : _tables) {
+        Json players = Json::Array();
+        for (const auto& [user, name] : table.Players)
+            players.Add(Json::Array({user, name}));
+        all.Add(Json::Array({id, Listed(table.Record), players}));
+    }
+    return all.ToString();
+}
+
+bool LocalLobby::Matches(const Json& filter, const Table& table) {
+    if (!filter || !filter.IsObject())
+        return true;
+    const Json& r = table.Record;
+    long long bet = r["b"].AsInt64();
+    if (filter.Find("l").IsNumber() && bet < filter["l"].AsInt64())
+        return false;
+    if (filter.Find("h").IsNumber() && bet > filter["h"].AsInt64())
+        return false;
+    bool full = static_cast<long long>(table.Players.size()) >= r["mu"].AsInt64();
+    return Holds(filter, "u", r["mu"].AsInt64()) && Holds(filter, "t", r["t"].AsInt64()) &&
+           Holds(filter, "s", r["s"].AsInt64()) && Holds(filter, "bl", r["bl"].AsInt64()) &&
+           Holds(filter, "p", r["p"].AsString().empty() ? 0 : 1) &&
+           Holds(filter, "f", full ? 1 : 0);
+}
+
+LocalLobby::Outbox::~Outbox() {
+    for (auto& [session, line] : lines)
+        owner->_lobby->SendRaw(line + "\n", session);
+}
+
+void LocalLobby::PushToLookers(Outbox& out, const std::string& line, const Table* table) {
+    for (const auto& [number, session] : _sessions)
+        if (session.LookingUp && (!table || Matches(session.Filter, *table)))
+            out.lines.emplace_back(number, line);
+}
+
+LocalLobby::Lines LocalLobby::OnLookup(const LineServer::Request& request, bool start) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    Json params = Params(request);
+    std::lock_guard lock(_lock);
+    Session& session = _sessions[request.Session];
+    session.LookingUp = start;
+    session.Filter = start && params && params.Size() > 0 ? params[0] : Json();
+    Lines lines = {LineServer::ReplyLine(request, {})};
+    if (!start)
+        return lines;
+    for (const auto& [id, table] : _tables) {
+        if (!Matches(session.Filter, table))
+            continue;
+        lines.push_back("G\t" + std::to_string(id) + "\t" + Text(Listed(table.Record)));
+        for (const auto& [user, name] : table.Players)
+            lines.push_back("P\t" + std::to_string(id) + "\t" + std::to_string(user) + "\t" +
+                            Text(Json(name)));
+    }
+    return lines;
+}
+
+LocalLobby::Lines LocalLobby::OnEnter(const LineServer::Request& request, bool join) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    Json params = Params(request);
+    if (!params || params.Size() < 2 || !params[0].IsInt() || !params[1].IsString())
+        return {LineServer::ErrorLine(request, "I")};
+    Outbox out{this, {}};
+    std::lock_guard lock(_lock);
+    auto it = _tables.find(params[0].AsInt64());
+    if (it == _tables.end())
+        return {LineServer::ErrorLine(request, "GN")};
+    Table& table = it->second;
+    std::string code = table.Record["p"].AsString();
+    if (!code.empty() && params[1].AsString() != code)
+        return {LineServer::ErrorLine(request, "GWP")};
+    long long accountId = _sessions[request.Session].AccountId;
+    if (join) {
+        const Account& account = _accounts[accountId];
+        if (static_cast<long long>(table.Players.size()) >= table.Record["mu"].AsInt64())
+            return {LineServer::ErrorLine(request, "ST")};
+        if (table.Record["b"].AsInt64() > account.Points)
+            return {LineServer::ErrorLine(request, "GNA")};
+        table.Players.emplace_back(accountId, account.Name);
+        PushToLookers(out,
+                      "P\t" + std::to_string(table.Id) + "\t" + std::to_string(accountId) + "\t" +
+                          Text(Json(account.Name)),
+                      nullptr);
+    }
+    return {LineServer::ReplyLine(request, {Text(Json(NewCookie())), Address()})};
+}
+
+LocalLobby::Lines LocalLobby::OnCreate(const LineServer::Request& request) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    Json params = Params(request);
+    Json record = params && params.Size() > 0 ? params[0] : Json();
+    if (!record || !record.IsObject())
+        return {LineServer::ErrorLine(request, "I")};
+    try {
+        long long seats = record["mu"].AsInt64();
+        if (seats < 2 || seats > 4)
+            return {LineServer::ErrorLine(request, "I")};
+        record = Json::Object({{"b", record["b"].AsInt64()},
+                               {"mu", seats},
+                               {"s", record["s"].AsInt64()},
+                               {"bl", record["bl"].AsInt64()},
+                               {"t", record["t"].AsInt64()},
+                               {"p", record["p"].AsString()}});
+    } catch (const std::exception&) {
+        return {LineServer::ErrorLine(request, "I")};
+    }
+    Outbox out{this, {}};
+    std::lock_guard lock(_lock);
+    long long accountId = _sessions[request.Session].AccountId;
+    const Account& account = _accounts[accountId];
+    if (record["b"].AsInt64() > account.Points)
+        return {LineServer::ErrorLine(request, "GNA")};
+    Table table{_nextTable++, record, {{accountId, account.Name}}};
+    _tables[table.Id] = table;
+    PushToLookers(out, "G\t" + std::to_string(table.Id) + "\t" + Text(Listed(record)), &table);
+    PushToLookers(out,
+                  "P\t" + std::to_string(table.Id) + "\t" + std::to_string(accountId) + "\t" +
+                      Text(Json(account.Name)),
+                  &table);
+    return {LineServer::ReplyLine(request, {Text(Json(NewCookie())), Address()})};
+}
+
+void LocalLobby::LiveStep() {
+    Outbox out{this, {}};
+    std::lock_guard lock(_lock);
+    int step = _liveStep++ % 4;
+    if (step == 0) {
+        Table table{VISITING_TABLE, TableRecord(300, 3, false, true, 1, false), {}};
+        _tables[table.Id] = table;
+        PushToLookers(out, "G\t" + std::to_string(table.Id) + "\t" + Text(Listed(table.Record)),
+                      &table);
+    } else if (step == 1 || step == 2) {
+        auto it = _tables.find(VISITING_TABLE);
+        if (it == _tables.end())
+            return;
+        Table& table = it->second;
+        bool sit = step == 1;
+        if (sit)
+            table.Players.emplace_back(GUEST_ID, "Guest");
+        else
+            table.Players.clear();
+        std::string line =
+            sit ? "P\t" + std::to_string(table.Id) + "\t" + std::to_string(GUEST_ID) + "\t" +
+                      Text(Json("Guest"))
+                : "PD\t" + std::to_string(table.Id) + "\t" + std::to_string(GUEST_ID);
+        PushToLookers(out, line, nullptr);
+    } else {
+        _tables.erase(VISITING_TABLE);
+        PushToLookers(out, "GD\t" + std::to_string(VISITING_TABLE), nullptr);
+    }
+}
+
+void LocalLobby::LiveLoop() {
+    std::unique_lock lock(_liveLock);
+    while (!_stopping) {
+        _liveWake.wait_for(lock, std::chrono::seconds(_options.LiveSeconds));
+        if (_stopping)
+            return;
+        lock.unlock();
+        LiveStep();
+        lock.lock();
+    }
 }
 
 // ---- accounts ----

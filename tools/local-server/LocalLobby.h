@@ -14,6 +14,17 @@
 //                                            "ALA" when already signed in
 //   "CFG" [key]                            -> [value]; "I" for an unknown key
 //   "TG", "TA", "TH" [push token]          -> accepted
+//   "L" [filter]                           -> no fields, then "G" [id, table] and "P" [id, user,
+//                                            name] for every open table the filter lets through;
+//                                            the session then hears every change ("G", "GD",
+//                                            "P", "PD") until "LO"
+//   "J", "O" [table id, code]              -> [cookie, {"host", "port", "secure"}]; "GN" no such
+//                                            table, "GWP" a wrong code of a private table, "ST"
+//                                            no free seat ("J"), "GNA" a bet above the points
+//   "C" [table]                            -> [cookie, address] of the new table; "I" for a
+//                                            table that is not a table
+// The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
+// that often, so a list on the screen changes by itself.
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // Every request but "ID2" needs a finished "ID2" ("U" otherwise); "CFG" and the push token also
 // need a login ("NA"). One provider token always gives the same account.
@@ -21,10 +32,15 @@
 // Accounts live in memory and, when a file is named, in that file (only the owner may read it;
 // tokens are kept as SHA-256 digests).
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/Json.h"
 
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
@@ -35,6 +51,7 @@ public:
         int Port = 0;              // 0: the system chooses
         std::string AccountsFile;  // empty: accounts are forgotten at exit
         long long FirstAccountId = 1001;
+        int LiveSeconds = 0;  // 0: the tables change only through requests
     };
 
     static constexpr int PROTOCOL = 6;
@@ -55,6 +72,10 @@ public:
     LineServer& Lobby() { return *_lobby; }
     HttpTestServer& Http() { return *_http; }
     std::size_t AccountCount() const;
+    // The open tables as the lobby pushes them: [[id, record, [[user id, name], ...]], ...].
+    std::string TablesJson() const;
+    // One step of the guests' coming and going (what the live timer runs).
+    void LiveStep();
 
 private:
     struct Account {
@@ -69,6 +90,13 @@ private:
     struct Session {
         bool Identified = false;
         long long AccountId = -1;  // signed in as
+        bool LookingUp = false;    // between "L" and "LO"
+        Json Filter;
+    };
+    struct Table {
+        long long Id = 0;
+        Json Record;  // {"b", "mu", "s", "bl", "t", "p"}
+        std::vector<std::pair<long long, std::string>> Players;
     };
     using Lines = std::vector<std::string>;
 
@@ -78,6 +106,24 @@ private:
     Lines OnLogin(const LineServer::Request& request);
     Lines OnConfig(const LineServer::Request& request);
     Lines OnPushToken(const LineServer::Request& request);
+    Lines OnLookup(const LineServer::Request& request, bool start);
+    Lines OnEnter(const LineServer::Request& request, bool join);
+    Lines OnCreate(const LineServer::Request& request);
+    void AddTables();
+    // Lines for sessions, sent when the outbox goes: declared before the lock is taken, so the
+    // sending never happens under it (the live thread would wait for the server's thread,
+    // which may be waiting for the lock).
+    struct Outbox {
+        LocalLobby* owner;
+        std::vector<std::pair<int, std::string>> lines;
+        ~Outbox();
+    };
+    // Queues a line for every session that looks up tables and whose filter lets the table
+    // through (null: every looking session). With _lock held.
+    void PushToLookers(Outbox& out, const std::string& line, const Table* table);
+    static bool Matches(const Json& filter, const Table& table);
+    std::string Address() const;
+    void LiveLoop();
     // "U" unless the session said hello (and "NA" unless it signed in, when asked).
     bool Admit(const LineServer::Request& request, bool needLogin, Lines& refusal);
 
@@ -92,4 +138,11 @@ private:
     std::map<long long, Account> _accounts;
     std::map<int, Session> _sessions;
     long long _nextId = 0;
+    std::map<long long, Table> _tables;
+    long long _nextTable = 9001;
+    int _liveStep = 0;
+    std::mutex _liveLock;
+    std::condition_variable _liveWake;
+    bool _stopping = false;
+    std::thread _live;
 };

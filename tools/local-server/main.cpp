@@ -29,6 +29,7 @@ int Usage(const std::string& error) {
 int main(int argc, char** argv) {
     LocalLobby::Options options;
     options.Port = 7700;
+    options.LiveSeconds = 4;
     std::string configFile;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

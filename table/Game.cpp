@@ -1,0 +1,16 @@
+#include "table/Game.h"
+
+#include "account/Client.h"
+#include "engine/GameObject.h"
+#include "foundation/Settings.h"
+#include "ui/Navigator.h"
+
+void Game::OnServiceCreate() {
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void Game::Enter() {
+    const Config& config = engine::Services::Get<Client>()->Config();
+    Settings::Save(config.RejoinKey, false);
+    engine::Services::Get<Navigator>()->Scene(config.GameScene(), true, false, "", false);
+}

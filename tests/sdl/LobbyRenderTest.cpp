@@ -1,0 +1,377 @@
+// The lobby's screens and popups drawn offscreen with the shipped fonts and atlases, filled from
+// the local lobby (tools/local-server) over the real connector: the client signs in there, looks
+// up its tables and shows them. No golden pictures: the checks read the rectangles from the
+// objects and look at the pixels inside and around them, as the template render test does.
+//
+// Set RUVEVE_PICTURES_DIR to a folder to keep every rendered screen there as a PNG.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/Caches.h"
+#include "account/Client.h"
+#include "account/User.h"
+#include "app/scenes/Scenes.h"
+#include "app/templates/Templates.h"
+#include "app/ui/Theme.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/image/Texture.h"
+#include "engine/sdl/OffscreenRenderer.h"
+#include "engine/timer/ManualTimers.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "foundation/Localization.h"
+#include "foundation/Settings.h"
+#include "foundation/Tools.h"
+#include "foundation/Utils.h"
+#include "lobby/tables/GameItemController.h"
+#include "lobby/tables/GamesScreen.h"
+#include "native/NativeBridge.h"
+#include "net/Connection.h"
+#include "net/Connector.h"
+#include "platform/Plugins.h"
+#include "tests/sdl/SdlFixture.h"
+#include "tests/support/FakeNativeHost.h"
+#include "tests/support/StepUntil.h"
+#include "tests/support/TreeSearch.h"
+#include "tools/local-server/LocalLobby.h"
+#include "ui/Navigator.h"
+#include "ui/Popup.h"
+#include "ui/Scroller.h"
+#include "ui/UiTimers.h"
+
+namespace sdltest {
+namespace {
+
+constexpr int WIDTH = 1920, HEIGHT = 1080;
+
+struct PixelRect {
+    int x0, y0, x1, y1;
+    int MidX() const { return (x0 + x1) / 2; }
+    int MidY() const { return (y0 + y1) / 2; }
+    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool Contains(const PixelRect& b) const {
+        return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const PixelRect& b) {
+    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
+}
+
+PixelRect ScreenBox(engine::GameObject* object) {
+    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
+    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+            static_cast<int>(std::lround(r.x + r.width)),
+            static_cast<int>(std::lround(r.y + r.height))};
+}
+
+Rgb ToRgb(engine::Color c) {
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+
+const PixelRect SCREEN{0, 0, WIDTH, HEIGHT};
+
+class LobbyRenderTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        fonts = engine::InstallTextMeasurer(*engine_);
+        RegisterUiTemplates(engine_->resources());
+        RegisterMenuScene(engine_->scenes());
+        engine_->scenes().Register("Game", [](engine::Scene&) {});
+        engine::Services::Get<Localization>()->SetLanguage("en");
+        engine::Services::Get<UiTimers>()->Use(&uiTimers);
+        auto* client = engine::Services::Get<Client>();
+        config = &client->Config();
+        config->SetStaticUrl(local.StaticUrl());
+        config->SetAvatarsUrl(local.StaticUrl());
+        engine::Services::Get<Caches>()->LoadAtlas("Runtime", "Atlases");
+        host->AutoAnswer();
+        engine::Services::Get<native::NativeBridge>()->SetHost(host);
+        engine::Services::Get<Plugins>()->Init(config->PluginsList());
+        Settings::Save(Tools::AD_TIME_KEY,
+                       static_cast<int>(Utils::DateTimeToUnixTime(Utils::LocalNow())));
+        SignIn();
+        engine_->scenes().LoadSceneAsync("Menu");
+        StepSeconds(0.5f);
+        navigator = engine::Services::Get<Navigator>();
+        popup = engine::Services::Get<Popup>();
+    }
+    void TearDown() override {
+        engine_.reset();
+        SdlTest::TearDown();
+    }
+
+    void StepSeconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
+            engine_->Step(1.0f / 60);
+    }
+    bool Until(const std::function<bool()>& done) {
+        return testsupport::StepUntil([this] { engine_->Step(1.0f / 60); }, done);
+    }
+    // One request on "user" and its reply.
+    Json Ask(const std::string& code, Json params) {
+        auto reply = std::make_shared<Json>();
+        user->SendRequest(
+            code, std::move(params), [reply](Json result) { *reply = result; }, true);
+        EXPECT_TRUE(Until([&] { return static_cast<bool>(*reply); })) << code;
+        return *reply;
+    }
+    // Registers an account on the local lobby and signs in with it, as the client does.
+    void SignIn() {
+        auto* connector = engine::Services::Get<Connector>();
+        connector->SetTimers(timers);
+        user = connector->Use(Connector::USER);
+        auto up = std::make_shared<bool>(false);
+        user->Connect(
+            "127.0.0.1", local.LobbyPort(), [up] { *up = true; }, {}, false);
+        ASSERT_TRUE(Until([&] { return *up; }));
+        Ask("ID2", Utils::GetHandshake());
+        Json account = Ask("RG", Json::Array({"render-token"}));
+        accountId = account[0].AsInt64();
+        Ask("A", Json::Array({account[0], account[1]}));
+    }
+
+    std::shared_ptr<engine::Texture> Render() {
+        return engine::OffscreenRenderer(*engine_, WIDTH, HEIGHT).Render();
+    }
+    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
+        auto picture = Render();
+        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
+            std::filesystem::create_directories(keep);
+            auto png = picture->EncodePng();
+            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()),
+                       static_cast<std::streamsize>(png.size()));
+        }
+        return picture;
+    }
+    // The label draws its text inside its rectangle and nowhere else, and the rectangle lies
+    // inside the backdrop.
+    void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
+                          const PixelRect& backdrop, int minPixels = 40) {
+        ASSERT_NE(object, nullptr);
+        SCOPED_TRACE("label " + object->name());
+        auto* label = object->GetComponent<engine::Label>();
+        ASSERT_NE(label, nullptr);
+        ASSERT_FALSE(label->text().empty());
+        PixelRect rect = ScreenBox(object);
+        EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
+        std::string text = label->text();
+        label->SetText("");
+        auto blank = Render();
+        label->SetText(text);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) {
+                if (Near(At(picture, x, y), At(*blank, x, y), 8))
+                    continue;
+                (rect.Contains(x, y) ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, minPixels) << "\"" << text << "\" draws nothing in " << rect;
+        EXPECT_EQ(outside, 0) << "\"" << text << "\" draws outside " << rect;
+    }
+    // Children of the parent that are shown, in order, do not overlap and lie inside it.
+    static void ExpectStacked(engine::GameObject* parent, bool vertical) {
+        PixelRect outer = ScreenBox(parent);
+        std::vector<PixelRect> boxes;
+        for (engine::GameObject* child : parent->Children())
+            if (child->activeSelf())
+                boxes.push_back(ScreenBox(child));
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(SCREEN.Contains(boxes[i])) << boxes[i];
+            EXPECT_TRUE(outer.Contains(boxes[i])) << boxes[i] << " not inside " << outer;
+            if (i == 0)
+                continue;
+            if (vertical)
+                EXPECT_GE(boxes[i].y0, boxes[i - 1].y1) << boxes[i] << " over " << boxes[i - 1];
+            else
+                EXPECT_GE(boxes[i].x0, boxes[i - 1].x1) << boxes[i] << " over " << boxes[i - 1];
+        }
+    }
+    // The popup's panel sits mid-screen, wholly on it, and its title and buttons lie on it.
+    void ExpectPopup(const engine::Texture& picture, const std::vector<std::string>& labels,
+                     const std::vector<std::string>& controls) {
+        engine::GameObject* root = popup->CustomObject();
+        ASSERT_NE(root, nullptr);
+        PixelRect panel = ScreenBox(testsupport::FindInTree(root, "Panel"));
+        EXPECT_NEAR(panel.MidX(), WIDTH / 2, 1) << panel;
+        EXPECT_NEAR(panel.MidY(), HEIGHT / 2, 1) << panel;
+        EXPECT_TRUE(SCREEN.Contains(panel)) << panel;
+        // The shade darkens what lies around the panel.
+        Rgb corner = At(picture, 4, 4);
+        EXPECT_LT(corner.r + corner.g + corner.b, 3 * 40) << corner;
+        for (const std::string& name : controls) {
+            SCOPED_TRACE(name);
+            engine::GameObject* control = testsupport::FindInTree(root, name);
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(panel.Contains(ScreenBox(control))) << ScreenBox(control);
+        }
+        for (const std::string& name : labels)
+            ExpectTextInside(picture, testsupport::FindInTree(root, name), panel);
+    }
+
+    LocalLobby local{LocalLobby::Options{}};
+    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
+    std::shared_ptr<engine::ManualTimers> timers = std::make_shared<engine::ManualTimers>();
+    engine::ManualTimers uiTimers;
+    std::shared_ptr<engine::FontCache> fonts;
+    Config* config = nullptr;
+    Connection* user = nullptr;
+    long long accountId = -1;
+    Navigator* navigator = nullptr;
+    Popup* popup = nullptr;
+};
+
+TEST_F(LobbyRenderTest, TableListShowsTheLocalTablesRowByRow) {
+    navigator->Screen("Games", Json(), ScreenTransition::DEFAULT, true);
+    auto* screen = engine::FindObjectOfType<GamesScreen>(true);
+    ASSERT_NE(screen, nullptr);
+    // The local lobby's open tables with free seats, under the default filters.
+    ASSERT_TRUE(Until([&] { return screen->ListData() && screen->ListData().Size() == 3; }));
+    StepSeconds(0.6f);
+    auto picture = Shot("lobby-games");
+    engine::GameObject* root = engine::FindObjectOfType<GamesScreen>(true)->gameObject();
+
+    engine::GameObject* barObject = testsupport::FindInTree(root, "TopBar");
+    PixelRect bar = ScreenBox(barObject);
+    EXPECT_EQ(bar.y0, 0);
+    EXPECT_EQ(bar.x1 - bar.x0, WIDTH);
+    EXPECT_TRUE(Near(At(*picture, WIDTH / 2 + 600, 20), ToRgb(Theme::BACKGROUND_LIGHT)));
+    ExpectTextInside(*picture, testsupport::FindInTree(barObject, "Title"), bar);
+    PixelRect filters = ScreenBox(testsupport::FindInTree(root, "FiltersButton"));
+    EXPECT_TRUE(bar.Contains(filters)) << filters;
+
+    std::vector<engine::GameObject*> rows;
+    for (engine::GameObject* view :
+         testsupport::FindInTree(root, "List")->GetComponent<Scroller>()->GetAllViews())
+        if (view->activeSelf())
+            rows.push_back(view);
+    ASSERT_EQ(rows.size(), 3u);
+    std::sort(rows.begin(), rows.end(),
+              [](auto* a, auto* b) { return ScreenBox(a).y0 < ScreenBox(b).y0; });
+    const std::vector<std::string> players = {"1/2", "2/4", "1/3"};
+    const std::vector<std::string> names = {"Anna", "Boris, Chen", "Dana"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        PixelRect band = ScreenBox(testsupport::FindInTree(rows[i], "Band"));
+        EXPECT_EQ(ScreenBox(rows[i]).y1 - ScreenBox(rows[i]).y0, GamesScreen::ITEM_HEIGHT);
+        EXPECT_GT(band.y0, bar.y1 - 1) << "below the bar";
+        EXPECT_TRUE(SCREEN.Contains(band)) << band;
+        EXPECT_TRUE(Near(At(*picture, band.MidX(), band.y0 + 6), ToRgb(Theme::BACKGROUND_LIGHT)));
+        if (i > 0) {
+            EXPECT_GT(band.y0, ScreenBox(testsupport::FindInTree(rows[i - 1], "Band")).y1);
+        }
+        EXPECT_EQ(testsupport::LabelTextInTree(rows[i], "players", "?"), players[i]);
+        EXPECT_EQ(testsupport::LabelTextInTree(rows[i], "names", "?"), names[i]);
+        ExpectStacked(testsupport::FindInTree(rows[i], "Band"), false);
+    }
+    ExpectTextInside(*picture, testsupport::FindInTree(rows[1], "names"),
+                     ScreenBox(testsupport::FindInTree(rows[1], "Band")));
+    ExpectTextInside(*picture, testsupport::FindInTree(rows[1], "bet"),
+                     ScreenBox(testsupport::FindInTree(rows[1], "Band")));
+    EXPECT_TRUE(testsupport::FindInTree(rows[1], "blitz")->activeSelf());
+    EXPECT_FALSE(testsupport::FindInTree(rows[0], "blitz")->activeSelf());
+    EXPECT_TRUE(testsupport::FindInTree(rows[2], "private")->activeSelf());
+}
+
+TEST_F(LobbyRenderTest, CreateScreenLaysItsRowsOutOneUnderTheOther) {
+    navigator->Screen("Create", Json(), ScreenTransition::DEFAULT, true);
+    StepSeconds(0.6f);
+    auto picture = Shot("lobby-create");
+    engine::GameObject* root = testsupport::FindInTree(
+        engine::FindObjectOfType<GamesScreen>(true)->gameObject()->parent(), "Create");
+    ASSERT_NE(root, nullptr);
+    engine::GameObject* params = testsupport::FindInTree(root, "Params");
+    ExpectStacked(params, true);
+    PixelRect bar = ScreenBox(testsupport::FindInTree(root, "TopBar"));
+    EXPECT_GE(ScreenBox(params->Child(0)).y0, bar.y1);
+    PixelRect create = ScreenBox(testsupport::FindInTree(root, "CreateButton"));
+    EXPECT_GE(create.y0, ScreenBox(params).y1 - 1);
+    EXPECT_TRUE(SCREEN.Contains(create)) << create;
+    // The chosen seat count is a filled pill, the others only outlined.
+    engine::GameObject* players = testsupport::FindInTree(params, "Players");
+    PixelRect chosen = ScreenBox(testsupport::FindInTree(players, "Choice1"));
+    PixelRect other = ScreenBox(testsupport::FindInTree(players, "Choice0"));
+    EXPECT_TRUE(Near(At(*picture, chosen.x0 + 30, chosen.MidY()), ToRgb(Theme::PRIMARY), 8));
+    EXPECT_FALSE(Near(At(*picture, other.x0 + 30, other.MidY()), ToRgb(Theme::PRIMARY), 8));
+    for (const char* row : {"Bet", "Players", "Speed", "Blitz", "Type", "Code"}) {
+        SCOPED_TRACE(row);
+        engine::GameObject* object = testsupport::FindInTree(params, row);
+        ExpectStacked(testsupport::FindInTree(object, "Controls"), false);
+    }
+    ExpectTextInside(*picture,
+                     testsupport::FindInTree(testsupport::FindInTree(params, "Speed"), "Label"),
+                     ScreenBox(testsupport::FindInTree(params, "Speed")));
+    EXPECT_EQ(testsupport::LabelTextInTree(root, "bet", "?"), "100");
+}
+
+TEST_F(LobbyRenderTest, PopupsSitOnTheirPanels) {
+    // The invitation to the local lobby's first table, from its first player.
+    Json tables = Json::Parse(local.TablesJson());
+    Json first = tables[0];
+    Json info = first[1];
+    info.Set("p", "");
+    Json contacts = engine::Services::Get<User>()->ContactsList();
+    contacts.Add(Json::Object({{"id", accountId}, {"t", 3}}));
+
+    struct Case {
+        std::string name;
+        std::function<void()> open;
+        std::vector<std::string> labels;
+        std::vector<std::string> controls;
+    };
+    const std::vector<Case> cases = {
+        {"lobby-filters",
+         [&] { popup->Custom(config->FiltersPopup, PopupTransition::DEFAULT, true, nullptr); },
+         {"Title", "min", "max"},
+         {"BetSlider", "Players", "Types", "Privacy", "Speed", "Blitz", "Full", "ApplyButton"}},
+        {"lobby-password",
+         [&] { popup->Custom(config->PasswordPopup(), PopupTransition::DEFAULT, true, nullptr); },
+         {"Title"},
+         {"Places", "Key0", "Key5", "Key9", "EraseKey", "DoneKey"}},
+        {"lobby-invitation",
+         [&] {
+             engine::Services::Get<Client>()->OnGameInvite(
+                 Json::Array({accountId, first[0], info}));
+         },
+         {"Title", "name", "players", "bet"},
+         {"Avatar", "Table", "AcceptButton", "Close"}},
+        {"lobby-invite-friends",
+         [&] { popup->Custom(config->InvitesListPopup, PopupTransition::DEFAULT, true, nullptr); },
+         {"Title"},
+         {"List", "Close"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        StepSeconds(1.0f);
+        // The players' info comes from the local lobby's web server.
+        Until([&] {
+            engine::GameObject* name = testsupport::FindInTree(popup->CustomObject(), "name");
+            return !name || testsupport::LabelTextInTree(name->parent(), "name", "") != "Unknown";
+        });
+        StepSeconds(0.2f);
+        auto picture = Shot(c.name);
+        ExpectPopup(*picture, c.labels, c.controls);
+        popup->HideCustom();
+        StepSeconds(0.5f);
+    }
+}
+
+}  // namespace
+}  // namespace sdltest
