@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "account/Client.h"
-#include "account/Frontend.h"
+#include "account/UserTools.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "engine/Storage.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Slider.h"
 #include "foundation/BaseLocalizations.h"
+#include "foundation/Frontend.h"
 #include "foundation/Settings.h"
 #include "foundation/Stats.h"
 #include "foundation/Tools.h"
@@ -83,7 +84,7 @@ void CreateScreen::OnShowed() {
         _handlers.push_back({*switcher, id});
     }
     LoadParams();
-    Tools::CheckPointsForAd();
+    UserTools::CheckPointsForAd();
 }
 
 void CreateScreen::OnHide() {

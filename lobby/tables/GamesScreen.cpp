@@ -2,11 +2,12 @@
 
 #include "account/Caches.h"
 #include "account/Client.h"
-#include "account/Frontend.h"
+#include "account/UserTools.h"
 #include "engine/Services.h"
 #include "engine/ui/ScrollView.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Exec.h"
+#include "foundation/Frontend.h"
 #include "foundation/Settings.h"
 #include "foundation/Signals.h"
 #include "foundation/Stats.h"
@@ -72,7 +73,7 @@ void GamesScreen::OnShowed() {
     }
     Signals::Subscribe(this);
     StartLookup();
-    Tools::CheckPointsForAd();
+    UserTools::CheckPointsForAd();
 }
 
 void GamesScreen::OnHide() {

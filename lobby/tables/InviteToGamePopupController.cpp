@@ -2,7 +2,7 @@
 
 #include "account/Caches.h"
 #include "account/Client.h"
-#include "account/Frontend.h"
+#include "foundation/Frontend.h"
 #include "engine/Services.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/EmojiHelper.h"

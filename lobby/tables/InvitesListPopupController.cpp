@@ -1,7 +1,7 @@
 #include "lobby/tables/InvitesListPopupController.h"
 
 #include "account/Caches.h"
-#include "account/Frontend.h"
+#include "foundation/Frontend.h"
 #include "account/User.h"
 #include "engine/Services.h"
 #include "engine/ui/ScrollView.h"

@@ -1,7 +1,7 @@
 #include "lobby/tables/TableHandOff.h"
 
 #include "account/Client.h"
-#include "net/ServerData.h"
+#include "foundation/ServerData.h"
 #include "table/Game.h"
 
 bool TableHandOff::IsAddress(const Json& element) {

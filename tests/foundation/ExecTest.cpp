@@ -281,13 +281,14 @@ TEST_F(ExecTest, AnActionThatKeepsQueueingCannotHoldAFrame) {
 
 TEST_F(ExecTest, ActionsSyncedFromAnotherThreadDieWithTheService) {
     int runs = 0;
+    engine::Weak<Exec> weak(exec);
     std::thread worker([&] { exec->Sync([&] { ++runs; }); });
     worker.join();
     engine::Destroy(exec->gameObject());
     Step();  // the destruction comes at the end of this frame, after the drain
     EXPECT_EQ(runs, 1);
     // A late caller holds the service weakly, as pool-thread code does.
-    std::thread late([&, weak = engine::Weak<Exec>(exec)] {
+    std::thread late([&] {
         if (auto alive = weak.Lock())
             alive->Sync([&] { ++runs; });
     });

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "account/Frontend.h"
+#include "foundation/Frontend.h"
 #include "engine/Storage.h"
 #include "engine/ui/Slider.h"
 #include "tests/lobby/LobbyFixture.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "account/Client.h"
+#include "account/UserTools.h"
 #include "app/scenes/Scenes.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
@@ -72,7 +73,7 @@ protected:
         connector = engine::Services::Get<Connector>();
         connector->SetTimers(timers);
         // The offer to watch an ad for points stays away: it was just made.
-        Settings::Save(Tools::AD_TIME_KEY,
+        Settings::Save(UserTools::AD_TIME_KEY,
                        static_cast<int>(Utils::DateTimeToUnixTime(Utils::LocalNow())));
         // The device plug-ins answer like a healthy phone.
         host->AutoAnswer();

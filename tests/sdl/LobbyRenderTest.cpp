@@ -20,6 +20,7 @@
 #include "account/Caches.h"
 #include "account/Client.h"
 #include "account/User.h"
+#include "account/UserTools.h"
 #include "app/scenes/Scenes.h"
 #include "app/templates/Templates.h"
 #include "app/ui/Theme.h"
@@ -103,7 +104,7 @@ protected:
         host->AutoAnswer();
         engine::Services::Get<native::NativeBridge>()->SetHost(host);
         engine::Services::Get<Plugins>()->Init(config->PluginsList());
-        Settings::Save(Tools::AD_TIME_KEY,
+        Settings::Save(UserTools::AD_TIME_KEY,
                        static_cast<int>(Utils::DateTimeToUnixTime(Utils::LocalNow())));
         SignIn();
         engine_->scenes().LoadSceneAsync("Menu");
