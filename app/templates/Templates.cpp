@@ -2,6 +2,11 @@
 
 #include "engine/Resources.h"
 #include "foundation/Config.h"
+#include "lobby/ListGameItemController.h"
+#include "lobby/ListGamesScreen.h"
+#include "lobby/MainScreen.h"
+#include "lobby/NewsScreen.h"
+#include "lobby/RulesScreen.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/HandController.h"
@@ -21,6 +26,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterDebuggerTemplate(resources);
     RegisterTosScreenTemplate(resources);
     RegisterTableTemplates(resources);
+    RegisterLobbyPagesTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -57,4 +63,12 @@ void RegisterTableTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(DropZoneController::TEMPLATE, BuildDropZone);
     resources.RegisterTemplate(HandController::TEMPLATE, BuildHand);
     resources.RegisterTemplate(UserHandController::TEMPLATE, BuildUserHand);
+}
+
+void RegisterLobbyPagesTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(ListGameItemController::TEMPLATE, BuildListGameItem);
+    resources.RegisterTemplate(MainScreen::TEMPLATE, BuildMainScreen);
+    resources.RegisterTemplate(NewsScreen::TEMPLATE, BuildNewsScreen);
+    resources.RegisterTemplate(RulesScreen::TEMPLATE, BuildRulesScreen);
+    resources.RegisterTemplate(ListGamesScreen::TEMPLATE, BuildListGamesScreen);
 }

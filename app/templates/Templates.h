@@ -2,6 +2,8 @@
 // The UI templates of the application, built in code. Templates.cpp registers every one under
 // its path; each *Template.cpp file holds one builder, made of the pieces in Kit.h.
 
+#include <string>
+
 namespace engine {
 class GameObject;
 class Resources;
@@ -17,6 +19,8 @@ void RegisterSignInPopupTemplate(engine::Resources& resources);      // "Prefabs
 void RegisterAppleErrorPopupTemplate(engine::Resources& resources);  // "Prefabs/AppleErrorPopup"
 void RegisterDebuggerTemplate(engine::Resources& resources);         // "Prefabs/Debugger"
 void RegisterTosScreenTemplate(engine::Resources& resources);        // "Prefabs/TosScreen"
+// "Screens/Main", "Screens/News", "Screens/Rules", "Screens/ListGames", "Prefabs/ListGameItem".
+void RegisterLobbyPagesTemplates(engine::Resources& resources);
 // "Prefabs/Tile", "Prefabs/Deck", "Prefabs/DropZone", "Prefabs/Hand", "Prefabs/UserHand".
 void RegisterTableTemplates(engine::Resources& resources);
 
@@ -33,3 +37,11 @@ void BuildDeck(engine::GameObject& root);             // the boneyard panel
 void BuildDropZone(engine::GameObject& root);         // a drop zone at a chain end
 void BuildHand(engine::GameObject& root);             // an opponent's hand
 void BuildUserHand(engine::GameObject& root);         // the user's own hand
+void BuildMainScreen(engine::GameObject& root);       // the main screen of the menu
+void BuildNewsScreen(engine::GameObject& root);       // the news page
+void BuildRulesScreen(engine::GameObject& root);      // the rules page
+void BuildListGamesScreen(engine::GameObject& root);  // the other games list
+void BuildListGameItem(engine::GameObject& root);     // one row of it
+// A menu screen whose own screen is not built yet, titled "screens.{kebab-case name}".
+void BuildPlainScreen(engine::GameObject& root, const std::string& name);
+std::string ScreenTitleKey(const std::string& name);

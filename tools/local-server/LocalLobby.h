@@ -13,8 +13,12 @@
 //                                            (gems); "UN" unknown account, "UW" wrong cookie,
 //                                            "ALA" when already signed in
 //   "CFG" [key]                            -> [value]; "I" for an unknown key
+//   "NR"                                   -> accepted (the news were read)
 //   "TG", "TA", "TH" [push token]          -> accepted
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
+// The static web server also has the news and rules pages
+// "/s/client/android/{news,rules}_{language}.html" and the icons of the other games that the
+// remote value "our_games" lists ("/icons/game-{1,2,3}.png").
 // Every request but "ID2" needs a finished "ID2" ("U" otherwise); "CFG" and the push token also
 // need a login ("NA"). One provider token always gives the same account.
 //
@@ -26,6 +30,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/Json.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 
@@ -73,6 +78,9 @@ private:
     using Lines = std::vector<std::string>;
 
     void Install();
+    // The news and rules pages, the other games' icons, and the list of other games.
+    void InstallPages();
+    Json OurGames() const;
     Lines OnHello(const LineServer::Request& request);
     Lines OnRegister(const LineServer::Request& request, const std::string& provider);
     Lines OnLogin(const LineServer::Request& request);
