@@ -298,7 +298,8 @@ void MainScreen::CheckUserDeleted() {
 void MainScreen::OnDeleteAnswer(int index) {
     Connection* user = _connector->Use(Connector::USER);
     if (index > 0) {
-        user->SendRequest(RESTORE_USER, _onRestoreUser, true);
+        // No fields go out; the empty parameter array lets a captcha answer travel with a retry.
+        user->SendRequest(RESTORE_USER, Json::Array(), _onRestoreUser, true);
         return;
     }
     // Signing in anew: the app starts over without the stored account.
