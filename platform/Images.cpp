@@ -41,7 +41,11 @@ void Images::Close() {
 
 void Images::HandleData(const Json& reply) {
     Json data = DataObject(reply);
-    std::optional<std::string> path = OptionalText(data, "path");
+    // Both keys come with every reply; a null path is the player's cancel.
+    Json value = data["path"];
+    std::optional<std::string> path;
+    if (!value.IsNull())
+        path = value.AsString();
     int degree = static_cast<int>(data["degree"].AsInt64());
     if (!path) {
         // The player left the picker without a picture: the caller hears a cancel.
