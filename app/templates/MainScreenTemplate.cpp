@@ -54,9 +54,8 @@ AvatarController* AddAvatar(engine::GameObject* parent) {
     engine::GameObject* level =
         kit::AddObject("Level", root, {BADGE, BADGE}, {AVATAR / 2 - 4, -AVATAR / 2 + 4});
     level->AddComponent<engine::Image>()->raycastTarget = false;
+    // The badge alone: the progress inside the league belongs to the profile.
     auto* badge = level->AddComponent<LevelController>();
-    kit::AddLabel("Text", level, {BADGE * 2, 24}, {Theme::TEXT_CAPTION, Theme::TEXT_LIGHT},
-                  {0, -BADGE / 2 - 12});
     level->SetActive(false);
 
     auto* avatar = root->AddComponent<AvatarController>();
