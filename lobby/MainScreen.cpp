@@ -179,8 +179,9 @@ void MainScreen::BindUserInfo(const Json& data) {
     auto avatar = _avatar.Lock();
     if (!avatar)
         return;
-    if (Json photo = data.Find("a"); photo && photo.IsString())
-        avatar->SetPhoto(photo.AsString());
+    // A player without a photo shows the default picture.
+    Json photo = data.Find("a");
+    avatar->SetPhoto(photo && photo.IsString() ? photo.AsString() : std::string());
     if (Json rating = data.Find("r"); rating && rating.IsNumber())
         avatar->SetRating(static_cast<long long>(rating.AsInt64()));
     if (Json frame = data.Find("f"); frame && frame.IsNumber())
