@@ -86,6 +86,16 @@ TEST_F(PagesTest, EveryShowOfTheNewsTellsTheLobbyTheyWereRead) {
     EXPECT_EQ(world.DialogContent(), "");
 }
 
+TEST_F(PagesTest, ARefusedReadShowsTheErrorAndThePageStays) {
+    world.server->ReplyError("NR", "DB");
+    Open("News");
+    ASSERT_TRUE(world.StepUntil([&] { return world.DialogContent() == "errors.user-DB"; }));
+    EXPECT_EQ(world.Screen(), "News");
+    world.AnswerDialog(0);
+    // Closing the error shows the page again.
+    EXPECT_EQ(world.host->Count("browser", "loadUrl"), 2);
+}
+
 TEST_F(PagesTest, APopupHidesTheWebViewAndClosingItLoadsThePageAgain) {
     Open("News");
     world.host->ClearCalls();
