@@ -217,6 +217,7 @@ void App::Start() {
 
     native::DesktopOptions desktop;
     desktop.signInToken = _options.SignInToken;
+    desktop.pickImage = _options.PickImage;
     desktop.dataDir = engine.options().dataDir;
     // Pages go to the system's browser through the engine's opener (web addresses only), which
     // launches a program only in the window; headless runs just record the address.

@@ -18,7 +18,7 @@ constexpr Flag FLAGS[] = {
     {"--headless", Kind::Switch}, {"--frames", Kind::Count},    {"--seconds", Kind::Duration},
     {"--data-dir", Kind::Text},   {"--config", Kind::Text},     {"--log-lines", Kind::Switch},
     {"--script", Kind::Text},     {"--screenshot", Kind::Text}, {"--signin-token", Kind::Text},
-    {"--help", Kind::Switch},
+    {"--pick-image", Kind::Text}, {"--help", Kind::Switch},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -58,6 +58,8 @@ void Apply(AppOptions& o, const std::string& name, const std::string& value) {
         o.ScreenshotFile = value;
     else if (name == "--signin-token")
         o.SignInToken = value;
+    else if (name == "--pick-image")
+        o.PickImage = value;
 }
 
 }  // namespace
@@ -157,5 +159,6 @@ std::string AppUsage() {
            "  --screenshot FILE     with --headless --seconds S: write the picture after S "
            "seconds\n"
            "  --signin-token TOKEN  the account token the desktop sign-in hands out\n"
+           "  --pick-image FILE     the picture the desktop's picture picker hands over\n"
            "  --help                show this text\n";
 }

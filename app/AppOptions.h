@@ -16,6 +16,7 @@ struct AppOptions {
     std::string ScriptFile;                  // --script FILE: commands that drive the client
     std::string ScreenshotFile;              // --screenshot FILE: the picture after --seconds
     std::optional<std::string> SignInToken;  // --signin-token TOKEN: the desktop sign-in token
+    std::optional<std::string> PickImage;  // --pick-image FILE: what the picture picker hands over
 };
 
 struct AppOptionsResult {

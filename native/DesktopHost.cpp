@@ -3,6 +3,8 @@
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "native/NetworkState.h"
@@ -276,9 +278,68 @@ void DesktopHost::AddReplies() {
         return std::int64_t{0};
     });
 
-    // Start-up calls of the picture and text-field plug-ins.
-    Add("images", "init", Kind::Void, nothing(1));
+    AddImages();
+    // Start-up call of the text-field plug-in.
     Add("mobileinput", "init", Kind::Void, nothing(0));
+}
+
+void DesktopHost::AddImages() {
+    auto picture = [this](const std::optional<std::string>& path) {
+        nlohmann::json payload{{"degree", 0}};
+        payload["path"] = path ? nlohmann::json(*path) : nlohmann::json(nullptr);
+        ReplyData("images", payload.dump());
+    };
+    Add("images", "init", Kind::Void, [](const Request& r) -> std::int64_t {
+        ExpectCount(r.args, 1, r.method);
+        return 0;
+    });
+    // No picker to ask: the picture named on the command line, if it can be read.
+    Add("images", "pick", Kind::Void, [this, picture](const Request& r) -> std::int64_t {
+        ExpectCount(r.args, 0, r.method);
+        if (!_options.pickImage) {
+            picture(std::nullopt);
+            return 0;
+        }
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(*_options.pickImage, ec)) {
+            ReplyError(r.plugin, "IMAGE_ERROR", "the picture file cannot be read");
+            return 0;
+        }
+        picture(std::filesystem::absolute(*_options.pickImage, ec).string());
+        return 0;
+    });
+    // No camera: a capture is always cancelled.
+    Add("images", "capture", Kind::Void, [picture](const Request& r) -> std::int64_t {
+        ExpectCount(r.args, 0, r.method);
+        picture(std::nullopt);
+        return 0;
+    });
+    Add("images", "save", Kind::Void, [this](const Request& r) -> std::int64_t {
+        ExpectCount(r.args, 1, r.method);
+        std::filesystem::path source = TextArg(r.args, 0, r.method);
+        std::filesystem::path folder =
+            _options.dataDir.empty() ? std::filesystem::path(PICTURES_FOLDER)
+                                     : std::filesystem::path(_options.dataDir) / PICTURES_FOLDER;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        bool copied =
+            !ec && source.has_filename() && std::filesystem::is_regular_file(source, ec) &&
+            std::filesystem::copy_file(source, folder / source.filename(),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        if (copied && !ec)
+            ReplyData(r.plugin, nlohmann::json{{"path", "SAVE_SUCCESS"}, {"degree", 0}}.dump());
+        else
+            ReplyError(r.plugin, "SAVE_ERROR", "the picture cannot be saved");
+        return 0;
+    });
+    Add("images", "close", Kind::Void, [](const Request& r) -> std::int64_t {
+        ExpectCount(r.args, 0, r.method);
+        return 0;
+    });
+    Add("images", "settings", Kind::Void, [](const Request& r) -> std::int64_t {
+        ExpectCount(r.args, 0, r.method);
+        return 0;
+    });
 }
 
 }  // namespace native

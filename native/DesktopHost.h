@@ -2,8 +2,10 @@
 // The native side on a Linux desktop: what a desktop can honestly provide for each plug-in.
 // Hardware queries come from the machine, the clipboard is kept in the process, vibration does
 // nothing, push has no token, the store and ad networks answer as unavailable services,
-// account sign-in answers with a token given by a setting (unavailable without one), and the
-// browser, having no web view to embed, hands its pages to the system's browser.
+// account sign-in answers with a token given by a setting (unavailable without one), the
+// browser, having no web view to embed, hands its pages to the system's browser (so no page
+// command ever comes back), and the picture picker asks nothing: it hands over the picture
+// named by a setting, or answers as cancelled; saved pictures go to the data folder.
 //
 // Replies follow the plug-ins' message contract: {"name": plug-in, "data": text} or
 // {"name": plug-in, "error": {"code", "message"}}, where "data" is itself JSON text for the
@@ -29,8 +31,11 @@ struct DesktopOptions {
     std::optional<std::string> signInToken;
     // The account name given with an Apple token.
     std::string signInName;
-    // Folder whose file system is measured for the free-space query; empty: the current folder.
+    // Folder whose file system is measured for the free-space query, and under whose
+    // "pictures" saved pictures are written; empty: the current folder.
     std::string dataDir;
+    // The picture a pick hands over; none: a pick answers as cancelled.
+    std::optional<std::string> pickImage;
     // Where the interface states are read (see NetworkState.h).
     std::string networkRoot = "/sys/class/net";
     // Opens a page in the system's browser (the engine's URL opener); true when it took the
@@ -59,6 +64,8 @@ public:
     static std::string DeviceModel();      // "Desktop <machine>", e.g. "Desktop x86_64"
     static std::string OperatingSystem();  // "<system> <release>", e.g. "Linux 6.1.0"
     static std::int64_t FreeSpace(const std::string& folder);  // bytes free to the user; -1 unknown
+    // Where saved pictures go.
+    static constexpr const char* PICTURES_FOLDER = "pictures";
 
 private:
     struct Request {
@@ -74,6 +81,7 @@ private:
                           const NativeArgs& args);
     void Add(const std::string& plugin, const std::string& method, Kind kind, Handler handler);
     void AddReplies();
+    void AddImages();
 
     void ReplyData(const std::string& plugin, const std::optional<std::string>& data);
     void ReplyError(const std::string& plugin, const std::string& code, const std::string& message);

@@ -1,31 +1,61 @@
 // "Menu": the screens under the screens manager, the background picture behind them and the
-// menu's controller. The main screen is not part of the package yet: until it is, a plain
-// "Main" screen stands in so that the menu opens, with the roads to the table list and to
-// table creation.
+// menu's controller. Each screen is made from its template; a name of ScreensNames whose screen
+// is not built yet gets a plain titled screen, so every name can be opened.
+
+#include <string>
 
 #include "app/scenes/Scenes.h"
 #include "app/templates/Kit.h"
-#include "app/templates/LobbyParts.h"
+#include "app/templates/Templates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Image.h"
+#include "lobby/ListGamesScreen.h"
+#include "lobby/MainScreen.h"
+#include "lobby/NewsScreen.h"
+#include "lobby/RulesScreen.h"
 #include "lobby/tables/CreateScreen.h"
 #include "lobby/tables/GamesScreen.h"
 #include "ui/MenuController.h"
-#include "ui/ScreenController.h"
-#include "ui/ScreenView.h"
 #include "ui/ScreensManager.h"
 #include "ui/ScreensNames.h"
 
 namespace {
 
-class MainStandInView : public ScreenView {
-public:
-    std::string Name() const override { return ScreensNames::MAIN; }
+// Every menu screen name; "Tos" is the splash scene's overlay, not a menu screen.
+constexpr const char* MENU_SCREENS[] = {
+    ScreensNames::MAIN,
+    ScreensNames::SETTINGS,
+    ScreensNames::CONTACTS,
+    ScreensNames::CONTACTS_FIND,
+    ScreensNames::CONTACTS_BANNED,
+    ScreensNames::INVENTORY,
+    ScreensNames::SHOP,
+    ScreensNames::CHAT,
+    ScreensNames::GEMS,
+    ScreensNames::POINTS,
+    ScreensNames::GAMES_LIST,
+    ScreensNames::LEADERS,
+    ScreensNames::RULES,
+    ScreensNames::NEWS,
+    ScreensNames::CREATE_GAME,
+    ScreensNames::ACHIEVEMENTS,
+    ScreensNames::HISTORY,
+    ScreensNames::LIST_GAMES,
 };
 
-constexpr kit::TextStyle TITLE{32, Theme::TEXT_LIGHT};
+// The screen made from its template, named after the template's last segment.
+void AddScreen(engine::GameObject* canvas, const char* path) {
+    engine::Instantiate(engine::Engine::Current().resources().LoadTemplate(path), canvas);
+}
+
+bool HasScreen(engine::GameObject* canvas, const std::string& name) {
+    for (engine::GameObject* child : canvas->Children())
+        if (child->name() == name)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -37,23 +67,22 @@ void BuildMenu(engine::Scene&) {
     picture->SetAlpha(0);
     picture->raycastTarget = false;
 
-    engine::GameObject* main = kit::AddStretched(ScreensNames::MAIN, canvas);
-    main->SetActive(false);
-    main->AddComponent<MainStandInView>();
-    auto* mainScreen = main->AddComponent<ScreenController>();
-    kit::AddLabel("Title", main, {800, 120}, TITLE, {0, 220})->SetText(ScreensNames::MAIN);
-    lobbykit::AddTextButton(
-        "GamesButton", main, "lobby.games-title", {520, Theme::BUTTON_HEIGHT}, Theme::PRIMARY,
-        kit::Call(mainScreen, [](ScreenController& s) { s.Screen(ScreensNames::GAMES_LIST); }),
-        {0, 40});
-    lobbykit::AddTextButton(
-        "CreateButton", main, "lobby.create-table", {520, Theme::BUTTON_HEIGHT}, Theme::SECONDARY,
-        kit::Call(mainScreen, [](ScreenController& s) { s.Screen(ScreensNames::CREATE_GAME); }),
-        {0, -100});
+    AddScreen(canvas, MainScreen::TEMPLATE);
+    AddScreen(canvas, NewsScreen::TEMPLATE);
+    AddScreen(canvas, RulesScreen::TEMPLATE);
+    AddScreen(canvas, ListGamesScreen::TEMPLATE);
+    AddScreen(canvas, GamesScreen::TEMPLATE);
+    AddScreen(canvas, CreateScreen::TEMPLATE);
 
-    auto& resources = engine::Engine::Current().resources();
-    for (const char* path : {GamesScreen::TEMPLATE, CreateScreen::TEMPLATE})
-        engine::Instantiate(resources.LoadTemplate(path), canvas);
+    for (const char* name : MENU_SCREENS) {
+        if (HasScreen(canvas, name))
+            continue;
+        const std::string screen = name;
+        engine::Instantiate(
+            engine::Prefab{screen,
+                           [screen](engine::GameObject& root) { BuildPlainScreen(root, screen); }},
+            canvas);
+    }
 
     canvas->AddComponent<ScreensManager>();
     auto* controller = canvas->AddComponent<MenuController>();

@@ -2,6 +2,11 @@
 
 #include "engine/Resources.h"
 #include "foundation/Config.h"
+#include "lobby/ListGameItemController.h"
+#include "lobby/ListGamesScreen.h"
+#include "lobby/MainScreen.h"
+#include "lobby/NewsScreen.h"
+#include "lobby/RulesScreen.h"
 #include "lobby/tables/CreateScreen.h"
 #include "lobby/tables/GameItemController.h"
 #include "lobby/tables/GamesScreen.h"
@@ -28,6 +33,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterTosScreenTemplate(resources);
     RegisterTableTemplates(resources);
     RegisterLobbyTemplates(resources);
+    RegisterLobbyPagesTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -78,4 +84,12 @@ void RegisterLobbyTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(config.PasswordPopup(), BuildPasswordPopup);
     resources.RegisterTemplate(config.InviteToGamePopup, BuildInviteToGamePopup);
     resources.RegisterTemplate(config.InvitesListPopup, BuildInvitesListPopup);
+}
+
+void RegisterLobbyPagesTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(ListGameItemController::TEMPLATE, BuildListGameItem);
+    resources.RegisterTemplate(MainScreen::TEMPLATE, BuildMainScreen);
+    resources.RegisterTemplate(NewsScreen::TEMPLATE, BuildNewsScreen);
+    resources.RegisterTemplate(RulesScreen::TEMPLATE, BuildRulesScreen);
+    resources.RegisterTemplate(ListGamesScreen::TEMPLATE, BuildListGamesScreen);
 }

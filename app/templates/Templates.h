@@ -2,6 +2,8 @@
 // The UI templates of the application, built in code. Templates.cpp registers every one under
 // its path; each *Template.cpp file holds one builder, made of the pieces in Kit.h.
 
+#include <string>
+
 namespace engine {
 class GameObject;
 class Resources;
@@ -20,6 +22,8 @@ void RegisterTosScreenTemplate(engine::Resources& resources);        // "Prefabs
 // "Prefabs/Tile", "Prefabs/Deck", "Prefabs/DropZone", "Prefabs/Hand", "Prefabs/UserHand",
 // "Prefabs/Slot", "Prefabs/Bank".
 void RegisterTableTemplates(engine::Resources& resources);
+// "Screens/Main", "Screens/News", "Screens/Rules", "Screens/ListGames", "Prefabs/ListGameItem".
+void RegisterLobbyPagesTemplates(engine::Resources& resources);
 // The lobby's screens "Screens/Games" and "Screens/Create", their rows "Prefabs/GameItem" and
 // "Prefabs/InviteContactItem", and the popups "Prefabs/FiltersPopup", "Prefabs/PasswordPopup",
 // "Prefabs/InviteToGamePopup" and "InvitesListPopup".
@@ -48,3 +52,23 @@ void BuildPasswordPopup(engine::GameObject& root);      // the table code keypad
 void BuildInviteToGamePopup(engine::GameObject& root);  // a received invitation
 void BuildInvitesListPopup(engine::GameObject& root);   // the invite-friends list
 void BuildInviteContactItem(engine::GameObject& root);  // one friend to invite
+void BuildPopup(engine::GameObject& root);              // the standard dialog
+void BuildNotice(engine::GameObject& root);             // one notice card
+void BuildLoader(engine::GameObject& root);             // the busy overlay
+void BuildSignInPopup(engine::GameObject& root);        // the sign-in popup
+void BuildAppleErrorPopup(engine::GameObject& root);    // the Apple sign-in error popup
+void BuildDebugger(engine::GameObject& root);           // the debug overlay (Config.Debugger)
+void BuildTosScreen(engine::GameObject& root);          // the splash scene's terms overlay
+void BuildTile(engine::GameObject& root);               // one tile of the table
+void BuildDeck(engine::GameObject& root);               // the boneyard panel
+void BuildDropZone(engine::GameObject& root);           // a drop zone at a chain end
+void BuildHand(engine::GameObject& root);               // an opponent's hand
+void BuildUserHand(engine::GameObject& root);           // the user's own hand
+void BuildMainScreen(engine::GameObject& root);         // the main screen of the menu
+void BuildNewsScreen(engine::GameObject& root);         // the news page
+void BuildRulesScreen(engine::GameObject& root);        // the rules page
+void BuildListGamesScreen(engine::GameObject& root);    // the other games list
+void BuildListGameItem(engine::GameObject& root);       // one row of it
+// A menu screen whose own screen is not built yet, titled "screens.{kebab-case name}".
+void BuildPlainScreen(engine::GameObject& root, const std::string& name);
+std::string ScreenTitleKey(const std::string& name);

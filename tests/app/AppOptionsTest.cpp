@@ -47,6 +47,9 @@ TEST(AppOptions, GoodCommandLines) {
          }},
         {{"--headless", "--seconds", "3", "--screenshot", "shot.png"},
          [](const AppOptions& o) { EXPECT_EQ(o.ScreenshotFile, "shot.png"); }},
+        {{}, [](const AppOptions& o) { EXPECT_FALSE(o.PickImage); }},
+        {{"--pick-image=/home/p/cat.png"},
+         [](const AppOptions& o) { EXPECT_EQ(o.PickImage, "/home/p/cat.png"); }},
     };
     for (const auto& c : cases) {
         AppOptionsResult r = ParseAppOptions(c.args);
@@ -87,8 +90,9 @@ TEST(AppOptions, HelpWinsOverOtherChecksAndUsageNamesEveryFlag) {
     AppOptionsResult r = ParseAppOptions({"--screenshot", "a.png", "--help"});
     EXPECT_TRUE(r.Ok());
     EXPECT_TRUE(r.Help);
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--data-dir", "--config",
-                             "--log-lines", "--script", "--screenshot", "--signin-token"})
+    for (const char* flag :
+         {"--headless", "--frames", "--seconds", "--data-dir", "--config", "--log-lines",
+          "--script", "--screenshot", "--signin-token", "--pick-image"})
         EXPECT_NE(AppUsage().find(flag), std::string::npos) << flag;
 }
 

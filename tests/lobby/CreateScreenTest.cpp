@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Frontend.h"
 #include "engine/Storage.h"
 #include "engine/ui/Slider.h"
+#include "foundation/Frontend.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/DataBindContext.h"
 #include "ui/Notice.h"
+#include "ui/ScreensNames.h"
 #include "ui/SwitcherController.h"
 
 namespace lobbytest {
@@ -161,6 +162,11 @@ TEST_F(CreateScreenTest, CreateRepliesAndRefusals) {
         PressDialog(std::max(c.button, 0));
         EXPECT_GE(EventCount("Create", c.event), 1);
         EXPECT_EQ(config->GameServer().Host, c.entered ? "10.3.3.3" : "old");
+        if (c.code == "GNA") {
+            // Buying points leads to the points store; the next case starts from "Create" again.
+            EXPECT_EQ(navigator->CurrentScreen(), ScreensNames::POINTS);
+            Open();
+        }
     }
     for (auto& record : ui->analytics->Of("event"))
         if (record.name == "New game fail") {

@@ -13,6 +13,7 @@
 #include "lobby/tables/PasswordPopupController.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/DataBindContext.h"
+#include "ui/ScreensNames.h"
 #include "ui/Scroller.h"
 
 namespace lobbytest {
@@ -328,7 +329,18 @@ TEST_F(GamesScreenTest, JoinAndWatchRefusals) {
             ASSERT_TRUE(Until([&] { return popup->DialogObject()->activeInHierarchy(); }));
             StepSeconds(0.4f);
             EXPECT_EQ(DialogText(), c.text);
+            std::vector<std::string> listed;
+            for (const Json& record : screen->ListData().Elements())
+                listed.push_back(record["id"].AsString());
             PressDialog(c.code == "GNA" ? 1 : 0);
+            if (c.code == "GNA") {
+                // Buying points leads to the points store; back at the list it fills again.
+                EXPECT_EQ(navigator->CurrentScreen(), ScreensNames::POINTS);
+                OpenScreen("Games");
+                for (const std::string& id : listed)
+                    Push("G", {id, Record(4)});
+                Settle();
+            }
             bool gone = request == "O" || c.code == "GN";
             const std::vector<std::string> both = {"1:  (0/4)", "2:  (0/4)"};
             const std::vector<std::string> one = {"1:  (0/4)"};

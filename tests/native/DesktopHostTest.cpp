@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "native/NetworkState.h"
 #include "tests/support/TempFolder.h"
@@ -271,6 +273,69 @@ TEST_F(DesktopHostTest, PagesGoToTheSystemBrowserThroughTheOpener) {
             EXPECT_EQ(reply["error"]["code"], "LOAD_FAIL");
         }
     }
+}
+
+// A fresh folder for the pictures of one test.
+class PictureFolder : public TempFolder {
+public:
+    PictureFolder() : TempFolder("pictures") {}
+};
+
+TEST_F(DesktopHostTest, APickHandsOverTheGivenPictureAndOtherwiseAnswersAsCancelled) {
+    PictureFolder folder;
+    const std::filesystem::path picture = folder.Path() + "/photo.png";
+    std::ofstream(picture, std::ios::binary) << "png";
+    struct Case {
+        const char* name;
+        std::optional<std::string> pickImage;
+        const char* method;
+        nlohmann::json path;  // the data reply's path; null: a cancel
+        const char* error;    // an error reply's code instead
+    };
+    const Case cases[] = {
+        {"nothing given", std::nullopt, "pick", nullptr, nullptr},
+        {"a picture given", picture.string(), "pick", picture.string(), nullptr},
+        {"a missing picture", folder.Path() + "/missing.png", "pick", nullptr, "IMAGE_ERROR"},
+        {"no camera", picture.string(), "capture", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make({.pickImage = c.pickImage});
+        host->CallStatic(ClassOf("images"), c.method, {});
+        auto reply = OnlyReply();
+        EXPECT_EQ(reply["name"], "images");
+        if (c.error) {
+            EXPECT_EQ(reply["error"]["code"], c.error);
+            continue;
+        }
+        ASSERT_TRUE(reply["data"].is_string());
+        auto data = nlohmann::json::parse(reply["data"].get<std::string>());
+        EXPECT_EQ(data["path"], c.path);
+        EXPECT_EQ(data["degree"], 0);
+    }
+}
+
+TEST_F(DesktopHostTest, SavingCopiesThePictureIntoTheDataFoldersPictures) {
+    PictureFolder folder;
+    const std::string data = folder.Path() + "/data";
+    const std::filesystem::path source = folder.Path() + "/ABCDEF.dat";
+    std::ofstream(source, std::ios::binary) << "picture bytes";
+    Make({.dataDir = data});
+
+    host->CallStatic(ClassOf("images"), "save", {source.string()});
+    auto reply = OnlyReply();
+    auto payload = nlohmann::json::parse(reply["data"].get<std::string>());
+    EXPECT_EQ(payload["path"], "SAVE_SUCCESS");
+    std::ifstream saved(std::filesystem::path(data) / "pictures" / "ABCDEF.dat", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "picture bytes");
+
+    host->CallStatic(ClassOf("images"), "save", {folder.Path() + "/gone.dat"});
+    EXPECT_EQ(OnlyReply()["error"]["code"], "SAVE_ERROR");
+    // Closing and the settings page have nothing to show on a desktop.
+    host->CallStatic(ClassOf("images"), "close", {});
+    host->CallStatic(ClassOf("images"), "settings", {});
+    EXPECT_TRUE(Replies().empty());
 }
 
 }  // namespace

@@ -111,6 +111,41 @@ TEST_F(BrowserTest, HideCallsTheNativeHideWithoutArguments) {
     EXPECT_TRUE(calls[0].args.empty());
 }
 
+TEST_F(BrowserTest, PageCommandsArriveAsObjectsOfTheirQueryString) {
+    std::vector<std::string> commands;
+    int id = Browser::Instance().OnCommand.Add(
+        [&](Json command) { commands.push_back(command.ToString()); });
+    struct Case {
+        const char* query;
+        const char* command;  // null: the handling fails and nothing is raised
+    };
+    const Case cases[] = {
+        {"cmd=external&link=https%3A%2F%2Fexample.org%2Fa%20b",
+         R"({"cmd":"external","link":"https://example.org/a b"})"},
+        {"cmd=share&cmd=update", R"({"cmd":"update"})"},
+        {"a=1+2&b=x=y", R"({"a":"1+2","b":"x"})"},
+        {"cmd=", R"({"cmd":""})"},
+        {"cmd=share&broken", nullptr},
+        {"link=%zz", nullptr},
+        {"link=%4", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        commands.clear();
+        reports.clear();
+        Reply(Json::Object({{"action", "INAPP"}, {"data", c.query}}));
+        if (c.command) {
+            EXPECT_EQ(commands, std::vector<std::string>{c.command});
+            EXPECT_TRUE(reports.empty());
+        } else {
+            EXPECT_TRUE(commands.empty());
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].description.rfind("Browser plugin OnData error", 0), 0u);
+        }
+    }
+    Browser::Instance().OnCommand.Remove(id);
+}
+
 class BrowserWithoutPluginTest : public PluginFixture {};
 
 TEST_F(BrowserWithoutPluginTest, CallsFailWhenThePluginWasNeverCreated) {

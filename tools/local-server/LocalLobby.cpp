@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/image/Texture.h"
 #include "foundation/Json.h"
 
 // Sections: helpers, set-up, the script, tables, accounts.
@@ -150,6 +151,69 @@ void LocalLobby::Install() {
     _lobby->Respond("J", [this](const auto& r) { return OnEnter(r, true); });
     _lobby->Respond("O", [this](const auto& r) { return OnEnter(r, false); });
     _lobby->Respond("C", [this](const auto& r) { return OnCreate(r); });
+    InstallPages();
+}
+
+// ---- pages and other games ----
+
+namespace {
+
+std::string Page(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head>\n<body>\n<h1>" + title + "</h1>\n" + body + "</body></html>\n";
+}
+
+std::string Icon(engine::Color color) {
+    engine::Texture icon(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            icon.SetPixel(x, y, color);
+    auto png = icon.EncodePng();
+    return std::string(png.begin(), png.end());
+}
+
+}  // namespace
+
+void LocalLobby::InstallPages() {
+    // Special links of the pages carry their command in the query string.
+    const std::string news =
+        Page("News",
+             "<p>The local lobby has no news of its own yet.</p>\n"
+             "<p><a href=\"inapp://command?cmd=share\">Tell a friend</a></p>\n"
+             "<p><a href=\"inapp://command?cmd=update\">Get the newest version</a></p>\n");
+    const std::string rules =
+        Page("Rules",
+             "<p>Each player takes seven tiles. Play a tile whose end matches an open end of the "
+             "chain; when you cannot, take from the boneyard or pass. The first to play all tiles "
+             "wins the round and scores the pips left in the other hands.</p>\n");
+    for (const char* language : {"ru", "en", "es", "pt", "de", "fr", "tr"}) {
+        const std::string suffix = std::string("_") + language + ".html";
+        _http->Route("/s/client/android/news" + suffix, news, "text/html; charset=utf-8");
+        _http->Route("/s/client/android/rules" + suffix, rules, "text/html; charset=utf-8");
+    }
+    const engine::Color colors[] = {
+        {0.95f, 0.7f, 0.24f, 1}, {0.56f, 0.36f, 0.85f, 1}, {0.18f, 0.62f, 0.43f, 1}};
+    for (int i = 0; i < 3; ++i)
+        _http->Route("/icons/game-" + std::to_string(i + 1) + ".png", Icon(colors[i]), "image/png");
+    _lobby->Respond("NR", [this](const LineServer::Request& request) -> Lines {
+        Lines refusal;
+        if (!Admit(request, true, refusal))
+            return refusal;
+        return {LineServer::ReplyLine(request, {})};
+    });
+}
+
+Json LocalLobby::OurGames() const {
+    auto game = [this](int number, const char* id, const char* en, const char* ru, int sort) {
+        return Json::Object(
+            {{"app", Json::Object({{"2", id}})},
+             {"icon", StaticUrl() + "/icons/game-" + std::to_string(number) + ".png"},
+             {"name", Json::Object({{"en", en}, {"ru", ru}})},
+             {"sort", sort}});
+    };
+    return Json::Array({game(1, "com.quorvane.cards", "Cards", "Карты", 2),
+                        game(2, "com.quorvane.chess", "Chess", "Шахматы", 3),
+                        game(3, "com.quorvane.backgammon", "Backgammon", "Нарды", 1)});
 }
 
 // ---- the script ----
@@ -269,7 +333,7 @@ LocalLobby::Lines LocalLobby::OnConfig(const LineServer::Request& request) {
     else if (key == "specials_clear")
         value = Json::Array();
     else if (key == "our_games")
-        value = Json::Array();
+        value = OurGames();
     else if (key == "user_update_price")
         value = Json(100);
     else

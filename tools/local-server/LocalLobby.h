@@ -13,6 +13,7 @@
 //                                            (gems); "UN" unknown account, "UW" wrong cookie,
 //                                            "ALA" when already signed in
 //   "CFG" [key]                            -> [value]; "I" for an unknown key
+//   "NR"                                   -> accepted (the news were read)
 //   "TG", "TA", "TH" [push token]          -> accepted
 //   "L" [filter]                           -> no fields, then "G" [id, table] and "P" [id, user,
 //                                            name] for every open table the filter lets through;
@@ -26,6 +27,9 @@
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself.
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
+// The static web server also has the news and rules pages
+// "/s/client/android/{news,rules}_{language}.html" and the icons of the other games that the
+// remote value "our_games" lists ("/icons/game-{1,2,3}.png").
 // Every request but "ID2" needs a finished "ID2" ("U" otherwise); "CFG" and the push token also
 // need a login ("NA"). One provider token always gives the same account.
 //
@@ -42,6 +46,7 @@
 
 #include "foundation/Json.h"
 
+#include "foundation/Json.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 
@@ -101,6 +106,9 @@ private:
     using Lines = std::vector<std::string>;
 
     void Install();
+    // The news and rules pages, the other games' icons, and the list of other games.
+    void InstallPages();
+    Json OurGames() const;
     Lines OnHello(const LineServer::Request& request);
     Lines OnRegister(const LineServer::Request& request, const std::string& provider);
     Lines OnLogin(const LineServer::Request& request);
