@@ -4,8 +4,12 @@
 
 #include "app/scenes/Scenes.h"
 #include "app/templates/Kit.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/ui/Image.h"
+#include "lobby/menu/HistoryScreen.h"
+#include "lobby/menu/LeadersScreen.h"
 #include "ui/MenuController.h"
 #include "ui/ScreenController.h"
 #include "ui/ScreenView.h"
@@ -36,6 +40,10 @@ void BuildMenu(engine::Scene&) {
     main->AddComponent<MainStandInView>();
     main->AddComponent<ScreenController>();
     kit::AddStretchedLabel("Title", main, TITLE)->SetText(ScreensNames::MAIN);
+
+    // The leaderboards and the points history.
+    for (const char* path : {LeadersScreen::TEMPLATE, HistoryScreen::TEMPLATE})
+        engine::Instantiate(engine::Engine::Current().resources().LoadTemplate(path), canvas);
 
     canvas->AddComponent<ScreensManager>();
     auto* controller = canvas->AddComponent<MenuController>();

@@ -2,6 +2,10 @@
 
 #include "engine/Resources.h"
 #include "foundation/Config.h"
+#include "lobby/menu/HistoryItemController.h"
+#include "lobby/menu/HistoryScreen.h"
+#include "lobby/menu/LeaderItemController.h"
+#include "lobby/menu/LeadersScreen.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/HandController.h"
@@ -21,6 +25,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterDebuggerTemplate(resources);
     RegisterTosScreenTemplate(resources);
     RegisterTableTemplates(resources);
+    RegisterLeadersTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -57,4 +62,11 @@ void RegisterTableTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(DropZoneController::TEMPLATE, BuildDropZone);
     resources.RegisterTemplate(HandController::TEMPLATE, BuildHand);
     resources.RegisterTemplate(UserHandController::TEMPLATE, BuildUserHand);
+}
+
+void RegisterLeadersTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(LeaderItemController::TEMPLATE, BuildLeaderItem);
+    resources.RegisterTemplate(LeadersScreen::TEMPLATE, BuildLeadersScreen);
+    resources.RegisterTemplate(HistoryItemController::TEMPLATE, BuildHistoryItem);
+    resources.RegisterTemplate(HistoryScreen::TEMPLATE, BuildHistoryScreen);
 }

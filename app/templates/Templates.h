@@ -19,6 +19,9 @@ void RegisterDebuggerTemplate(engine::Resources& resources);         // "Prefabs
 void RegisterTosScreenTemplate(engine::Resources& resources);        // "Prefabs/TosScreen"
 // "Prefabs/Tile", "Prefabs/Deck", "Prefabs/DropZone", "Prefabs/Hand", "Prefabs/UserHand".
 void RegisterTableTemplates(engine::Resources& resources);
+// "Prefabs/Screens/Leaders", "Prefabs/LeaderItem", "Prefabs/Screens/History",
+// "Prefabs/HistoryItem".
+void RegisterLeadersTemplates(engine::Resources& resources);
 
 // The builders.
 void BuildPopup(engine::GameObject& root);            // the standard dialog
@@ -33,3 +36,7 @@ void BuildDeck(engine::GameObject& root);             // the boneyard panel
 void BuildDropZone(engine::GameObject& root);         // a drop zone at a chain end
 void BuildHand(engine::GameObject& root);             // an opponent's hand
 void BuildUserHand(engine::GameObject& root);         // the user's own hand
+void BuildLeadersScreen(engine::GameObject& root);    // the leaderboards screen
+void BuildLeaderItem(engine::GameObject& root);       // one leaderboard row
+void BuildHistoryScreen(engine::GameObject& root);    // the points history screen
+void BuildHistoryItem(engine::GameObject& root);      // one points history row

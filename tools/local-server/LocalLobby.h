@@ -14,6 +14,10 @@
 //                                            "ALA" when already signed in
 //   "CFG" [key]                            -> [value]; "I" for an unknown key
 //   "TG", "TA", "TH" [push token]          -> accepted
+//   "Ld" [board, place]                    -> [rows after that place] of "rating" or "win"
+//   "Lu" [board, place]                    -> [rows before that place]
+//   "Lr" [board]                           -> [rows around the player's own place]
+//   "PL"                                   -> [the player's points history]
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // Every request but "ID2" needs a finished "ID2" ("U" otherwise); "CFG" and the push token also
 // need a login ("NA"). One provider token always gives the same account.
@@ -78,6 +82,15 @@ private:
     Lines OnLogin(const LineServer::Request& request);
     Lines OnConfig(const LineServer::Request& request);
     Lines OnPushToken(const LineServer::Request& request);
+
+    // The leaderboards: LEADERS_COUNT scripted players (their public info served like the
+    // accounts'), with the signed-in player last on both boards; pages of LEADERS_PAGE rows.
+    static constexpr int LEADERS_COUNT = 3000;
+    static constexpr int LEADERS_PAGE = 20;
+    static constexpr long long FIRST_LEADER_ID = 900001;
+    void PublishLeaders();
+    Lines OnLeaders(const LineServer::Request& request);
+    Lines OnPointsHistory(const LineServer::Request& request);
     // "U" unless the session said hello (and "NA" unless it signed in, when asked).
     bool Admit(const LineServer::Request& request, bool needLogin, Lines& refusal);
 
