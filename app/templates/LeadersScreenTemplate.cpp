@@ -43,7 +43,7 @@ constexpr float LIST_TOP = TABS_TOP + TAB_HEIGHT + Theme::SPACE_M;
 constexpr float LIST_HEIGHT = 1080 - LIST_TOP - Theme::SPACE_M;
 constexpr float ROW_AVATAR = 144;
 
-constexpr kit::TextStyle TAB{Theme::TEXT_BUTTON, Theme::TEXT_LIGHT, engine::TextAlignment::Center,
+constexpr kit::TextStyle TAB{Theme::TEXT_BUTTON, Theme::TEXT_LIGHT, engine::TextAlignment::Left,
                              true};
 constexpr kit::TextStyle TOGGLE{Theme::TEXT_SMALL, Theme::TEXT_LIGHT, engine::TextAlignment::Left};
 constexpr kit::TextStyle HINT{Theme::TEXT_BODY, Theme::TEXT_MUTED};
@@ -53,20 +53,33 @@ constexpr kit::TextStyle NAME{Theme::TEXT_BODY, Theme::TEXT_LIGHT, engine::TextA
 constexpr kit::TextStyle RATING{Theme::TEXT_BODY, Theme::ACCENT, engine::TextAlignment::Right,
                                 true};
 
-// A tab: its shape coloured by colorKey, its caption by textKey.
+// A tab: a pill, filled while selected and outlined otherwise, holding its board's icon
+// (tinted by colorKey) and caption (tinted by textKey).
 SwitcherButton* AddTab(const std::string& name, engine::GameObject* parent, float x,
-                       const std::string& captionKey, const std::string& colorKey,
+                       const char* icon, const std::string& captionKey, const std::string& colorKey,
                        const std::string& textKey) {
     engine::GameObject* tab = kit::AddObject(name, parent, {TAB_WIDTH, TAB_HEIGHT});
     kit::PinTo(tab, {0, 0.5f});
     kit::Rect(tab).SetAnchoredPosition({x, 0});
     auto* button = tab->AddComponent<SwitcherButton>();
     engine::GameObject* shape = kit::AddStretched("Shape", tab);
-    engine::Image* image = kit::AddShape(shape, Theme::SPRITE_BUTTON, Theme::SECONDARY);
-    image->raycastTarget = false;
-    kit::Bind<BindColor>(image, colorKey)->Target = engine::Weak<engine::Graphic>(image);
-    engine::Label* caption =
-        kit::AddLabel("Text", tab, {TAB_WIDTH - 2 * Theme::SPACE_M, TAB_HEIGHT}, TAB);
+    engine::Image* pill = kit::AddShape(shape, Theme::SPRITE_OUTLINE, Theme::SECONDARY);
+    pill->raycastTarget = false;
+    button->Targets = {SwitcherTarget(pill, kit::ThemeSprite(Theme::SPRITE_BUTTON),
+                                      kit::ThemeSprite(Theme::SPRITE_OUTLINE))};
+
+    engine::Image* mark =
+        kit::AddIcon("Icon", tab, {Theme::ICON, Theme::ICON}, Theme::TEXT_LIGHT, icon);
+    kit::PinTo(mark->gameObject(), {0, 0.5f});
+    kit::Rect(mark->gameObject()).SetAnchoredPosition({Theme::SPACE_L, 0});
+    kit::Bind<BindColor>(mark, colorKey)->Target = engine::Weak<engine::Graphic>(mark);
+
+    const float textLeft = Theme::SPACE_L + Theme::ICON + Theme::SPACE_S;
+    engine::Label* caption = kit::AddLabel(
+        "Text", tab, {TAB_WIDTH - textLeft - Theme::SPACE_L, TAB_HEIGHT - 2 * Theme::SPACE_XS},
+        TAB);
+    kit::PinTo(caption->gameObject(), {0, 0.5f});
+    kit::Rect(caption->gameObject()).SetAnchoredPosition({textLeft, 0});
     kit::Bind<BindTextLocale>(caption, captionKey);
     kit::Bind<BindTextColor>(caption, textKey);
     return button;
@@ -89,9 +102,9 @@ void BuildLeadersScreen(engine::GameObject& root) {
     kit::Rect(tabs).SetAnchoredPosition({0, -TABS_TOP});
     auto* switcher = tabs->AddComponent<SwitcherController>();
     SwitcherButton* rating =
-        AddTab("RatingTab", tabs, 0, "leaders.rating", "rating-color", "rating-switch");
-    SwitcherButton* points = AddTab("PointsTab", tabs, TAB_WIDTH + Theme::SPACE_S, "leaders.points",
-                                    "points-color", "points-switch");
+        AddTab("RatingTab", tabs, 0, "level-4", "leaders.rating", "rating-color", "rating-switch");
+    SwitcherButton* points = AddTab("PointsTab", tabs, TAB_WIDTH + Theme::SPACE_S, "points-icon",
+                                    "leaders.points", "points-color", "points-switch");
     switcher->Buttons = {engine::Weak<SwitcherButton>(rating),
                          engine::Weak<SwitcherButton>(points)};
     screen->LeadersSwitcher = engine::Weak<SwitcherController>(switcher);

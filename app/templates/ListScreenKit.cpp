@@ -22,7 +22,7 @@ namespace kit {
 namespace {
 constexpr TextStyle TITLE{Theme::TEXT_HEADER, Theme::TEXT_LIGHT, engine::TextAlignment::Center,
                           true};
-constexpr TextStyle BADGE{Theme::TEXT_CAPTION * 0.75f, Theme::TEXT_LIGHT};
+constexpr TextStyle BADGE{Theme::TEXT_CAPTION * 0.75f, Theme::TEXT_MUTED};
 }  // namespace
 
 engine::GameObject* AddScreenBar(engine::GameObject* root, const std::string& titleKey,
@@ -102,7 +102,10 @@ AvatarController* AddAvatar(engine::GameObject* parent, float size) {
     auto* levelImage = AddFill(level, Theme::TEXT_LIGHT);
     levelImage->preserveAspect = true;
     levelImage->raycastTarget = false;
-    AddStretchedLabel("Text", level, BADGE);
+    // The progress in its league, under the badge where it hides nothing.
+    engine::Label* progress = AddLabel("Text", level, {badge * 2, BADGE.size * 1.2f}, BADGE);
+    PinTo(progress->gameObject(), {0.5f, 0});
+    Rect(progress->gameObject()).SetAnchoredPosition({0, -BADGE.size * 1.2f});
     controller->Level = engine::Weak<LevelController>(level->AddComponent<LevelController>());
     return controller;
 }

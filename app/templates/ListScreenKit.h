@@ -28,8 +28,8 @@ engine::GameObject* AddScreenBar(engine::GameObject* root, const std::string& ti
 Scroller* AddList(engine::GameObject* parent, engine::Vector2 size, float top,
                   const std::string& rowTemplate);
 
-// "Avatar": the photo (a circle in the default picture until one loads), the frame over it and
-// the level badge at its lower right.
+// "Avatar": the photo (the default picture until one loads), the frame over it and the level
+// badge at its lower right with the league progress under it.
 AvatarController* AddAvatar(engine::GameObject* parent, float size);
 
 }  // namespace kit

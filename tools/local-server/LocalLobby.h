@@ -43,6 +43,11 @@ public:
 
     static constexpr int PROTOCOL = 6;
     static constexpr const char* GAME_NAME = "ruveve";
+    // The leaderboards: LEADERS_COUNT scripted players (their public info served like the
+    // accounts'), with the signed-in player last on both boards; pages of LEADERS_PAGE rows.
+    static constexpr int LEADERS_COUNT = 3000;
+    static constexpr int LEADERS_PAGE = 20;
+    static constexpr long long FIRST_LEADER_ID = 900001;
 
     // Starts both servers; throws std::runtime_error when a port cannot be taken.
     explicit LocalLobby(Options options);
@@ -83,11 +88,6 @@ private:
     Lines OnConfig(const LineServer::Request& request);
     Lines OnPushToken(const LineServer::Request& request);
 
-    // The leaderboards: LEADERS_COUNT scripted players (their public info served like the
-    // accounts'), with the signed-in player last on both boards; pages of LEADERS_PAGE rows.
-    static constexpr int LEADERS_COUNT = 3000;
-    static constexpr int LEADERS_PAGE = 20;
-    static constexpr long long FIRST_LEADER_ID = 900001;
     void PublishLeaders();
     Lines OnLeaders(const LineServer::Request& request);
     Lines OnPointsHistory(const LineServer::Request& request);
