@@ -156,11 +156,15 @@ TEST_F(HistoryScreenTest, AFailureShowsTheErrorTextAndAnEmptyHistoryLeavesTheLis
     lobby.Reply("PL", {"[]"});
     Open(ScreensNames::HISTORY);
     ASSERT_TRUE(WaitForSent("PL", 2));
-    StepSeconds(1.5f);  // the answer and the loader's delay
+    // Answered: nothing pending and nothing up (the loader may have come up meanwhile).
+    ASSERT_TRUE(StepUntil([] {
+        return !engine::Services::Get<Loader>()->IsPending() &&
+               !engine::Services::Get<Navigator>()->IsBlocked();
+    }));
+    StepSeconds(0.5f);
     EXPECT_EQ(List()->Count(), 0);
     EXPECT_TRUE(ShownRows(List()).empty());
     EXPECT_EQ(DialogText(), "");
-    EXPECT_FALSE(engine::Services::Get<Navigator>()->IsBlocked());
 }
 
 }  // namespace

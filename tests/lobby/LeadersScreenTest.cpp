@@ -342,10 +342,12 @@ TEST_F(LeadersScreenTest, APageOfTheBoardLeftBehindIsDropped) {
     // The rating board's answer comes last: it changes nothing.
     Json late = Rows("rating", 1, 5);
     lobby.SendRaw(LineServer::ReplyLine(*stale, {late.ToString()}) + "\n");
-    StepSeconds(1.0f);
-    EXPECT_EQ(Places(), Range(40, 59));
-    EXPECT_TRUE(Screen()->ListData()[0].Has("c"));
-    EXPECT_EQ(List()->Count(), PAGE);
+    // Answers come in order: once the next page is in, the late one was handled.
+    List()->OnPull.Invoke(Direction::Top);
+    ASSERT_TRUE(StepUntil([&] { return List()->Count() == 2 * PAGE; }));
+    EXPECT_EQ(Places(), Range(20, 59));
+    for (const Json& row : Screen()->ListData().Elements())
+        EXPECT_TRUE(row.Has("c")) << row.ToString();
     EXPECT_EQ(DialogText(), "");
 }
 
@@ -379,8 +381,10 @@ TEST_F(LeadersScreenTest, TheCancelButtonForgetsThePageAndKeepsTheRows) {
     EXPECT_FALSE(engine::Services::Get<Navigator>()->IsBlocked());
 
     lobby.SendRaw(LineServer::ReplyLine(*pending, {Rows("rating", 60, 79).ToString()}) + "\n");
-    StepSeconds(1.0f);
-    EXPECT_EQ(Places(), Range(40, 59));
+    // Answers come in order: once the next page is in, the forgotten one was handled.
+    List()->OnPull.Invoke(Direction::Top);
+    ASSERT_TRUE(StepUntil([&] { return List()->Count() == 2 * PAGE; }));
+    EXPECT_EQ(Places(), Range(20, 59));
 }
 
 TEST_F(LeadersScreenTest, ATappedRowOpensThatPlayersProfile) {
