@@ -15,6 +15,8 @@
 #include "lobby/MainScreen.h"
 #include "lobby/NewsScreen.h"
 #include "lobby/RulesScreen.h"
+#include "lobby/menu/HistoryScreen.h"
+#include "lobby/menu/LeadersScreen.h"
 #include "lobby/tables/CreateScreen.h"
 #include "lobby/tables/GamesScreen.h"
 #include "ui/MenuController.h"
@@ -73,6 +75,8 @@ void BuildMenu(engine::Scene&) {
     AddScreen(canvas, ListGamesScreen::TEMPLATE);
     AddScreen(canvas, GamesScreen::TEMPLATE);
     AddScreen(canvas, CreateScreen::TEMPLATE);
+    AddScreen(canvas, LeadersScreen::TEMPLATE);
+    AddScreen(canvas, HistoryScreen::TEMPLATE);
 
     for (const char* name : MENU_SCREENS) {
         if (HasScreen(canvas, name))

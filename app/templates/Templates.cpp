@@ -7,6 +7,10 @@
 #include "lobby/MainScreen.h"
 #include "lobby/NewsScreen.h"
 #include "lobby/RulesScreen.h"
+#include "lobby/menu/HistoryItemController.h"
+#include "lobby/menu/HistoryScreen.h"
+#include "lobby/menu/LeaderItemController.h"
+#include "lobby/menu/LeadersScreen.h"
 #include "lobby/tables/CreateScreen.h"
 #include "lobby/tables/GameItemController.h"
 #include "lobby/tables/GamesScreen.h"
@@ -34,6 +38,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterTableTemplates(resources);
     RegisterLobbyTemplates(resources);
     RegisterLobbyPagesTemplates(resources);
+    RegisterLeadersTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -92,4 +97,11 @@ void RegisterLobbyPagesTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(NewsScreen::TEMPLATE, BuildNewsScreen);
     resources.RegisterTemplate(RulesScreen::TEMPLATE, BuildRulesScreen);
     resources.RegisterTemplate(ListGamesScreen::TEMPLATE, BuildListGamesScreen);
+}
+
+void RegisterLeadersTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(LeaderItemController::TEMPLATE, BuildLeaderItem);
+    resources.RegisterTemplate(LeadersScreen::TEMPLATE, BuildLeadersScreen);
+    resources.RegisterTemplate(HistoryItemController::TEMPLATE, BuildHistoryItem);
+    resources.RegisterTemplate(HistoryScreen::TEMPLATE, BuildHistoryScreen);
 }

@@ -72,3 +72,22 @@ void BuildListGameItem(engine::GameObject& root);       // one row of it
 // A menu screen whose own screen is not built yet, titled "screens.{kebab-case name}".
 void BuildPlainScreen(engine::GameObject& root, const std::string& name);
 std::string ScreenTitleKey(const std::string& name);
+// "Prefabs/Screens/Leaders", "Prefabs/LeaderItem", "Prefabs/Screens/History",
+// "Prefabs/HistoryItem".
+void RegisterLeadersTemplates(engine::Resources& resources);
+void BuildPopup(engine::GameObject& root);            // the standard dialog
+void BuildNotice(engine::GameObject& root);           // one notice card
+void BuildLoader(engine::GameObject& root);           // the busy overlay
+void BuildSignInPopup(engine::GameObject& root);      // the sign-in popup
+void BuildAppleErrorPopup(engine::GameObject& root);  // the Apple sign-in error popup
+void BuildDebugger(engine::GameObject& root);         // the debug overlay (Config.Debugger)
+void BuildTosScreen(engine::GameObject& root);        // the splash scene's terms overlay
+void BuildTile(engine::GameObject& root);             // one tile of the table
+void BuildDeck(engine::GameObject& root);             // the boneyard panel
+void BuildDropZone(engine::GameObject& root);         // a drop zone at a chain end
+void BuildHand(engine::GameObject& root);             // an opponent's hand
+void BuildUserHand(engine::GameObject& root);         // the user's own hand
+void BuildLeadersScreen(engine::GameObject& root);    // the leaderboards screen
+void BuildLeaderItem(engine::GameObject& root);       // one leaderboard row
+void BuildHistoryScreen(engine::GameObject& root);    // the points history screen
+void BuildHistoryItem(engine::GameObject& root);      // one points history row

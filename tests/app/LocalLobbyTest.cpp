@@ -213,5 +213,74 @@ TEST(LocalLobby, ServesConfigAndKeepsAccountsInItsFile) {
     EXPECT_THROW(LocalLobby({0, file}), std::runtime_error);
 }
 
+// ---- leaderboards and points history ----
+
+TEST(LocalLobby, PagesItsLeaderboardsBothWaysAndTellsAPointsHistory) {
+    LocalLobby lobby({});
+    LineClient client(lobby.LobbyPort());
+    client.Ask(HELLO);
+    EXPECT_EQ(client.Ask("Lr.2\t\"rating\""), "-2\tNA");  // not signed in yet
+    auto account = Fields(client.Ask("RG.3\t\"token\""));
+    ASSERT_EQ(account.size(), 3u);
+    ASSERT_EQ(client.Ask("A.4\t" + account[1] + "\t" + account[2]), "4");
+    for (int i = 0; i < 3; ++i)
+        client.Read();  // the pushes after the login
+
+    // The rows of an answer: its one field.
+    auto rows = [&](const std::string& line) {
+        auto fields = Fields(client.Ask(line));
+        return fields.size() == 2 ? Json::Parse(fields[1]) : Json();
+    };
+    const long long last = LocalLobby::LEADERS_COUNT + 1;  // the signed-in player's place
+    struct Case {
+        std::string line;
+        long long first, count;
+    };
+    const std::vector<Case> cases = {
+        {"Ld.5\t\"rating\"\t0", 1, LocalLobby::LEADERS_PAGE},
+        {"Ld.6\t\"win\"\t40", 41, LocalLobby::LEADERS_PAGE},
+        {"Lu.7\t\"rating\"\t40", 20, LocalLobby::LEADERS_PAGE},
+        {"Lu.8\t\"win\"\t6", 1, 5},
+        {"Ld.9\t\"rating\"\t" + std::to_string(last - 3), last - 2, 3},
+        {"Ld.10\t\"rating\"\t" + std::to_string(last), last + 1, 0},
+        {"Lr.11\t\"win\"", last - LocalLobby::LEADERS_PAGE / 2, LocalLobby::LEADERS_PAGE / 2 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Json page = rows(c.line);
+        ASSERT_TRUE(page.IsArray());
+        ASSERT_EQ(static_cast<long long>(page.Size()), c.count);
+        bool points = c.line.find("win") != std::string::npos;
+        for (std::size_t i = 0; i < page.Size(); ++i) {
+            EXPECT_EQ(page[i]["p"].AsInt64(), c.first + static_cast<long long>(i));
+            EXPECT_EQ(page[i].Has("c"), points);
+        }
+        // The signed-in player holds the last place; everyone else is a scripted player.
+        if (c.count > 0 && page[page.Size() - 1]["p"].AsInt64() == last) {
+            EXPECT_EQ(page[page.Size() - 1]["id"].AsString(), account[1]);
+        }
+    }
+    EXPECT_EQ(client.Ask("Ld.12\t\"gems\"\t0"), "-12\tI");
+    EXPECT_EQ(client.Ask("Ld.13\t\"rating\""), "-13\tI");
+
+    // The first place's public info is served; the boards list the players in other orders.
+    Json top = rows("Ld.14\t\"rating\"\t0")[0];
+    Json topPoints = rows("Ld.15\t\"win\"\t0")[1];
+    EXPECT_NE(top["id"].AsInt64(), topPoints["id"].AsInt64());
+    std::string info = HttpGet(lobby.HttpPort(), "/info/" + top["id"].AsString() + ".json");
+    EXPECT_NE(info.find("\"n\":"), std::string::npos) << info;
+
+    Json history = rows("PL.16");
+    ASSERT_TRUE(history.IsArray());
+    ASSERT_FALSE(history.Empty());
+    bool gain = false, loss = false;
+    for (const Json& row : history.Elements()) {
+        EXPECT_TRUE(row["d"].IsInt() && row["g"].IsInt() && row["r"].IsInt()) << row.ToString();
+        gain |= row["c"].AsInt64() > 0;
+        loss |= row["c"].AsInt64() < 0;
+    }
+    EXPECT_TRUE(gain && loss);
+}
+
 }  // namespace
 }  // namespace apptest

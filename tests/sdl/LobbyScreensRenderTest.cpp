@@ -386,10 +386,10 @@ TEST_F(LobbyScreensRenderTest, OtherGamesListTheLocalLobbysAppsWithTheirIcons) {
 
 TEST_F(LobbyScreensRenderTest, ScreensNotBuiltYetAreTitledAndGoBack) {
     OpenMenu();
-    Open("Leaders");
-    auto picture = Shot("lobby-plain-leaders");
-    engine::GameObject* screen = Screen("Leaders");
-    ExpectTopBar(*picture, screen, "Leaders");
+    Open("Achievements");
+    auto picture = Shot("lobby-plain-achievements");
+    engine::GameObject* screen = Screen("Achievements");
+    ExpectTopBar(*picture, screen, "Achievements");
     PixelBox back = ScreenBox(testsupport::FindInTree(screen, "Back"));
     EXPECT_EQ(back.x0, 0);
     Back();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +17,7 @@
 #include "engine/image/Texture.h"
 #include "foundation/Json.h"
 
-// Sections: helpers, set-up, the script, tables, accounts.
+// Sections: helpers, set-up, the script, tables, leaderboards and points history, accounts.
 
 namespace {
 
@@ -152,6 +153,11 @@ void LocalLobby::Install() {
     _lobby->Respond("O", [this](const auto& r) { return OnEnter(r, false); });
     _lobby->Respond("C", [this](const auto& r) { return OnCreate(r); });
     InstallPages();
+    // These replace the refusals above.
+    PublishLeaders();
+    for (const char* code : {"Ld", "Lu", "Lr"})
+        _lobby->Respond(code, [this](const auto& r) { return OnLeaders(r); });
+    _lobby->Respond("PL", [this](const auto& r) { return OnPointsHistory(r); });
 }
 
 // ---- pages and other games ----
@@ -578,6 +584,116 @@ void LocalLobby::LiveLoop() {
         LiveStep();
         lock.lock();
     }
+}
+
+// ---- leaderboards and points history ----
+
+namespace {
+
+constexpr const char* FIRST_NAMES[] = {"Alma",  "Boris", "Chen",  "Dana", "Emil",  "Farah",
+                                       "Goran", "Hana",  "Ivo",   "Jana", "Kemal", "Lea",
+                                       "Milan", "Nadia", "Oskar", "Pia",  "Rafi",  "Sanna",
+                                       "Tomas", "Una",   "Vera",  "Wim",  "Yara",  "Zeno"};
+constexpr const char* LAST_NAMES[] = {"Stone", "Rivers", "Hart",  "Lind",  "Moss",
+                                      "Vale",  "Brook",  "Frost", "Quill", "Reed",
+                                      "Sorel", "Thorn",  "Wolfe", "Ashby", "Crane"};
+
+// Scripted player i (0-based): the rating board lists them by i, the points board in another
+// order, so the two boards differ.
+long long LeaderRating(int i) {
+    return 2400000 - 780LL * i;
+}
+int PointsOrder(int place, int count) {  // the player at 0-based place of the points board
+    return static_cast<int>((static_cast<long long>(place) * 1447) % count);
+}
+long long PointsWon(int place) {
+    return 180000 - 59LL * place;
+}
+
+}  // namespace
+
+void LocalLobby::PublishLeaders() {
+    constexpr int firstCount = sizeof(FIRST_NAMES) / sizeof(FIRST_NAMES[0]);
+    constexpr int lastCount = sizeof(LAST_NAMES) / sizeof(LAST_NAMES[0]);
+    for (int i = 0; i < LEADERS_COUNT; ++i) {
+        long long id = FIRST_LEADER_ID + i;
+        std::string name = std::string(FIRST_NAMES[i % firstCount]) + " " +
+                           LAST_NAMES[(i / firstCount) % lastCount];
+        Json info = Json::Object({{"id", id},
+                                  {"n", name},
+                                  {"a", ""},
+                                  {"f", i % 5 == 0 ? 400 : -1},
+                                  {"r", LeaderRating(i)}});
+        _http->Route("/info/" + std::to_string(id) + ".json", info.ToString(), "application/json");
+    }
+}
+
+LocalLobby::Lines LocalLobby::OnLeaders(const LineServer::Request& request) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    Json params = Params(request);
+    const bool around = request.Code == "Lr";
+    if (!params || params.Size() < (around ? 1u : 2u) || !params[0].IsString() ||
+        (!around && !params[1].IsInt()))
+        return {LineServer::ErrorLine(request, "I")};
+    const std::string board = params[0].AsString();
+    if (board != "rating" && board != "win")
+        return {LineServer::ErrorLine(request, "I")};
+    long long own = -1;
+    {
+        std::lock_guard lock(_lock);
+        own = _sessions[request.Session].AccountId;
+    }
+    // Places 1..LEADERS_COUNT are the scripted players, the signed-in player comes last.
+    const long long last = LEADERS_COUNT + 1;
+    long long from = 1, to = 0;  // the places answered, both included
+    if (around) {
+        from = std::max(1LL, last - LEADERS_PAGE / 2);
+        to = std::min(last, from + LEADERS_PAGE - 1);
+    } else if (request.Code == "Ld") {
+        from = std::max<long long>(1, params[1].AsInt64() + 1);
+        to = std::min(last, from + LEADERS_PAGE - 1);
+    } else {
+        to = std::min<long long>(last, params[1].AsInt64() - 1);
+        from = std::max(1LL, to - LEADERS_PAGE + 1);
+    }
+    Json rows = Json::Array();
+    for (long long place = from; place <= to; ++place) {
+        Json row = Json::Object();
+        int index = static_cast<int>(place - 1);
+        if (place == last) {
+            row.Set("id", own);
+            row.Set("p", place);
+            if (board == "win")
+                row.Set("c", 0);
+        } else if (board == "rating") {
+            row.Set("id", FIRST_LEADER_ID + index);
+            row.Set("p", place);
+        } else {
+            row.Set("id", FIRST_LEADER_ID + PointsOrder(index, LEADERS_COUNT));
+            row.Set("p", place);
+            row.Set("c", PointsWon(index));
+        }
+        rows.Add(row);
+    }
+    return {LineServer::ReplyLine(request, {Text(rows)})};
+}
+
+LocalLobby::Lines LocalLobby::OnPointsHistory(const LineServer::Request& request) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    // Changes of the last days, newest first: wins, losses and a draw now and then.
+    constexpr long long changes[] = {250, -250, 1200, -100, 0, 480, -750, 3000, -50, 90};
+    const long long now = NowMs() / 1000;
+    Json rows = Json::Array();
+    for (int k = 0; k < 30; ++k)
+        rows.Add(Json::Object({{"d", now - 3600LL * 5 * k - 97 * k},
+                               {"c", changes[k % 10]},
+                               {"g", 120400 - 13 * k},
+                               {"r", k % 4 == 1 ? k / 4 + 2 : 0}}));
+    return {LineServer::ReplyLine(request, {Text(rows)})};
 }
 
 // ---- accounts ----

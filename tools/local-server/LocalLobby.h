@@ -24,9 +24,13 @@
 //                                            no free seat ("J"), "GNA" a bet above the points
 //   "C" [table]                            -> [cookie, address] of the new table; "I" for a
 //                                            table that is not a table
+//   "Ld" [board, place]                    -> [rows after that place] of "rating" or "win"
+//   "Lu" [board, place]                    -> [rows before that place]
+//   "Lr" [board]                           -> [rows around the player's own place]
+//   "PL"                                   -> [the player's points history]
+//   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself.
-//   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The static web server also has the news and rules pages
 // "/s/client/android/{news,rules}_{language}.html" and the icons of the other games that the
 // remote value "our_games" lists ("/icons/game-{1,2,3}.png").
@@ -61,6 +65,11 @@ public:
 
     static constexpr int PROTOCOL = 6;
     static constexpr const char* GAME_NAME = "ruveve";
+    // The leaderboards: LEADERS_COUNT scripted players (their public info served like the
+    // accounts'), with the signed-in player last on both boards; pages of LEADERS_PAGE rows.
+    static constexpr int LEADERS_COUNT = 3000;
+    static constexpr int LEADERS_PAGE = 20;
+    static constexpr long long FIRST_LEADER_ID = 900001;
 
     // Starts both servers; throws std::runtime_error when a port cannot be taken.
     explicit LocalLobby(Options options);
@@ -132,6 +141,10 @@ private:
     static bool Matches(const Json& filter, const Table& table);
     std::string Address() const;
     void LiveLoop();
+
+    void PublishLeaders();
+    Lines OnLeaders(const LineServer::Request& request);
+    Lines OnPointsHistory(const LineServer::Request& request);
     // "U" unless the session said hello (and "NA" unless it signed in, when asked).
     bool Admit(const LineServer::Request& request, bool needLogin, Lines& refusal);
 
