@@ -18,7 +18,7 @@ void RegisterAppleErrorPopupTemplate(engine::Resources& resources);  // "Prefabs
 void RegisterDebuggerTemplate(engine::Resources& resources);         // "Prefabs/Debugger"
 void RegisterTosScreenTemplate(engine::Resources& resources);        // "Prefabs/TosScreen"
 // "Prefabs/Tile", "Prefabs/Deck", "Prefabs/DropZone", "Prefabs/Hand", "Prefabs/UserHand",
-// "Prefabs/Slot", "Prefabs/Bank".
+// "Prefabs/Slot", "Prefabs/Bank", "Prefabs/Panel", "Prefabs/Hud", "SmileysPopup".
 void RegisterTableTemplates(engine::Resources& resources);
 
 // The builders.
@@ -36,3 +36,6 @@ void BuildHand(engine::GameObject& root);             // an opponent's hand
 void BuildUserHand(engine::GameObject& root);         // the user's own hand
 void BuildSlot(engine::GameObject& root);             // one seat of the table
 void BuildBank(engine::GameObject& root);             // the pot
+void BuildPanel(engine::GameObject& root);            // the user's panel
+void BuildHud(engine::GameObject& root, engine::Resources& resources);  // the table's HUD
+void BuildSmileysPopup(engine::GameObject& root);                       // the smileys popup
