@@ -1,5 +1,7 @@
 #include "table/SmileysPopupController.h"
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "account/Caches.h"
@@ -40,8 +42,11 @@ void SmileysPopupController::OnInit() {
     _context = engine::Weak<DataBindContext>(GetComponent<DataBindContext>());
     // A pack id names an atlas: only a number is taken, anything else shows the user's own pack.
     _pack = engine::Services::Get<User>()->Smileys();
-    if (IsPreview() && Data["asset"].IsInt())
-        _pack = static_cast<int>(Data["asset"].AsInt64());
+    const std::int64_t asset = IsPreview() && Data["asset"].IsInt() ? Data["asset"].AsInt64() : -1;
+    if (asset >= 0 && asset <= INT32_MAX) {
+        _pack = static_cast<int>(asset);
+        _isPreviewPack = true;
+    }
     auto* caches = engine::Services::Get<Caches>();
     const std::string atlas = AtlasName();
     if (!caches->IsAtlasLoaded(atlas, ATLASES))
@@ -94,7 +99,8 @@ void SmileysPopupController::OnSendSmile(const Json& result) {
 }
 
 void SmileysPopupController::OnHided() {
-    if (IsPreview() && _pack >= 0)
+    // Only a pack loaded for the preview goes: the user's own pack stays for the table.
+    if (_isPreviewPack)
         engine::Services::Get<Caches>()->UnloadAtlas(AtlasName());
 }
 

@@ -39,6 +39,7 @@ private:
 
     engine::Weak<DataBindContext> _context;
     int _pack = -1;
+    bool _isPreviewPack = false;
 };
 
 class SmileButton : public engine::Component {

@@ -50,7 +50,7 @@ void HideWaiter() {
         loader->Hide(nullptr);
 }
 
-// Halves go to the even neighbour, as the count-down's length is specified.
+// Halves go to the even neighbour: 2.5 seconds count down from 2.
 int RoundHalfEven(float value) {
     return static_cast<int>(std::nearbyint(value));
 }
@@ -240,14 +240,14 @@ void UIController::HideListForInvite() {
 void UIController::SetUserMode(int mode) {
     auto* deck = Deck.Get();
     const auto state = static_cast<PlayerModeState>(mode);
+    // A count-down belongs to one pass: any other mode ends it, so it never passes later.
+    StopSkipCounter();
+    Store("skip-counter", std::string());
     if (state == PlayerModeState::TAKE) {
         if (deck)
             deck->Open();
         return;
     }
-    // A count-down belongs to one pass: any other mode ends it, so it never passes later.
-    StopSkipCounter();
-    Store("skip-counter", std::string());
     if (deck)
         deck->OffUserMode();
     switch (state) {

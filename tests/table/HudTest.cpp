@@ -65,6 +65,8 @@ TEST_F(HudControllerTest, AnyOtherModeOrAClearStopsTheCountDown) {
     const std::vector<Case> cases = {
         {"a turn before the count-down starts", 0.5f,
          [](UIController& h) { h.SetUserMode(static_cast<int>(PlayerModeState::STEP)); }},
+        {"the boneyard opens while counting", 2,
+         [](UIController& h) { h.SetUserMode(static_cast<int>(PlayerModeState::TAKE)); }},
         {"a wait while counting", 2,
          [](UIController& h) { h.SetUserMode(static_cast<int>(PlayerModeState::WAIT_STEP)); }},
         {"a clear before the count-down starts", 0.5f, [](UIController& h) { h.HideButtons(); }},
