@@ -94,6 +94,16 @@ void SlotsManager::MoveSlot(int slot, int placeholder, float duration) {
         seat->SetPosition(placeholder, PlaceOf(Placeholders, placeholder), duration);
 }
 
+void SlotsManager::PutSlot(int slot, int placeholder) {
+    auto* seat = Seat(slot);
+    if (!seat)
+        return;
+    const engine::Vector3 start = PlaceOf(InitPlaceholders, placeholder);
+    seat->SetPosition(placeholder, start, 0);
+    // The slide that follows at once starts from here, not from where the seat stood before.
+    seat->gameObject()->transform().localPosition = start;
+}
+
 void SlotsManager::After(float delay, std::function<void()> action) {
     auto weak = WeakThis<SlotsManager>();
     engine::Services::Get<Exec>()->RunAfterDelay(delay, [weak, action = std::move(action)] {
@@ -128,7 +138,7 @@ void SlotsManager::Init() {
         seat->SetContext(_context);
         seat->SetTable(_table);
         seat->Init(i);
-        seat->SetPosition(i, PlaceOf(InitPlaceholders, i), 0);
+        PutSlot(i, i);
         object->SetActive(false);
     }
     _isInited = true;
@@ -142,9 +152,7 @@ void SlotsManager::SetPlayersSlots() {
         _slotPositions[2] = 3;
     if (count == 2 || count == 3) {
         const int moved = count - 1;
-        const int place = _slotPositions[moved];
-        if (auto* seat = Seat(moved))
-            seat->SetPosition(place, PlaceOf(InitPlaceholders, place), 0);
+        PutSlot(moved, _slotPositions[moved]);
     }
     for (int i = 0; i < count; ++i) {
         MoveSlot(i, _slotPositions[i], SLOT_MOVE_DURATION);

@@ -111,6 +111,8 @@ private:
     engine::Vector3 PlaceOf(const std::vector<engine::Weak<engine::GameObject>>& places,
                             int index) const;
     void MoveSlot(int slot, int placeholder, float duration);
+    // Puts the seat at once at the start place of that placeholder.
+    void PutSlot(int slot, int placeholder);
     void RotateUserSlot();
     int RandomKey();
     int MaxLevelSkin(bool table) const;

@@ -53,6 +53,12 @@ protected:
             ->transform()
             .localPosition;
     }
+    engine::Vector3 StartPosition(int place) const {
+        return slots->InitPlaceholders[static_cast<std::size_t>(place)]
+            .Get()
+            ->transform()
+            .localPosition;
+    }
     DataBindContext* SeatBind(int slot) const {
         return slots->GetSlot(slot)->GetComponent<DataBindContext>();
     }
@@ -70,8 +76,12 @@ TEST_F(SeatsTest, SeatsStandAtTheirPlacesAndTurnTheUserToTheBottom) {
         for (int user = 0; user < players; ++user) {
             SCOPED_TRACE("players " + std::to_string(players) + ", user " + std::to_string(user));
             StartTable(players);
-            for (int i = 0; i < players; ++i)
-                EXPECT_EQ(slots->GetSlotPosition(i), used[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < players; ++i) {
+                const int place = used[static_cast<std::size_t>(i)];
+                EXPECT_EQ(slots->GetSlotPosition(i), place);
+                // Each seat slides in from its place's start, wherever it stood before.
+                EXPECT_EQ(SeatPosition(i), StartPosition(place)) << "seat " << i;
+            }
             for (int i = 0; i < players; ++i)
                 if (i != user)
                     slots->AddPlayer(i, SeatData(100 + i));
