@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
+#include "engine/ui/LabelMarkup.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/EmojiHelper.h"
 #include "foundation/Exec.h"
@@ -574,7 +575,8 @@ void SlotController::OnInfo(std::int64_t id, Json info, bool mayAskAgain) {
     if (_isAbused) {
         Store("name", std::string(ABUSED_NAME));
     } else {
-        Store("name", EmojiHelper::ParseEmojiSequence(info.Has("n") ? info["n"].AsString() : ""));
+        Store("name", EmojiHelper::ParseEmojiSequence(
+                          engine::EscapeMarkup(info.Has("n") ? info["n"].AsString() : "")));
         if (avatar)
             avatar->SetPhoto(info.Has("a") && info["a"].IsString() ? info["a"].AsString() : "");
     }
@@ -594,7 +596,7 @@ void SlotController::SetUserInfo() {
     if (!Bind())
         return;
     auto* user = engine::Services::Get<User>();
-    Store("name", EmojiHelper::ParseEmojiSequence(user->Name()));
+    Store("name", EmojiHelper::ParseEmojiSequence(engine::EscapeMarkup(user->Name())));
     if (auto* avatar = _avatar.Get()) {
         avatar->SetPhoto(user->Avatar().value_or(""));
         avatar->SetRating(user->Rating());

@@ -25,6 +25,8 @@ public:
     // The game manager drops the table connection, so the server's table state is loaded anew
     // when it reconnects.
     virtual void Restore() = 0;
+    // Leaves the table for the menu (the HUD's back action).
+    virtual void Exit() = 0;
 
     // Seats: the user's seat (-1 for an observer), the placeholder a seat stands at, and the
     // skins of the seated player with the highest level.

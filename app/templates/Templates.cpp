@@ -19,8 +19,10 @@
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/HandController.h"
+#include "table/PanelController.h"
 #include "table/SlotController.h"
 #include "table/TileController.h"
+#include "table/UIController.h"
 #include "table/UserHandController.h"
 #include "ui/Loader.h"
 #include "ui/Notice.h"
@@ -77,6 +79,11 @@ void RegisterTableTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(UserHandController::TEMPLATE, BuildUserHand);
     resources.RegisterTemplate(SlotController::TEMPLATE, BuildSlot);
     resources.RegisterTemplate(BankController::TEMPLATE, BuildBank);
+    resources.RegisterTemplate(PanelController::TEMPLATE, BuildPanel);
+    resources.RegisterTemplate(UIController::TEMPLATE, [&resources](engine::GameObject& root) {
+        BuildHud(root, resources);
+    });
+    resources.RegisterTemplate(Config().SmileysPopup, BuildSmileysPopup);
 }
 
 void RegisterLobbyTemplates(engine::Resources& resources) {

@@ -20,7 +20,7 @@ void RegisterAppleErrorPopupTemplate(engine::Resources& resources);  // "Prefabs
 void RegisterDebuggerTemplate(engine::Resources& resources);         // "Prefabs/Debugger"
 void RegisterTosScreenTemplate(engine::Resources& resources);        // "Prefabs/TosScreen"
 // "Prefabs/Tile", "Prefabs/Deck", "Prefabs/DropZone", "Prefabs/Hand", "Prefabs/UserHand",
-// "Prefabs/Slot", "Prefabs/Bank".
+// "Prefabs/Slot", "Prefabs/Bank", "Prefabs/Panel", "Prefabs/Hud", "SmileysPopup".
 void RegisterTableTemplates(engine::Resources& resources);
 // "Screens/Main", "Screens/News", "Screens/Rules", "Screens/ListGames", "Prefabs/ListGameItem".
 void RegisterLobbyPagesTemplates(engine::Resources& resources);
@@ -52,18 +52,6 @@ void BuildPasswordPopup(engine::GameObject& root);      // the table code keypad
 void BuildInviteToGamePopup(engine::GameObject& root);  // a received invitation
 void BuildInvitesListPopup(engine::GameObject& root);   // the invite-friends list
 void BuildInviteContactItem(engine::GameObject& root);  // one friend to invite
-void BuildPopup(engine::GameObject& root);              // the standard dialog
-void BuildNotice(engine::GameObject& root);             // one notice card
-void BuildLoader(engine::GameObject& root);             // the busy overlay
-void BuildSignInPopup(engine::GameObject& root);        // the sign-in popup
-void BuildAppleErrorPopup(engine::GameObject& root);    // the Apple sign-in error popup
-void BuildDebugger(engine::GameObject& root);           // the debug overlay (Config.Debugger)
-void BuildTosScreen(engine::GameObject& root);          // the splash scene's terms overlay
-void BuildTile(engine::GameObject& root);               // one tile of the table
-void BuildDeck(engine::GameObject& root);               // the boneyard panel
-void BuildDropZone(engine::GameObject& root);           // a drop zone at a chain end
-void BuildHand(engine::GameObject& root);               // an opponent's hand
-void BuildUserHand(engine::GameObject& root);           // the user's own hand
 void BuildMainScreen(engine::GameObject& root);         // the main screen of the menu
 void BuildNewsScreen(engine::GameObject& root);         // the news page
 void BuildRulesScreen(engine::GameObject& root);        // the rules page
@@ -75,19 +63,10 @@ std::string ScreenTitleKey(const std::string& name);
 // "Prefabs/Screens/Leaders", "Prefabs/LeaderItem", "Prefabs/Screens/History",
 // "Prefabs/HistoryItem".
 void RegisterLeadersTemplates(engine::Resources& resources);
-void BuildPopup(engine::GameObject& root);            // the standard dialog
-void BuildNotice(engine::GameObject& root);           // one notice card
-void BuildLoader(engine::GameObject& root);           // the busy overlay
-void BuildSignInPopup(engine::GameObject& root);      // the sign-in popup
-void BuildAppleErrorPopup(engine::GameObject& root);  // the Apple sign-in error popup
-void BuildDebugger(engine::GameObject& root);         // the debug overlay (Config.Debugger)
-void BuildTosScreen(engine::GameObject& root);        // the splash scene's terms overlay
-void BuildTile(engine::GameObject& root);             // one tile of the table
-void BuildDeck(engine::GameObject& root);             // the boneyard panel
-void BuildDropZone(engine::GameObject& root);         // a drop zone at a chain end
-void BuildHand(engine::GameObject& root);             // an opponent's hand
-void BuildUserHand(engine::GameObject& root);         // the user's own hand
-void BuildLeadersScreen(engine::GameObject& root);    // the leaderboards screen
-void BuildLeaderItem(engine::GameObject& root);       // one leaderboard row
-void BuildHistoryScreen(engine::GameObject& root);    // the points history screen
-void BuildHistoryItem(engine::GameObject& root);      // one points history row
+void BuildLeadersScreen(engine::GameObject& root);                      // the leaderboards screen
+void BuildLeaderItem(engine::GameObject& root);                         // one leaderboard row
+void BuildHistoryScreen(engine::GameObject& root);                      // the points history screen
+void BuildHistoryItem(engine::GameObject& root);                        // one points history row
+void BuildPanel(engine::GameObject& root);                              // the user's panel
+void BuildHud(engine::GameObject& root, engine::Resources& resources);  // the table's HUD
+void BuildSmileysPopup(engine::GameObject& root);                       // the smileys popup

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "account/Caches.h"
-#include "foundation/Frontend.h"
 #include "engine/Resources.h"
 #include "engine/input/EventSystem.h"
 #include "engine/timer/ManualTimers.h"
+#include "foundation/Frontend.h"
 #include "foundation/SignalInterfaces.h"
 #include "foundation/Signals.h"
 #include "net/Connection.h"

@@ -38,6 +38,7 @@ public:
     TableState& State() override { return state; }
     bool IsTablet() const override { return tablet; }
     void Restore() override { ++restores; }
+    void Exit() override { ++exits; }
     int UserSlot() const override { return userSlot; }
     int GetSlotPosition(int slot) const override {
         auto found = placeholders.find(slot);
@@ -138,6 +139,7 @@ public:
     std::vector<int> released;
     std::vector<bool> appliedTables;
     int restores = 0;
+    int exits = 0;
     int handRefreshes = 0;
     float panelTop = 0;
     bool panelUp = false;
