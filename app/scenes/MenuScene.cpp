@@ -4,6 +4,7 @@
 
 #include "app/scenes/Scenes.h"
 #include "app/templates/Kit.h"
+#include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
 #include "ui/MenuController.h"
@@ -36,6 +37,9 @@ void BuildMenu(engine::Scene&) {
     main->AddComponent<MainStandInView>();
     main->AddComponent<ScreenController>();
     kit::AddStretchedLabel("Title", main, TITLE)->SetText(ScreensNames::MAIN);
+
+    BuildShopScreen(kit::AddStretched(ScreensNames::SHOP, canvas));
+    BuildInventoryScreen(kit::AddStretched(ScreensNames::INVENTORY, canvas));
 
     canvas->AddComponent<ScreensManager>();
     auto* controller = canvas->AddComponent<MenuController>();

@@ -2,6 +2,7 @@
 
 #include "engine/Resources.h"
 #include "foundation/Config.h"
+#include "shop/inventory/ConfirmPayPopupController.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/HandController.h"
@@ -21,6 +22,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterDebuggerTemplate(resources);
     RegisterTosScreenTemplate(resources);
     RegisterTableTemplates(resources);
+    RegisterShopTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -57,4 +59,16 @@ void RegisterTableTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(DropZoneController::TEMPLATE, BuildDropZone);
     resources.RegisterTemplate(HandController::TEMPLATE, BuildHand);
     resources.RegisterTemplate(UserHandController::TEMPLATE, BuildUserHand);
+}
+
+void RegisterShopTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(ShopPaths::GROUP_ITEM, BuildGroupItem);
+    resources.RegisterTemplate(ShopPaths::PRODUCT_ITEM, BuildProductItem);
+    resources.RegisterTemplate(ShopPaths::PRODUCT_BUNDLE_ITEM, BuildProductBundleItem);
+    resources.RegisterTemplate(ShopPaths::PRODUCT_ASSET_ITEM, BuildProductAssetItem);
+    resources.RegisterTemplate(ShopPaths::INVENTORY_ITEM, BuildInventoryItem);
+    resources.RegisterTemplate(Config().PreviewAssetPopup, BuildPreviewAssetPopup);
+    resources.RegisterTemplate(Config().PreviewTablePopup, BuildPreviewTablePopup);
+    resources.RegisterTemplate(ConfirmPayPopupController::TEMPLATE, BuildConfirmPayPopup);
+    resources.RegisterTemplate(Config().GiftPopup, BuildGiftPopup);
 }

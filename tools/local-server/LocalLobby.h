@@ -14,6 +14,15 @@
 //                                            "ALA" when already signed in
 //   "CFG" [key]                            -> [value]; "I" for an unknown key
 //   "TG", "TA", "TH" [push token]          -> accepted
+//   "Ass"                                  -> the push "ASL" (the items in use), then the
+//                                            catalogue [assets, groups, products, false]
+//   "B" [product], "GP" [product, to]      -> bought (a gift for "GP"): "A" pushes for the
+//                                            price currency and what was gained; "PNE" when
+//                                            the price is not affordable, "PN" for no product
+//   "AS" [asset]                           -> selected: pushes "AD" for what it replaces and
+//                                            "AS"; "AO" not owned, "AS" not selectable
+//   "CSA", "AG" [to, asset, count]         -> given: an "A" push of what is left; "AN" when
+//                                            too few pieces are held (gems need 25 left)
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // Every request but "ID2" needs a finished "ID2" ("U" otherwise); "CFG" and the push token also
 // need a login ("NA"). One provider token always gives the same account.
@@ -26,6 +35,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/Json.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 
@@ -65,6 +75,8 @@ private:
         std::string Name;
         long long Points = 1000;
         long long Gems = 10;
+        std::map<int, long long> Pieces;  // visual items owned
+        std::map<int, int> Selected;      // asset in use -> its group
     };
     struct Session {
         bool Identified = false;
@@ -78,6 +90,15 @@ private:
     Lines OnLogin(const LineServer::Request& request);
     Lines OnConfig(const LineServer::Request& request);
     Lines OnPushToken(const LineServer::Request& request);
+    // The shop: the catalogue, purchases, selection and gifts (of the signed-in account).
+    Lines OnAssets(const LineServer::Request& request);
+    Lines OnBuy(const LineServer::Request& request, bool isGift);
+    Lines OnSelect(const LineServer::Request& request);
+    Lines OnGive(const LineServer::Request& request);
+    // The signed-in account of the request's session, null without one (with _lock held).
+    Account* SignedIn(const LineServer::Request& request);
+    static void GiveStarterItems(Account& account);
+    static Json Catalogue(const Account& account);
     // "U" unless the session said hello (and "NA" unless it signed in, when asked).
     bool Admit(const LineServer::Request& request, bool needLogin, Lines& refusal);
 
