@@ -543,7 +543,7 @@ void BuildGiftPopup(engine::GameObject& root) {
     engine::GameObject* more =
         AddTextButton("MoreGems", gems, "gift.more-gems", {320, 80}, Theme::PRIMARY,
                       kit::Call(controller, &GiftPopupController::OpenGems));
-    Place(more, {0, 1}, {Theme::SPACE_L + 160, -130});
+    Place(more, {1, 0.5f}, {-Theme::SPACE_L - BALANCE_WIDTH - Theme::SPACE_M, 110});
 
     engine::GameObject* area = kit::AddStretched("ListArea", panel);
     Scroller* list = AddList("List", area, true, Template(ShopPaths::GROUP_ITEM));

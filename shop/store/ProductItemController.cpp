@@ -90,9 +90,18 @@ void ProductItemController::BindCommon() {
     context->Set("name", _data["n"].AsString());
     const AssetsCatalog::Price price = AssetsCatalog::GetPrice(_data);
     context->Set("spend-value", Utils::FormatWithSpaces(price.amount));
-    context->Set("spend-icon", _caches->GetSprite(Utils::Format(config.AssetIconMask,
-                                                                {std::to_string(price.currency)}),
-                                                  config.AssetsAtlas()));
+    context->Set("spend-icon", CurrencyIcon(price.currency));
+}
+
+std::shared_ptr<engine::Sprite> ProductItemController::CurrencyIcon(int currency) const {
+    const Config& config = _client->Config();
+    auto icon = _caches->GetSprite(Utils::Format(config.AssetIconMask, {std::to_string(currency)}),
+                                   config.AssetsAtlas());
+    // The package draws the two currencies in the runtime atlas only.
+    if (!icon && (currency == AssetsCatalog::POINTS || currency == AssetsCatalog::GEMS))
+        icon = _caches->GetSprite(currency == AssetsCatalog::POINTS ? POINTS_ICON : GEMS_ICON,
+                                  config.RuntimeAtlas());
+    return icon;
 }
 
 void ProductItemController::SetData(IProductItem* owner, const Json& data) {
@@ -126,6 +135,9 @@ void ProductItemController::SetBundleData(IProductItem* owner, const Json& data)
     if (!context)
         return;
     context->Set("description", _data["d"].AsString());
+    // A bundle is bought, never handed over piece by piece.
+    context->Set("gift-button", false);
+    context->Set("buy-button", true);
     const AssetsCatalog::Price price = AssetsCatalog::GetPrice(_data);
     if (price.endTime > 0) {
         const std::string mask =
@@ -162,7 +174,7 @@ void ProductItemController::Gift() {
 
 void ProductItemController::Preview() {
     if (auto* owner = Owner(); owner && _data)
-        owner->Preview(_data["g"].AsInt(), AssetsCatalog::GetItem(_data));
+        owner->Preview(_data.Has("g") ? _data["g"].AsInt() : -1, AssetsCatalog::GetItem(_data));
 }
 
 void ProductItemController::Preview(int asset) {

@@ -25,6 +25,8 @@ class ProductItemController : public engine::Component {
 public:
     static constexpr int ITEM_WIDTH = 128;
     static constexpr const char* EXPIRED_FORMAT = "%d.%m.%Y %H:%M";
+    static constexpr const char* POINTS_ICON = "points-icon";
+    static constexpr const char* GEMS_ICON = "gems-icon";
 
     // owner is the component that implements IProductItem.
     void SetData(IProductItem* owner, const Json& data);
@@ -41,6 +43,7 @@ private:
     void BindCommon();
     void OnFillAsset(int index, engine::GameObject* view);
     IProductItem* Owner() const;
+    std::shared_ptr<engine::Sprite> CurrencyIcon(int currency) const;
 
     engine::Weak<ProductItemView> _view;
     engine::Weak<ImageLoadController> _icon;
