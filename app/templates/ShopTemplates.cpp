@@ -365,7 +365,8 @@ void BuildGroupItem(engine::GameObject& root) {
     engine::GameObject* well = Place(kit::AddObject("IconWell", &root, {CELL + 16, CELL + 16}),
                                      {0, 0.5f}, {Theme::SPACE_M, 0});
     kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
-    kit::Bind<BindImage>(kit::AddIcon("Icon", well, {CELL - 16, CELL - 16}, Theme::ACCENT), "icon");
+    kit::Bind<BindImage>(kit::AddIcon("Icon", well, {CELL - 16, CELL - 16}, Theme::TEXT_LIGHT),
+                         "icon");
     engine::GameObject* name = kit::AddStretched("Name", &root);
     kit::Rect(name).SetOffsetMin({CELL + 2 * Theme::SPACE_L, 0});
     kit::Rect(name).SetOffsetMax({0, 0});

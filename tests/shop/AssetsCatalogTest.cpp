@@ -34,7 +34,7 @@ TEST(AssetsCatalogTest, PriceItemAndContentsOfEachProductKind) {
         std::vector<int> contents;
     };
     const Case cases[] = {
-        {1002, 10, 20, 0, 402, {402}},
+        {1002, 10, 20, 0, 409, {409}},
         {1001, 0, 500, 0, 401, {401}},
         {4001, 0, 800, 1767225600, 401, {401, 0, 201}},
         // No price entry: everything reads -1, and the one entry counts as content.
@@ -61,7 +61,7 @@ TEST(AssetsCatalogTest, GroupListingsTakeEachProductOnceAtItsFirstAsset) {
         std::vector<int> products;
     };
     const Case cases[] = {
-        // 402 comes first in the assets and lists both; 401 adds nothing new.
+        // 409 comes first in the assets and lists both; 401 adds nothing new.
         {1, {1002, 1001}}, {2, {2001}},  {30, {}},
         {40, {4001}},      {50, {5001}}, {0, {7001, 6001}},  // asset 0 comes before asset 10
         {99, {}},
@@ -138,9 +138,9 @@ TEST(AssetsCatalogTest, InventoryGroupsCountOwnedAndAllAssets) {
 }
 
 TEST(AssetsCatalogTest, GroupAssetsMarkTheSelectionAndHideUnownedOnRequest) {
-    const Json selected = Json::Parse(R"([{"id":402,"g":1},{"id":201,"g":2},{"id":400,"g":9}])");
+    const Json selected = Json::Parse(R"([{"id":409,"g":1},{"id":201,"g":2},{"id":400,"g":9}])");
     Json all = AssetsCatalog::GroupAssets(FixtureCatalogue(), 1, 1, selected, true);
-    EXPECT_EQ(Ids(all), (std::vector<int>{400, 401, 402}));
+    EXPECT_EQ(Ids(all), (std::vector<int>{400, 401, 409}));
     // Selected only when the entry names this group too.
     EXPECT_FALSE(all[0]["sl"].AsBool());
     EXPECT_FALSE(all[1]["sl"].AsBool());
@@ -148,12 +148,12 @@ TEST(AssetsCatalogTest, GroupAssetsMarkTheSelectionAndHideUnownedOnRequest) {
     for (const Json& row : all.Elements())
         EXPECT_EQ(row["t"].AsInt(), 1);
     Json owned = AssetsCatalog::GroupAssets(FixtureCatalogue(), 1, 1, selected, false);
-    EXPECT_EQ(Ids(owned), (std::vector<int>{400, 402}));
+    EXPECT_EQ(Ids(owned), (std::vector<int>{400, 409}));
 }
 
 TEST(AssetsCatalogTest, AssetCountsAreThePiecesHeldOrMinusOne) {
     const Json catalogue = FixtureCatalogue();
-    EXPECT_EQ(AssetsCatalog::AssetCount(catalogue, 402), 2);
+    EXPECT_EQ(AssetsCatalog::AssetCount(catalogue, 409), 2);
     EXPECT_EQ(AssetsCatalog::AssetCount(catalogue, 401), 0);
     EXPECT_EQ(AssetsCatalog::AssetCount(catalogue, 12345), -1);
 }

@@ -101,7 +101,7 @@ TEST_F(GiftPopupTest, GivingAPieceGoesAsAgOrCsaAndEmptiesTheCache) {
         ASSERT_TRUE(AssetsCatalog::IsCached(*engine::Services::Get<User>()));
         Row(1002)->Gift();
         ASSERT_TRUE(StepUntil([&] { return Sent(c.code).size() == 1; }));
-        EXPECT_EQ(Sent(c.code)[0].ToString(), "[2002,402,1]");
+        EXPECT_EQ(Sent(c.code)[0].ToString(), "[2002,409,1]");
         ASSERT_TRUE(StepUntil([&] { return Closed(); }));
         EXPECT_FALSE(AssetsCatalog::IsCached(*engine::Services::Get<User>()));
     }

@@ -73,7 +73,7 @@ TEST_F(InventoryScreenTest, ItemRowsShowTheirSelectionIconsAndCounts) {
     const Case cases[] = {
         {400, "radio-on", "false", "Plain frame"},
         {401, "buy-icon", "false", "Gold frame"},
-        {402, "radio-off", "true", "Ruby frame"},
+        {409, "radio-off", "true", "Unknown item"},  // no text, no icon in the package
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asset);
@@ -85,7 +85,7 @@ TEST_F(InventoryScreenTest, ItemRowsShowTheirSelectionIconsAndCounts) {
     }
     // The default frame has no icon of its own and still counts as present.
     EXPECT_TRUE(Row(400)->IsExists());
-    EXPECT_FALSE(Row(402)->IsExists());
+    EXPECT_FALSE(Row(409)->IsExists());
 }
 
 TEST_F(InventoryScreenTest, SelectingSendsAsAndThePushesMarkTheRows) {
@@ -124,11 +124,11 @@ TEST_F(InventoryScreenTest, ARefusedSelectShowsTheErrorAndLogsItsCode) {
 TEST_F(InventoryScreenTest, AnItemWithoutItsIconAsksForAnUpdateInsteadOfSelecting) {
     Launch();
     OpenFrames();
-    Row(402)->Action();
+    Row(409)->Action();
     StepSeconds(0.4f);
     EXPECT_TRUE(DialogShows("Update the game to use this item."));
     TapDialogButton(0);
-    Row(402)->Preview();
+    Row(409)->Preview();
     StepSeconds(0.4f);
     EXPECT_TRUE(DialogShows("Update the game to use this item."));
     TapDialogButton(0);
@@ -160,12 +160,12 @@ TEST_F(InventoryScreenTest, AnUnownedItemLeadsToTheShopOnItsGroupAndBack) {
 TEST_F(InventoryScreenTest, TheShowAllSwitchHidesUnownedItemsAndIsStored) {
     Launch();
     OpenFrames();
-    EXPECT_EQ(Ids(Inventory()->ListData()), (std::vector<int>{400, 401, 402}));
+    EXPECT_EQ(Ids(Inventory()->ListData()), (std::vector<int>{400, 401, 409}));
     Inventory()->OnShowAll(0);
-    EXPECT_EQ(Ids(Inventory()->ListData()), (std::vector<int>{400, 402}));
+    EXPECT_EQ(Ids(Inventory()->ListData()), (std::vector<int>{400, 409}));
     EXPECT_FALSE(Settings::Load<bool>(InventoryScreen::SHOW_ALL, true));
     Inventory()->OnShowAll(1);
-    EXPECT_EQ(Ids(Inventory()->ListData()), (std::vector<int>{400, 401, 402}));
+    EXPECT_EQ(Ids(Inventory()->ListData()), (std::vector<int>{400, 401, 409}));
 }
 
 TEST_F(InventoryScreenTest, ThePaymentConfirmationShowsTheAmountAndReturnsTheButton) {
