@@ -29,11 +29,13 @@
 #include "shop/inventory/GiftPopupController.h"
 #include "shop/inventory/InventoryItemController.h"
 #include "shop/inventory/InventoryScreen.h"
+#include "shop/profile/AssetCards.h"
 #include "shop/store/GroupItemController.h"
 #include "shop/store/PreviewPopups.h"
 #include "shop/store/ProductItemController.h"
 #include "shop/store/ShopScreen.h"
 #include "shop/store/ShopViews.h"
+#include "ui/AvatarController.h"
 #include "ui/BindImage.h"
 #include "ui/BindText.h"
 #include "ui/BindTextLocale.h"
@@ -555,4 +557,116 @@ void BuildGiftPopup(engine::GameObject& root) {
     controller->PrefabGroup = Template(ShopPaths::GROUP_ITEM);
     controller->PrefabProduct = Template(ShopPaths::PRODUCT_ITEM);
     controller->PrefabProductBundle = Template(ShopPaths::PRODUCT_BUNDLE_ITEM);
+}
+
+// ---- announcement cards -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int CARD_SORTING_ORDER = 250;  // above the popups, below the notices
+constexpr engine::Vector2 CARD_SIZE{960, 176};
+
+// The card's canvas, its context and the moving rectangle "Card" near the top of the screen.
+engine::GameObject* CardRoot(engine::GameObject& root, AssetCardView* view) {
+    kit::CanvasRoot(root, CARD_SORTING_ORDER);
+    kit::Rect(&root).StretchToParent();
+    root.AddComponent<DataBindContext>();
+    engine::GameObject* card = kit::AddObject("Card", &root, CARD_SIZE);
+    Place(card, {0.5f, 1}, {0, -Theme::TOP_BAR_HEIGHT - Theme::SPACE_L});
+    kit::AddCard(card);
+    view->Card = card->WeakThis();
+    return card;
+}
+
+engine::Label* CardText(const std::string& name, engine::GameObject* card, const std::string& key,
+                        engine::Vector2 at, const kit::TextStyle& style) {
+    engine::Label* label = kit::AddLabel(name, card, {560, 60}, style);
+    Place(label->gameObject(), {0, 0.5f}, at);
+    kit::Bind<BindText>(label, key);
+    return label;
+}
+
+constexpr kit::TextStyle CARD_TITLE{Theme::TEXT_BODY, Theme::TEXT_DARK, engine::TextAlignment::Left,
+                                    true};
+constexpr kit::TextStyle CARD_TEXT{Theme::TEXT_SMALL, Theme::TEXT_MUTED,
+                                   engine::TextAlignment::Left};
+constexpr kit::TextStyle CARD_VALUE{Theme::TEXT_HEADER, Theme::PRIMARY,
+                                    engine::TextAlignment::Right, true};
+
+}  // namespace
+
+void BuildAssetCard(engine::GameObject& root) {
+    auto* view = root.AddComponent<AssetView>();
+    root.AddComponent<AssetController>();
+    engine::GameObject* card = CardRoot(root, view);
+    engine::Image* icon = kit::AddIcon("Icon", card, {128, 128}, Theme::TEXT_LIGHT);
+    Place(icon->gameObject(), {0, 0.5f}, {Theme::SPACE_M, 0});
+    kit::Bind<BindImage>(icon, "icon");
+    CardText("Title", card, "title", {180, 0}, CARD_TITLE);
+    engine::Label* info = kit::AddLabel("Info", card, {220, 80}, CARD_VALUE);
+    Place(info->gameObject(), {1, 0.5f}, {-Theme::SPACE_L, 0});
+    kit::Bind<BindText>(info, "info");
+}
+
+void BuildGiftCard(engine::GameObject& root) {
+    auto* view = root.AddComponent<GiftView>();
+    auto* controller = root.AddComponent<GiftController>();
+    engine::GameObject* card = CardRoot(root, view);
+    engine::GameObject* avatar =
+        Place(kit::AddObject("Avatar", card, {Theme::AVATAR_SMALL + 32, Theme::AVATAR_SMALL + 32}),
+              {0, 0.5f}, {Theme::SPACE_M, 0});
+    avatar->AddComponent<engine::HitArea>();
+    avatar->AddComponent<PointerClickTrigger>()->AddClick(
+        kit::Call(controller, &GiftController::GetUserInfo));
+    engine::GameObject* photo =
+        kit::AddObject("Photo", avatar, {Theme::AVATAR_SMALL + 32, Theme::AVATAR_SMALL + 32});
+    auto* raw = photo->AddComponent<engine::RawImage>();
+    raw->raycastTarget = false;
+    engine::GameObject* spinner = kit::AddObject("Loader", photo, {48, 48});
+    auto* loader = kit::AddFill(spinner, Theme::TEXT_MUTED);
+    loader->sprite = kit::ThemeSprite("loader-loading-icon");
+    spinner->SetActive(false);
+    auto* photoView = photo->AddComponent<ImageLoadView>();
+    photoView->Image = engine::Weak<engine::RawImage>(raw);
+    photoView->LoaderImage = engine::Weak<engine::Image>(loader);
+    auto* widget = photo->AddComponent<ImageLoadController>();
+    avatar->AddComponent<AvatarController>()->Photo = engine::Weak<ImageLoadController>(widget);
+    CardText("Name", card, "name", {180, 30}, CARD_TITLE);
+    CardText("Title", card, "title", {180, -30}, CARD_TEXT);
+    engine::Image* icon = kit::AddIcon("Icon", card, {112, 112}, Theme::TEXT_LIGHT);
+    Place(icon->gameObject(), {1, 0.5f}, {-Theme::SPACE_L, 0});
+    kit::Bind<BindImage>(icon, "icon");
+    engine::GameObject* counter =
+        Place(kit::AddObject("Counter", card, {96, 48}), {1, 0.5f}, {-Theme::SPACE_L + 16, -44});
+    kit::AddShape(counter, Theme::SPRITE_BUTTON, Theme::ACCENT);
+    kit::Bind<BindVisible>(counter->GetComponent<engine::Image>(), "counter");
+    kit::Bind<BindText>(kit::AddStretchedLabel("Count", counter, BADGE), "count");
+}
+
+void BuildAchievementCard(engine::GameObject& root) {
+    auto* view = root.AddComponent<AchievementView>();
+    root.AddComponent<AchievementController>();
+    engine::GameObject* card = CardRoot(root, view);
+    engine::GameObject* well =
+        Place(kit::AddObject("IconWell", card, {128, 128}), {0, 0.5f}, {Theme::SPACE_M, 0});
+    engine::Image* local = kit::AddIcon("LocalIcon", well, {128, 128}, Theme::TEXT_LIGHT);
+    kit::Bind<BindImage>(local, "local-icon");
+    kit::Bind<BindVisible>(local, "local");
+    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, {128, 128});
+    auto* raw = remote->AddComponent<engine::RawImage>();
+    raw->raycastTarget = false;
+    engine::GameObject* spinner = kit::AddObject("Loader", remote, {48, 48});
+    auto* loader = kit::AddFill(spinner, Theme::TEXT_MUTED);
+    loader->sprite = kit::ThemeSprite("loader-loading-icon");
+    spinner->SetActive(false);
+    auto* remoteView = remote->AddComponent<ImageLoadView>();
+    remoteView->Image = engine::Weak<engine::RawImage>(raw);
+    remoteView->LoaderImage = engine::Weak<engine::Image>(loader);
+    remote->AddComponent<ImageLoadController>();
+    kit::Bind<BindVisible>(remote->AddComponent<engine::HitArea>(), "remote");
+    CardText("Info", card, "info", {180, 0}, CARD_TITLE);
+    engine::Label* count = kit::AddLabel("Count", card, {220, 80}, CARD_VALUE);
+    Place(count->gameObject(), {1, 0.5f}, {-Theme::SPACE_L, 0});
+    kit::Bind<BindText>(count, "count");
+    view->Counter = count->gameObject()->WeakThis();
 }

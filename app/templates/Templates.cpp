@@ -1,5 +1,6 @@
 #include "app/templates/Templates.h"
 
+#include "account/Assets.h"
 #include "engine/Resources.h"
 #include "foundation/Config.h"
 #include "shop/inventory/ConfirmPayPopupController.h"
@@ -23,6 +24,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterTosScreenTemplate(resources);
     RegisterTableTemplates(resources);
     RegisterShopTemplates(resources);
+    RegisterCardTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -71,4 +73,10 @@ void RegisterShopTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(Config().PreviewTablePopup, BuildPreviewTablePopup);
     resources.RegisterTemplate(ConfirmPayPopupController::TEMPLATE, BuildConfirmPayPopup);
     resources.RegisterTemplate(Config().GiftPopup, BuildGiftPopup);
+}
+
+void RegisterCardTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(Assets::TEMPLATE_ASSET, BuildAssetCard);
+    resources.RegisterTemplate(Assets::TEMPLATE_GIFT, BuildGiftCard);
+    resources.RegisterTemplate(Assets::TEMPLATE_ACHIEVEMENT, BuildAchievementCard);
 }

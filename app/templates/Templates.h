@@ -54,6 +54,11 @@ void BuildPreviewAssetPopup(engine::GameObject& root);
 void BuildPreviewTablePopup(engine::GameObject& root);
 void BuildConfirmPayPopup(engine::GameObject& root);
 void BuildGiftPopup(engine::GameObject& root);
+// The announcement cards "Prefabs/Asset", "Prefabs/Gift" and "Prefabs/Achievement".
+void RegisterCardTemplates(engine::Resources& resources);
+void BuildAssetCard(engine::GameObject& root);
+void BuildGiftCard(engine::GameObject& root);
+void BuildAchievementCard(engine::GameObject& root);
 // The menu screens "Shop" and "Inventory", built on the given screen object.
 void BuildShopScreen(engine::GameObject* screen);
 void BuildInventoryScreen(engine::GameObject* screen);
