@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "account/Assets.h"
 #include "account/Client.h"
 #include "account/User.h"
 #include "app/App.h"
@@ -36,6 +37,7 @@
 #include "shop/inventory/ConfirmPayPopupController.h"
 #include "shop/inventory/GiftPopupController.h"
 #include "shop/inventory/InventoryScreen.h"
+#include "shop/profile/AssetCards.h"
 #include "shop/store/ShopScreen.h"
 #include "tests/app/AppFixture.h"
 #include "tests/sdl/SdlFixture.h"
@@ -73,7 +75,8 @@ protected:
         options.AccountsFile = dir / "accounts.json";
         apptest::WriteText(options.AccountsFile,
                            R"({"accounts":[{"id":1001,"pwd":"cookie-1001","provider":"GOOGLE",)"
-                           R"("token_sha256":"x","n":"Tester"}]})");
+                           R"("token_sha256":"x","n":"Tester"},{"id":1002,"pwd":"cookie-1002",)"
+                           R"("provider":"GOOGLE","token_sha256":"y","n":"Friend <b>1002</b>"}]})");
         lobby = std::make_unique<LocalLobby>(options);
         AppOptions app;
         app.Headless = true;
@@ -273,6 +276,46 @@ TEST_F(ShopRenderTest, ThePopups) {
         ExpectTextsFit(open);
         popup->HideCustom();
         StepSeconds(0.5f);
+    }
+}
+
+TEST_F(ShopRenderTest, TheAnnouncementCards) {
+    struct Case {
+        std::string name;
+        Json push;
+        AssetTransition kind;
+        std::function<engine::GameObject*()> card;
+    };
+    const std::vector<Case> cases = {
+        {"card-asset", Json::Array({10, 150, 160}), AssetTransition::DEFAULT,
+         [] { return engine::FindObjectOfType<AssetController>(true)->gameObject(); }},
+        {"card-gift", Json::Array({1002, 1001, 401, 3}), AssetTransition::GIFT,
+         [] { return engine::FindObjectOfType<GiftController>(true)->gameObject(); }},
+        {"card-achievement",
+         Json::Array({5, 10, 0, Json::Object({{"name", "First steps"}, {"url", "ach-1"}})}),
+         AssetTransition::ACHIEVEMENT,
+         [] { return engine::FindObjectOfType<AchievementController>(true)->gameObject(); }},
+    };
+    auto* assets = engine::Services::Get<Assets>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assets->Show(c.push, c.kind);
+        StepSeconds(1.0f);  // entered, still shown
+        engine::GameObject* card = c.card();
+        ASSERT_TRUE(card->activeInHierarchy());
+        if (c.kind == AssetTransition::GIFT) {
+            // The sender's public info comes from the lobby's web server.
+            engine::Label* name = nullptr;
+            for (auto* label : card->GetComponentsInChildren<engine::Label>(true))
+                if (label->gameObject()->name() == "Name")
+                    name = label;
+            ASSERT_NE(name, nullptr);
+            ASSERT_TRUE(StepUntil([&] { return !name->text().empty(); }));
+        }
+        auto picture = Shot(c.name);
+        ExpectNotBlank(*picture);
+        ExpectTextsFit(card);
+        ASSERT_TRUE(StepUntil([&] { return !assets->IsShowing(); }));
     }
 }
 
