@@ -394,37 +394,49 @@ def logo():
     return p
 
 
-# Assets atlas: group icons and the default avatar frame.
+# Assets atlas: group icons (by InventoryGroup id), the default avatar frame and the items of
+# the local lobby's catalogue (tools/local-server).
 
-def frame_icon():
+def frame_icon(colour=GREY):
     s = 128
     p = Picture(s, s)
-    p.paint(ring(circle(64, 64, 56), 10), rgb(GREY))
+    p.paint(ring(circle(64, 64, 56), 10), rgb(colour))
     return p
 
 
-def smiley():
+def smiley(colour=ACCENT):
     s = 128
     p = Picture(s, s)
-    p.paint(circle(64, 64, 60), rgb(ACCENT))
+    p.paint(circle(64, 64, 60), rgb(colour))
     p.paint(circle(46, 50, 8), rgb(TEXT_DARK))
     p.paint(circle(82, 50, 8), rgb(TEXT_DARK))
     p.paint(arc(64, 64, 34, 8, math.pi * 0.2, math.pi * 0.6), rgb(TEXT_DARK))
     return p
 
 
-def table_icon():
+def table_icon(felt=0x2E7D4F, rim=0x6B4A2E):
     s = 128
     p = Picture(s, s)
-    p.paint(round_rect(6, 22, 122, 106, 30), rgb(0x6B4A2E))
-    p.paint(round_rect(16, 32, 112, 96, 22), rgb(0x2E7D4F))
+    p.paint(round_rect(6, 22, 122, 106, 30), rgb(rim))
+    p.paint(round_rect(16, 32, 112, 96, 22), rgb(felt))
     return p
 
 
-def tiles_icon():
+def tiles_icon(colour=PANEL, pip=TEXT_DARK):
     s = 128
     p = Picture(s, s)
-    tile(p, 40, 8, 88, 120, 6, 1)
+    tile(p, 40, 8, 88, 120, 6, 1, colour, pip)
+    return p
+
+
+def bundle_icon():
+    s = 128
+    p = Picture(s, s)
+    p.paint(round_rect(14, 44, 114, 118, 12), rgb(GEMS))
+    p.paint(round_rect(8, 30, 120, 54, 8), rgb(0xB48AF0))
+    p.paint(round_rect(56, 30, 72, 118, 2), rgb(ACCENT))
+    p.paint(ring(circle(48, 22, 12), 6), rgb(ACCENT))
+    p.paint(ring(circle(80, 22, 12), 6), rgb(ACCENT))
     return p
 
 
@@ -521,10 +533,23 @@ def main():
 
     assets = [
         ("asset-400-icon", frame_icon(), None),
-        ("asset-group-0-icon", tiles_icon(), None),
-        ("asset-group-1-icon", table_icon(), None),
-        ("asset-group-2-icon", frame_icon(), None),
-        ("asset-group-3-icon", smiley(), None),
+        ("asset-group-0-icon", coin(ACCENT, 0xC98A1E), None),
+        ("asset-group-1-icon", frame_icon(ACCENT), None),
+        ("asset-group-2-icon", smiley(), None),
+        ("asset-group-30-icon", tiles_icon(), None),
+        ("asset-group-40-icon", bundle_icon(), None),
+        ("asset-group-50-icon", table_icon(), None),
+        ("asset-0-icon", coin(ACCENT, 0xC98A1E), None),
+        ("asset-10-icon", gem(), None),
+        ("asset-401-icon", frame_icon(ACCENT), None),
+        ("asset-402-icon", frame_icon(ERROR), None),
+        ("asset-201-icon", smiley(), None),
+        ("asset-202-icon", smiley(0x7BC86C), None),
+        ("asset-301-icon", tiles_icon(), None),
+        ("asset-302-icon", tiles_icon(TEXT_DARK, PANEL), None),
+        ("asset-501-icon", table_icon(), None),
+        ("asset-502-icon", table_icon(0x8A5A34, 0x4A3020), None),
+        ("asset-4001-icon", bundle_icon(), None),
     ]
     build_atlas(folder, "Assets", assets, width=512)
 

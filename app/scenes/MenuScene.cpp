@@ -77,6 +77,8 @@ void BuildMenu(engine::Scene&) {
     AddScreen(canvas, CreateScreen::TEMPLATE);
     AddScreen(canvas, LeadersScreen::TEMPLATE);
     AddScreen(canvas, HistoryScreen::TEMPLATE);
+    BuildShopScreen(kit::AddStretched(ScreensNames::SHOP, canvas));
+    BuildInventoryScreen(kit::AddStretched(ScreensNames::INVENTORY, canvas));
 
     for (const char* name : MENU_SCREENS) {
         if (HasScreen(canvas, name))

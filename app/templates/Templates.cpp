@@ -1,5 +1,6 @@
 #include "app/templates/Templates.h"
 
+#include "account/Assets.h"
 #include "engine/Resources.h"
 #include "foundation/Config.h"
 #include "lobby/ListGameItemController.h"
@@ -15,6 +16,7 @@
 #include "lobby/tables/GameItemController.h"
 #include "lobby/tables/GamesScreen.h"
 #include "lobby/tables/InviteContactItemController.h"
+#include "shop/inventory/ConfirmPayPopupController.h"
 #include "table/BankController.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
@@ -41,6 +43,8 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterLobbyTemplates(resources);
     RegisterLobbyPagesTemplates(resources);
     RegisterLeadersTemplates(resources);
+    RegisterShopTemplates(resources);
+    RegisterCardTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -111,4 +115,22 @@ void RegisterLeadersTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(LeadersScreen::TEMPLATE, BuildLeadersScreen);
     resources.RegisterTemplate(HistoryItemController::TEMPLATE, BuildHistoryItem);
     resources.RegisterTemplate(HistoryScreen::TEMPLATE, BuildHistoryScreen);
+}
+
+void RegisterShopTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(ShopPaths::GROUP_ITEM, BuildGroupItem);
+    resources.RegisterTemplate(ShopPaths::PRODUCT_ITEM, BuildProductItem);
+    resources.RegisterTemplate(ShopPaths::PRODUCT_BUNDLE_ITEM, BuildProductBundleItem);
+    resources.RegisterTemplate(ShopPaths::PRODUCT_ASSET_ITEM, BuildProductAssetItem);
+    resources.RegisterTemplate(ShopPaths::INVENTORY_ITEM, BuildInventoryItem);
+    resources.RegisterTemplate(Config().PreviewAssetPopup, BuildPreviewAssetPopup);
+    resources.RegisterTemplate(Config().PreviewTablePopup, BuildPreviewTablePopup);
+    resources.RegisterTemplate(ConfirmPayPopupController::TEMPLATE, BuildConfirmPayPopup);
+    resources.RegisterTemplate(Config().GiftPopup, BuildGiftPopup);
+}
+
+void RegisterCardTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(Assets::TEMPLATE_ASSET, BuildAssetCard);
+    resources.RegisterTemplate(Assets::TEMPLATE_GIFT, BuildGiftCard);
+    resources.RegisterTemplate(Assets::TEMPLATE_ACHIEVEMENT, BuildAchievementCard);
 }

@@ -70,3 +70,44 @@ void BuildHistoryItem(engine::GameObject& root);                        // one p
 void BuildPanel(engine::GameObject& root);                              // the user's panel
 void BuildHud(engine::GameObject& root, engine::Resources& resources);  // the table's HUD
 void BuildSmileysPopup(engine::GameObject& root);                       // the smileys popup
+void BuildPopup(engine::GameObject& root);                              // the standard dialog
+void BuildNotice(engine::GameObject& root);                             // one notice card
+void BuildLoader(engine::GameObject& root);                             // the busy overlay
+void BuildSignInPopup(engine::GameObject& root);                        // the sign-in popup
+void BuildAppleErrorPopup(engine::GameObject& root);  // the Apple sign-in error popup
+void BuildDebugger(engine::GameObject& root);         // the debug overlay (Config.Debugger)
+void BuildTosScreen(engine::GameObject& root);        // the splash scene's terms overlay
+void BuildTile(engine::GameObject& root);             // one tile of the table
+void BuildDeck(engine::GameObject& root);             // the boneyard panel
+void BuildDropZone(engine::GameObject& root);         // a drop zone at a chain end
+void BuildHand(engine::GameObject& root);             // an opponent's hand
+void BuildUserHand(engine::GameObject& root);         // the user's own hand
+
+// The shop's templates and screens (ShopTemplates.cpp).
+namespace ShopPaths {
+inline constexpr const char* GROUP_ITEM = "Prefabs/GroupItem";
+inline constexpr const char* PRODUCT_ITEM = "Prefabs/ProductItem";
+inline constexpr const char* PRODUCT_BUNDLE_ITEM = "Prefabs/ProductBundleItem";
+inline constexpr const char* PRODUCT_ASSET_ITEM = "Prefabs/ProductAssetItem";
+inline constexpr const char* INVENTORY_ITEM = "Prefabs/InventoryItem";
+}  // namespace ShopPaths
+// The rows above and the popups "Prefabs/PreviewAssetPopup", "Prefabs/PreviewTablePopup",
+// "Prefabs/ConfirmPayPopup" and "Prefabs/GiftPopup".
+void RegisterShopTemplates(engine::Resources& resources);
+void BuildGroupItem(engine::GameObject& root);          // a group row
+void BuildProductItem(engine::GameObject& root);        // a single product row
+void BuildProductBundleItem(engine::GameObject& root);  // a bundle row with its strip
+void BuildProductAssetItem(engine::GameObject& root);   // one cell of a bundle's strip
+void BuildInventoryItem(engine::GameObject& root);      // an inventory item row
+void BuildPreviewAssetPopup(engine::GameObject& root);
+void BuildPreviewTablePopup(engine::GameObject& root);
+void BuildConfirmPayPopup(engine::GameObject& root);
+void BuildGiftPopup(engine::GameObject& root);
+// The announcement cards "Prefabs/Asset", "Prefabs/Gift" and "Prefabs/Achievement".
+void RegisterCardTemplates(engine::Resources& resources);
+void BuildAssetCard(engine::GameObject& root);
+void BuildGiftCard(engine::GameObject& root);
+void BuildAchievementCard(engine::GameObject& root);
+// The menu screens "Shop" and "Inventory", built on the given screen object.
+void BuildShopScreen(engine::GameObject* screen);
+void BuildInventoryScreen(engine::GameObject* screen);

@@ -69,11 +69,10 @@ std::string Text(const Json& value) {
 
 // Lobby requests this server does not play; they are refused at once with "N".
 constexpr const char* NOT_IMPLEMENTED[] = {
-    "CR",  "F",   "CD",  "CB",  "CL",  "CLB",  "CMD", "CC",  "CE",  "LU",  "Lp",
-    "LP",  "LUp", "Lpp", "LPp", "Av",  "AvP",  "N",   "NP",  "G",   "GD",  "I",
-    "Ass", "B",   "AS",  "CLE", "PA",  "PG",   "PH",  "PHP", "ATC", "f",   "NR",
-    "AD",  "LC",  "BM",  "IG",  "ADS", "ADFS", "Com", "GP",  "GPM", "CSA", "UD",
-    "UDC", "CMI", "CGI", "CGP", "EO",  "PL",   "Ll",  "Ld",  "Lu",  "Lr",  "Ac",
+    "CR",  "F",   "CD",  "CB",  "CL",  "CLB", "CMD", "CC", "CE", "LU", "Lp",  "LP",
+    "LUp", "Lpp", "LPp", "Av",  "AvP", "N",   "NP",  "G",  "GD", "I",  "CLE", "PA",
+    "PG",  "PH",  "PHP", "ATC", "f",   "NR",  "AD",  "LC", "BM", "IG", "ADS", "ADFS",
+    "Com", "GPM", "UD",  "UDC", "CMI", "CGI", "CGP", "EO", "Ll", "Ac",
 };
 
 }  // namespace
@@ -152,6 +151,12 @@ void LocalLobby::Install() {
     _lobby->Respond("J", [this](const auto& r) { return OnEnter(r, true); });
     _lobby->Respond("O", [this](const auto& r) { return OnEnter(r, false); });
     _lobby->Respond("C", [this](const auto& r) { return OnCreate(r); });
+    _lobby->Respond("Ass", [this](const auto& r) { return OnAssets(r); });
+    _lobby->Respond("B", [this](const auto& r) { return OnBuy(r, false); });
+    _lobby->Respond("GP", [this](const auto& r) { return OnBuy(r, true); });
+    _lobby->Respond("AS", [this](const auto& r) { return OnSelect(r); });
+    _lobby->Respond("CSA", [this](const auto& r) { return OnGive(r); });
+    _lobby->Respond("AG", [this](const auto& r) { return OnGive(r); });
     InstallPages();
     // These replace the refusals above.
     PublishLeaders();
@@ -694,6 +699,260 @@ LocalLobby::Lines LocalLobby::OnPointsHistory(const LineServer::Request& request
                                {"g", 120400 - 13 * k},
                                {"r", k % 4 == 1 ? k / 4 + 2 : 0}}));
     return {LineServer::ReplyLine(request, {Text(rows)})};
+}
+
+// ---- the shop ----
+
+namespace {
+
+struct CatalogueAsset {
+    int id, group, sort;
+};
+struct CatalogueGroup {
+    int id, sort, kind;
+};
+
+// A few items of every kind; 0 and 10 are the currencies.
+constexpr CatalogueAsset ASSETS[] = {
+    {0, 0, 0},   {10, 0, 1},   {400, 1, 0},  {401, 1, 1},  {402, 1, 2},  {201, 2, 0},
+    {202, 2, 1}, {301, 30, 0}, {302, 30, 1}, {501, 50, 0}, {502, 50, 1}, {4001, 40, 0},
+};
+constexpr CatalogueGroup GROUPS[] = {
+    {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {30, 3, 1}, {50, 4, 1}, {40, 5, 0},
+};
+
+Json Entry(int id, long long ct, long long c, long long t = 0) {
+    return Json::Object({{"id", id}, {"ct", ct}, {"c", c}, {"t", t}});
+}
+
+Json Product(int id, const std::string& name, Json entries, Json listed, int sort,
+             const std::string& description = "", const std::string& store = "") {
+    return Json::Object({{"id", id},
+                         {"n", name},
+                         {"u", "product-" + std::to_string(id)},
+                         {"d", description},
+                         {"a", std::move(entries)},
+                         {"r", std::move(listed)},
+                         {"s", sort},
+                         {"p", store}});
+}
+
+Json Products() {
+    const long long week = NowMs() / 1000 + 7 * 24 * 3600;
+    return Json::Array({
+        Product(1001, "Gold frame", Json::Array({Entry(0, -500, -500), Entry(401, 1, 1)}),
+                Json::Array({401}), 1),
+        Product(1002, "Ruby frame", Json::Array({Entry(10, -20, -20), Entry(402, 1, 1)}),
+                Json::Array({402}), 2),
+        Product(2001, "Happy smileys", Json::Array({Entry(0, -300, -300), Entry(201, 1, 1)}),
+                Json::Array({201}), 1),
+        Product(2002, "Party smileys", Json::Array({Entry(0, -400, -400), Entry(202, 1, 1)}),
+                Json::Array({202}), 2),
+        Product(3001, "Marble tiles", Json::Array({Entry(0, -250, -250), Entry(301, 1, 1)}),
+                Json::Array({301}), 1),
+        Product(3002, "Night tiles", Json::Array({Entry(10, -15, -15), Entry(302, 1, 1)}),
+                Json::Array({302}), 2),
+        Product(5001, "Green table", Json::Array({Entry(0, -350, -350), Entry(501, 1, 1)}),
+                Json::Array({501}), 1),
+        Product(5002, "Oak table", Json::Array({Entry(0, -600, -600), Entry(502, 1, 1)}),
+                Json::Array({502}), 2),
+        Product(4001, "Starter bundle",
+                Json::Array({Entry(0, -800, -800, week), Entry(401, 1, 1), Entry(301, 1, 1),
+                             Entry(10, 5, 5)}),
+                Json::Array({4001}), 1, "A frame, a tile skin and 5 gems"),
+        Product(6001, "100 gems", Json::Array({Entry(10, 100, 100)}), Json::Array({10}), 1, "",
+                "gems_100"),
+        Product(7001, "1000 points", Json::Array({Entry(10, -10, -10), Entry(0, 1000, 1000)}),
+                Json::Array({0}), 1),
+    });
+}
+
+int GroupOf(int asset) {
+    for (const CatalogueAsset& a : ASSETS)
+        if (a.id == asset)
+            return a.group;
+    return -1;
+}
+
+int KindOf(int group) {
+    for (const CatalogueGroup& g : GROUPS)
+        if (g.id == group)
+            return g.kind;
+    return 0;
+}
+
+std::string AssetPush(int asset, long long value) {
+    return "A\t" + std::to_string(asset) + "\t" + std::to_string(value);
+}
+
+}  // namespace
+
+void LocalLobby::GiveStarterItems(Account& account) {
+    for (int id : {400, 201, 301, 501})
+        account.Pieces[id] = 1;
+    account.Pieces[402] = 2;  // two, so one can be given away
+    for (int id : {400, 201, 301, 501})
+        account.Selected[id] = GroupOf(id);
+}
+
+LocalLobby::Account* LocalLobby::SignedIn(const LineServer::Request& request) {
+    auto session = _sessions.find(request.Session);
+    if (session == _sessions.end())
+        return nullptr;
+    auto it = _accounts.find(session->second.AccountId);
+    if (it == _accounts.end())
+        return nullptr;
+    if (it->second.Pieces.empty())
+        GiveStarterItems(it->second);
+    return &it->second;
+}
+
+Json LocalLobby::Catalogue(const Account& account) {
+    Json assets = Json::Array();
+    for (const CatalogueAsset& a : ASSETS) {
+        long long count = a.id == 0 ? account.Points : a.id == 10 ? account.Gems : 0;
+        if (auto it = account.Pieces.find(a.id); it != account.Pieces.end())
+            count = it->second;
+        assets.Add(Json::Object({{"id", a.id}, {"g", a.group}, {"c", count}, {"s", a.sort}}));
+    }
+    Json groups = Json::Array();
+    for (const CatalogueGroup& g : GROUPS)
+        groups.Add(Json::Object({{"id", g.id}, {"s", g.sort}, {"e", g.kind}}));
+    return Json::Array({assets, groups, Products(), false});
+}
+
+LocalLobby::Lines LocalLobby::OnAssets(const LineServer::Request& request) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    std::lock_guard lock(_lock);
+    Account* account = SignedIn(request);
+    if (!account)
+        return {LineServer::ErrorLine(request, "NA")};
+    Json selected = Json::Array();
+    for (const auto& [id, group] : account->Selected)
+        selected.Add(Json::Object({{"g", group}, {"id", id}}));
+    Json catalogue = Catalogue(*account);
+    Lines lines = {"ASL\t" + Text(selected)};
+    lines.push_back(LineServer::ReplyLine(
+        request, {Text(catalogue[0]), Text(catalogue[1]), Text(catalogue[2]), Text(catalogue[3])}));
+    return lines;
+}
+
+LocalLobby::Lines LocalLobby::OnBuy(const LineServer::Request& request, bool isGift) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    Json params = Params(request);
+    if (!params || params.Size() < (isGift ? 2u : 1u) || !params[0].IsInt())
+        return {LineServer::ErrorLine(request, "I")};
+    Json product;
+    for (const Json& p : Products().Elements())
+        if (p["id"].AsInt64() == params[0].AsInt64())
+            product = p;
+    if (!product || !product["p"].AsString().empty())
+        return {LineServer::ErrorLine(request, "PN")};
+    std::lock_guard lock(_lock);
+    Account* account = SignedIn(request);
+    if (!account)
+        return {LineServer::ErrorLine(request, "NA")};
+    int currency = -1;
+    long long price = 0;
+    for (const Json& entry : product["a"].Elements())
+        if (entry["ct"].AsInt64() < 0) {
+            currency = entry["id"].AsInt();
+            price = -entry["ct"].AsInt64();
+            break;
+        }
+    long long& balance = currency == 10 ? account->Gems : account->Points;
+    if (currency < 0 || balance < price)
+        return {LineServer::ErrorLine(request, "PNE")};
+    balance -= price;
+    Lines lines = {LineServer::ReplyLine(request, {}), AssetPush(currency, balance)};
+    if (!isGift)
+        for (const Json& entry : product["a"].Elements()) {
+            const long long gain = entry["c"].AsInt64();
+            if (entry["ct"].AsInt64() < 0 || gain < 0)
+                continue;
+            const int id = entry["id"].AsInt();
+            if (id == 0 || id == 10) {
+                long long& amount = id == 10 ? account->Gems : account->Points;
+                amount += gain;
+                lines.push_back(AssetPush(id, amount));
+            } else {
+                lines.push_back(AssetPush(id, account->Pieces[id] += gain));
+            }
+        }
+    return lines;
+}
+
+LocalLobby::Lines LocalLobby::OnSelect(const LineServer::Request& request) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    Json params = Params(request);
+    if (!params || params.Size() < 1 || !params[0].IsInt())
+        return {LineServer::ErrorLine(request, "I")};
+    const int id = params[0].AsInt();
+    std::lock_guard lock(_lock);
+    Account* account = SignedIn(request);
+    if (!account)
+        return {LineServer::ErrorLine(request, "NA")};
+    if (account->Pieces[id] <= 0)
+        return {LineServer::ErrorLine(request, "AO")};
+    const int group = GroupOf(id);
+    const int kind = KindOf(group);
+    Lines lines = {LineServer::ReplyLine(request, {})};
+    if (kind == 2) {
+        // Several at a time: a second select takes it out of use.
+        if (account->Selected.erase(id) != 0) {
+            lines.push_back("AD\t" + std::to_string(id));
+            return lines;
+        }
+    } else if (kind == 1) {
+        if (account->Selected.count(id) != 0)
+            return {LineServer::ErrorLine(request, "AA")};
+        for (auto it = account->Selected.begin(); it != account->Selected.end();) {
+            if (it->second == group) {
+                lines.push_back("AD\t" + std::to_string(it->first));
+                it = account->Selected.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    } else {
+        return {LineServer::ErrorLine(request, "AS")};
+    }
+    account->Selected[id] = group;
+    lines.push_back("AS\t" + std::to_string(id));
+    return lines;
+}
+
+LocalLobby::Lines LocalLobby::OnGive(const LineServer::Request& request) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    Json params = Params(request);
+    if (!params || params.Size() < 3 || !params[0].IsInt() || !params[1].IsInt() ||
+        !params[2].IsInt() || params[2].AsInt64() < 1)
+        return {LineServer::ErrorLine(request, "I")};
+    const int id = params[1].AsInt();
+    const long long count = params[2].AsInt64();
+    std::lock_guard lock(_lock);
+    Account* account = SignedIn(request);
+    if (!account)
+        return {LineServer::ErrorLine(request, "NA")};
+    if (id == 10) {
+        if (account->Gems - count < 25)
+            return {LineServer::ErrorLine(request, "AN")};
+        account->Gems -= count;
+        return {LineServer::ReplyLine(request, {}), AssetPush(10, account->Gems)};
+    }
+    long long& pieces = account->Pieces[id];
+    if (pieces - count < 1)
+        return {LineServer::ErrorLine(request, "AN")};
+    pieces -= count;
+    return {LineServer::ReplyLine(request, {}), AssetPush(id, pieces)};
 }
 
 // ---- accounts ----

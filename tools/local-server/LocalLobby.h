@@ -28,6 +28,15 @@
 //   "Lu" [board, place]                    -> [rows before that place]
 //   "Lr" [board]                           -> [rows around the player's own place]
 //   "PL"                                   -> [the player's points history]
+//   "Ass"                                  -> the push "ASL" (the items in use), then the
+//                                            catalogue [assets, groups, products, false]
+//   "B" [product], "GP" [product, to]      -> bought (a gift for "GP"): "A" pushes for the
+//                                            price currency and what was gained; "PNE" when
+//                                            the price is not affordable, "PN" for no product
+//   "AS" [asset]                           -> selected: pushes "AD" for what it replaces and
+//                                            "AS"; "AO" not owned, "AS" not selectable
+//   "CSA", "AG" [to, asset, count]         -> given: an "A" push of what is left; "AN" when
+//                                            too few pieces are held (gems need 25 left)
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself.
@@ -47,8 +56,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "foundation/Json.h"
 
 #include "foundation/Json.h"
 #include "tests/support/HttpTestServer.h"
@@ -100,6 +107,8 @@ private:
         std::string Name;
         long long Points = 1000;
         long long Gems = 10;
+        std::map<int, long long> Pieces;  // visual items owned
+        std::map<int, int> Selected;      // asset in use -> its group
     };
     struct Session {
         bool Identified = false;
@@ -145,6 +154,15 @@ private:
     void PublishLeaders();
     Lines OnLeaders(const LineServer::Request& request);
     Lines OnPointsHistory(const LineServer::Request& request);
+    // The shop: the catalogue, purchases, selection and gifts (of the signed-in account).
+    Lines OnAssets(const LineServer::Request& request);
+    Lines OnBuy(const LineServer::Request& request, bool isGift);
+    Lines OnSelect(const LineServer::Request& request);
+    Lines OnGive(const LineServer::Request& request);
+    // The signed-in account of the request's session, null without one (with _lock held).
+    Account* SignedIn(const LineServer::Request& request);
+    static void GiveStarterItems(Account& account);
+    static Json Catalogue(const Account& account);
     // "U" unless the session said hello (and "NA" unless it signed in, when asked).
     bool Admit(const LineServer::Request& request, bool needLogin, Lines& refusal);
 

@@ -1,0 +1,38 @@
+#pragma once
+// The two preview popups of the shop and the inventory: an asset's icon and name
+// ({"id": asset}) and a table skin's picture ({"asset": asset}). A tap outside closes them.
+
+#include "engine/Weak.h"
+#include "ui/CustomPopupController.h"
+
+class Caches;
+class Client;
+class DataBindContext;
+class Stats;
+
+class PreviewAssetPopupController : public CustomPopupController {
+protected:
+    void OnInit() override;
+    void OnShowed() override;
+
+private:
+    Stats* _stats = nullptr;
+    Caches* _caches = nullptr;
+    Client* _client = nullptr;
+    engine::Weak<DataBindContext> _context;
+};
+
+class PreviewTablePopupController : public CustomPopupController {
+public:
+    static constexpr const char* TABLE_MASK = "Tables/table-{0}";
+
+protected:
+    void OnInit() override;
+    void OnShowed() override;
+
+private:
+    Stats* _stats = nullptr;
+    Caches* _caches = nullptr;
+    Client* _client = nullptr;
+    engine::Weak<DataBindContext> _context;
+};

@@ -1,0 +1,186 @@
+#pragma once
+// The real client, headless, signed in to a scripted lobby on 127.0.0.1 that answers "Ass"
+// with the fixture catalogue; helpers to open the shop's screens and popups, read what they
+// show, press the standard dialog's buttons and read what the lobby received.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/Client.h"
+#include "account/User.h"
+#include "app/App.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/input/EventSystem.h"
+#include "engine/ui/Label.h"
+#include "foundation/Config.h"
+#include "foundation/Json.h"
+#include "native/NativeBridge.h"
+#include "tests/app/AppFixture.h"
+#include "tests/shop/FixtureCatalogue.h"
+#include "tests/support/ConfigReply.h"
+#include "tests/support/FakeNativeHost.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/LineServer.h"
+#include "tests/support/RecordingAnalytics.h"
+#include "tests/support/StepUntil.h"
+#include "tests/support/TempFolder.h"
+#include "ui/DataBindContext.h"
+#include "ui/Navigator.h"
+#include "ui/Notice.h"
+#include "ui/NoticeController.h"
+#include "ui/Popup.h"
+
+namespace shoptest {
+
+class ShopFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        http.Route("/config.json", ConfigJson(), "application/json");
+        http.Route("/achieves_en.json", "[]", "application/json");
+        lobby.Reply("ID2", {"6", "1767000000000"});
+        lobby.Respond("CFG", testsupport::ConfigReply);
+        lobby.Reply("TG", {});
+        lobby.Respond("A", [](const LineServer::Request& r) {
+            return std::vector<std::string>{LineServer::ReplyLine(r, {}), "A\t0\t1000",
+                                            "A\t10\t100"};
+        });
+        Json catalogue = FixtureCatalogue();
+        std::vector<std::string> fields;
+        for (const Json& part : catalogue.Elements())
+            fields.push_back(part.ToString());
+        lobby.Reply("Ass", fields);
+        lobby.Reply("CL", {"[]"});
+    }
+    void TearDown() override { app.reset(); }
+
+    std::string ConfigJson() const {
+        return Json::Object(
+                   {{"servers",
+                     Json::Array({Json::Object({{"host", "127.0.0.1"}, {"port", lobby.Port()}})})},
+                    {"static_url", http.Url("")},
+                    {"avatar_url", http.Url("")},
+                    {"client", Json::Object({{"timeout_rpc", 30000}, {"timeout_ping", 30000}})}})
+            .ToString();
+    }
+
+    // Starts the client and waits for the main screen with both balances known.
+    void Launch() {
+        AppOptions options;
+        options.Headless = true;
+        options.DataDir = dir / "data";
+        options.ConfigFile = dir / "config.json";
+        apptest::WriteText(options.ConfigFile, ConfigJson());
+        app = std::make_unique<App>(options, false);
+        app->Start();
+        engine::Services::Get<native::NativeBridge>()->SetHost(host);
+        host->AutoAnswer({});
+        analytics = RecordingAnalytics::Install();
+        engine::Services::Get<User>()->SetData(
+            Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}));
+        ASSERT_TRUE(StepUntil([] {
+            auto* navigator = engine::Services::Find<Navigator>();
+            return navigator && navigator->CurrentScreen() == "Main" &&
+                   engine::Services::Get<User>()->Gems() == 100;
+        }));
+        StepSeconds(0.5f);
+    }
+
+    bool StepUntil(const std::function<bool()>& condition) {
+        return testsupport::StepUntil([this] { app->Step(App::FRAME_TIME); }, condition);
+    }
+    void StepSeconds(float seconds) {
+        for (float t = 0; t < seconds; t += App::FRAME_TIME)
+            app->Step(App::FRAME_TIME);
+    }
+
+    // Opens a menu screen and waits until its slide has ended.
+    void OpenScreen(const std::string& name, Json data = Json()) {
+        auto* navigator = engine::Services::Get<Navigator>();
+        navigator->Screen(name, std::move(data), ScreenTransition::DEFAULT, true);
+        ASSERT_TRUE(StepUntil([&] { return navigator->CurrentScreen() == name; }));
+        StepSeconds(0.4f);
+    }
+
+    // The value bound under key on a view's context, as text ("" when absent).
+    static std::string Bound(engine::Component* on, const std::string& key) {
+        auto* context = on->gameObject()->GetComponentInChildren<DataBindContext>(true);
+        if (!context || !context->ContainsKey(key))
+            return "";
+        return context->Get(key).ToText();
+    }
+
+    // The standard dialog's texts while it is shown; "" otherwise.
+    static std::string DialogText() {
+        auto* popup = engine::Services::Find<Popup>();
+        engine::GameObject* dialog = popup ? popup->DialogObject() : nullptr;
+        if (!dialog || !dialog->activeInHierarchy())
+            return {};
+        std::string texts;
+        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
+            texts += label->text() + "\n";
+        return texts;
+    }
+    static bool DialogShows(const std::string& text) {
+        return DialogText().find(text) != std::string::npos;
+    }
+    void TapDialogButton(int index) {
+        engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
+        engine::GameObject* button = nullptr;
+        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
+            if (label->gameObject()->parent() &&
+                label->gameObject()->parent()->name() == "Button" + std::to_string(index))
+                button = label->gameObject()->parent();
+        ASSERT_NE(button, nullptr);
+        engine::Services::Get<engine::EventSystem>()->SendClick(button);
+        StepSeconds(0.4f);
+    }
+    static std::string NoticeTexts() {
+        auto* notice = engine::Services::Find<Notice>();
+        std::string texts;
+        for (int i = 0; notice && i < notice->ActiveCount(); ++i)
+            if (auto* card = notice->Active(i))
+                for (auto* label :
+                     card->gameObject()->GetComponentsInChildren<engine::Label>(false))
+                    texts += label->text() + "\n";
+        return texts;
+    }
+
+    // The fields of the requests with that code, each as the one array the client sent.
+    std::vector<Json> Sent(const std::string& code) const {
+        std::vector<Json> sent;
+        for (const auto& request : lobby.Requests()) {
+            if (request.Code != code)
+                continue;
+            std::string text = "[";
+            for (std::size_t i = 0; i < request.Fields.size(); ++i)
+                text += (i ? "," : "") + request.Fields[i];
+            sent.push_back(Json::Parse(text + "]"));
+        }
+        return sent;
+    }
+    int Events(const std::string& action) const {
+        int count = 0;
+        for (const auto& record : analytics->Of("event"))
+            count += record.name == action ? 1 : 0;
+        return count;
+    }
+    static void Click(engine::GameObject* object) {
+        engine::Services::Get<engine::EventSystem>()->SendClick(object);
+    }
+
+    TempFolder dir{"shop"};
+    LineServer lobby;
+    HttpTestServer http;
+    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
+    std::unique_ptr<App> app;
+    RecordingAnalytics* analytics = nullptr;
+};
+
+}  // namespace shoptest
