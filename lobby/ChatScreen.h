@@ -38,6 +38,8 @@ enum class ChatInputType { MESSAGE = 0, PICTURE = 1 };
 
 class ChatScreen : public ScreenController, public IAuthAction, public IPopupAction {
 public:
+    static constexpr const char* TEMPLATE = "Prefabs/ChatScreen";
+    static constexpr const char* ROW_TEMPLATE = "Prefabs/ChatItem";
     static constexpr int MIN_ITEM_HEIGHT = 104;
     static constexpr int MAX_LINE_CHARACTERS_COUNT = 25;
     static constexpr float LINE_HEIGHT = 40.0f;

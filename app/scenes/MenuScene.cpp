@@ -4,8 +4,11 @@
 
 #include "app/scenes/Scenes.h"
 #include "app/templates/Kit.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/ui/Image.h"
+#include "lobby/ChatScreen.h"
 #include "ui/MenuController.h"
 #include "ui/ScreenController.h"
 #include "ui/ScreenView.h"
@@ -36,6 +39,10 @@ void BuildMenu(engine::Scene&) {
     main->AddComponent<MainStandInView>();
     main->AddComponent<ScreenController>();
     kit::AddStretchedLabel("Title", main, TITLE)->SetText(ScreensNames::MAIN);
+
+    // The chat screen.
+    if (auto chat = engine::Engine::Current().resources().LoadTemplate(ChatScreen::TEMPLATE))
+        engine::Instantiate(chat, canvas);
 
     canvas->AddComponent<ScreensManager>();
     auto* controller = canvas->AddComponent<MenuController>();

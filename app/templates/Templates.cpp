@@ -2,6 +2,7 @@
 
 #include "engine/Resources.h"
 #include "foundation/Config.h"
+#include "lobby/ChatScreen.h"
 #include "table/BankController.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
@@ -23,6 +24,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterDebuggerTemplate(resources);
     RegisterTosScreenTemplate(resources);
     RegisterTableTemplates(resources);
+    RegisterChatTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -61,4 +63,11 @@ void RegisterTableTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(UserHandController::TEMPLATE, BuildUserHand);
     resources.RegisterTemplate(SlotController::TEMPLATE, BuildSlot);
     resources.RegisterTemplate(BankController::TEMPLATE, BuildBank);
+}
+
+void RegisterChatTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(ChatScreen::ROW_TEMPLATE, BuildChatItem);
+    resources.RegisterTemplate(ChatScreen::TEMPLATE, BuildChatScreen);
+    resources.RegisterTemplate(Config().ImageSelectPopup(), BuildImageSelectPopup);
+    resources.RegisterTemplate(Config().PreviewImagePopup, BuildPreviewImagePopup);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "account/Caches.h"
-#include "account/Frontend.h"
+#include "foundation/Frontend.h"
 #include "engine/Resources.h"
 #include "engine/input/EventSystem.h"
 #include "engine/timer/ManualTimers.h"
