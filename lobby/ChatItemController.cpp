@@ -307,8 +307,9 @@ void ChatItemController::OnImage(const Json& reply) {
         _popup->Error(Frontend::ErrorText(Connector::USER, code), nullptr);
         return;
     }
-    // The request's parameters come back after the reply's own elements.
-    std::string id = reply[reply.Size() - 1].AsString();
+    // The request's parameters come back as the reply's last element.
+    Json params = reply[reply.Size() - 1];
+    std::string id = params.IsArray() && !params.Empty() ? params[0].AsString() : _imageId;
     std::string bytes = Base64Decode(reply[0].AsString());
     Utils::Bytes data(bytes.begin(), bytes.end());
     auto picture = Utils::LoadPicture(data);

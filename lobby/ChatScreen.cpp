@@ -10,6 +10,7 @@
 #include "account/Caches.h"
 #include "account/Client.h"
 #include "account/User.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/ui/ScrollView.h"
@@ -105,8 +106,8 @@ int ChatScreen::GetMessageItemHeight(const Json& record) {
         return asset["count"].AsInt64() > 1 ? ASSET_HEIGHT_COUNT : ASSET_HEIGHT;
     }
     if (type == static_cast<int>(ChatType::PICTURE)) {
-        auto* client = engine::Services::Find<Client>();
-        return client ? client->Config().ChatImagePreview() : 288;
+        auto* client = engine::Engine::HasCurrent() ? engine::Services::Find<Client>() : nullptr;
+        return client ? client->Config().ChatImagePreview() : Config().ChatImagePreview();
     }
     return MIN_ITEM_HEIGHT;
 }
@@ -368,12 +369,15 @@ void ChatScreen::LoadNewest() {
 
 namespace {
 
-// The chat id a page reply echoes after its own element; true when there is none to compare.
+// The request's parameters come back as the reply's last element: a page of another
+// conversation than the shown one is not for this screen.
 bool IsForChat(const Json& reply, std::int64_t chatId) {
-    if (!reply.IsArray() || reply.Size() < 3)
+    if (!reply.IsArray() || reply.Size() < 2)
         return true;
-    Json echoed = reply[reply.Size() - 2];
-    return !echoed.IsNumber() || echoed.AsInt64() == chatId;
+    Json params = reply[reply.Size() - 1];
+    if (!params.IsArray() || params.Empty() || !params[0].IsNumber())
+        return true;
+    return params[0].AsInt64() == chatId;
 }
 
 Json Reversed(const Json& page) {
