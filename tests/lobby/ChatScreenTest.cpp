@@ -246,7 +246,6 @@ TEST_F(ChatScreenTest, APictureGoesFromTheGalleryWithTheOverlayUpMeanwhile) {
     EXPECT_EQ(base64.rfind("/9j/", 0), 0u) << "a JPEG in Base64";
     StepUntilIdle();
     EXPECT_EQ(config->OverlayCount(), 0) << "the reply came";
-    EXPECT_EQ(frontend->sounds.size() + 0, frontend->sounds.size());
     EXPECT_EQ(Events("Get image from gallery"), 1);
     EXPECT_EQ(Events("Image selected"), 1);
 }
