@@ -25,7 +25,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "foundation/Json.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 
