@@ -27,6 +27,15 @@ void ChatItemView::SetOffsets(ChatMessageSide side) {
         content->SetAnchors(anchor, anchor);
         content->SetPivot(anchor);
     }
+    if (auto column = Column.Lock()) {
+        column->childAlignment =
+            opponent ? engine::ChildAlignment::UpperLeft : engine::ChildAlignment::UpperRight;
+        column->SetDirty();
+    }
+    if (auto* date = RectOf(Date))
+        if (auto* label = date->gameObject()->GetComponent<engine::Label>())
+            label->alignment =
+                opponent ? engine::TextAlignment::Left : engine::TextAlignment::Right;
 }
 
 void ChatItemView::SetMaxSizes(ChatType type, int height) {
@@ -45,5 +54,11 @@ void ChatItemView::SetMaxSizes(ChatType type, int height) {
         width = text + padding;
     }
     layout->preferredWidth = std::min(width, MAX_WIDTH);
+    // The bubble's column is as wide as the bubble, so it hangs from its side's edge.
+    if (auto* content = RectOf(Content))
+        content->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal,
+                                           layout->preferredWidth);
     layout->preferredHeight = static_cast<float>(height);
+    if (auto column = Column.Lock())
+        column->SetDirty();
 }

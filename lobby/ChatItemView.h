@@ -12,6 +12,7 @@ class GameObject;
 class HorizontalLayoutGroup;
 class Label;
 class LayoutElement;
+class VerticalLayoutGroup;
 class RectTransform;
 }  // namespace engine
 
@@ -31,6 +32,8 @@ public:
     engine::Weak<engine::GameObject> Date;
     engine::Weak<engine::LayoutElement> Layout;
     engine::Weak<engine::HorizontalLayoutGroup> Bubble;
+    // The column of the bubble and its date: its children keep to the side's edge.
+    engine::Weak<engine::VerticalLayoutGroup> Column;
 
     void SetOffsets(ChatMessageSide side);
     void SetMaxSizes(ChatType type, int height);

@@ -48,8 +48,8 @@ namespace {
 
 constexpr float INPUT_HEIGHT = ChatView::MIN_INPUT_HEIGHT;
 constexpr float BUBBLE_PADDING = Theme::SPACE_M;
-constexpr engine::Color BUBBLE_MINE = Theme::Hex(0x2F9E6E);
-constexpr engine::Color BUBBLE_THEIRS = Theme::Hex(0x3A5560);
+// Tints the side's bubble sprite; without the chat atlas it is the bubble's colour.
+constexpr engine::Color BUBBLE = Theme::Hex(0x2F6F7E);
 constexpr kit::TextStyle MESSAGE{Theme::TEXT_BODY, Theme::TEXT_LIGHT,
                                  engine::TextAlignment::TopLeft};
 constexpr kit::TextStyle DATE{Theme::TEXT_CAPTION, Theme::TEXT_MUTED, engine::TextAlignment::Right};
@@ -169,15 +169,14 @@ void BuildChatItem(engine::GameObject& root) {
     auto& c = kit::Rect(content);
     c.SetAnchors({1, 1}, {1, 1});
     c.SetPivot({1, 1});
-    c.SetAnchoredPosition({-Theme::SPACE_M, 0});
+    c.SetAnchoredPosition({0, 0});
     auto* column = kit::AddLayout<engine::VerticalLayoutGroup>(
         content, engine::ChildAlignment::UpperLeft, Theme::SPACE_XS);
     column->childControlWidth = true;
     column->childControlHeight = true;
 
     engine::GameObject* bubble = kit::AddObject("Bubble", content, {ChatItemView::MAX_WIDTH, 64});
-    kit::Bind<BindImage>(kit::AddShape(bubble, Theme::SPRITE_PANEL_SMALL, Theme::TEXT_LIGHT),
-                         "background");
+    kit::Bind<BindImage>(kit::AddShape(bubble, Theme::SPRITE_PANEL_SMALL, BUBBLE), "background");
     auto* row = kit::AddLayout<engine::HorizontalLayoutGroup>(
         bubble, engine::ChildAlignment::MiddleLeft, 0,
         {BUBBLE_PADDING, BUBBLE_PADDING, BUBBLE_PADDING / 2, BUBBLE_PADDING / 2});
@@ -211,14 +210,16 @@ void BuildChatItem(engine::GameObject& root) {
     engine::Label* date = kit::AddLabel("Date", content, {ChatItemView::MAX_WIDTH, 32}, DATE);
     kit::Bind<BindText>(date, "date");
 
+    // The row's controls stand in its middle, clear of the bubbles of both sides.
     engine::GameObject* copy = kit::AddObject("Copy", &root, {Theme::ICON, Theme::ICON});
-    kit::PinTo(copy, {0, 1});
+    kit::PinTo(copy, {0.5f, 1});
+    kit::Rect(copy).SetAnchoredPosition({-Theme::ICON / 2, -Theme::SPACE_XS});
     kit::AddIcon("Glyph", copy, {40, 40}, Theme::TEXT_MUTED, Theme::SPRITE_OUTLINE);
     copy->AddComponent<PointerClickTrigger>()->AddClick(
         kit::Call(controller, &ChatItemController::CopyMessage));
     engine::GameObject* remove = kit::AddObject("Delete", &root, {Theme::ICON, Theme::ICON});
-    kit::PinTo(remove, {0, 1});
-    kit::Rect(remove).SetAnchoredPosition({Theme::ICON, 0});
+    kit::PinTo(remove, {0.5f, 1});
+    kit::Rect(remove).SetAnchoredPosition({Theme::ICON / 2, -Theme::SPACE_XS});
     kit::AddIcon("Glyph", remove, {40, 40}, Theme::ERROR, Theme::SPRITE_CIRCLE);
     remove->AddComponent<PointerClickTrigger>()->AddClick(
         kit::Call(controller, &ChatItemController::DeleteMessage));
@@ -229,6 +230,7 @@ void BuildChatItem(engine::GameObject& root) {
     view->Date = date->gameObject()->WeakThis();
     view->Layout = engine::Weak<engine::LayoutElement>(layout);
     view->Bubble = engine::Weak<engine::HorizontalLayoutGroup>(row);
+    view->Column = engine::Weak<engine::VerticalLayoutGroup>(column);
 }
 
 namespace {

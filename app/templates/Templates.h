@@ -25,20 +25,22 @@ void RegisterTableTemplates(engine::Resources& resources);
 void RegisterChatTemplates(engine::Resources& resources);
 
 // The builders.
-void BuildPopup(engine::GameObject& root);              // the standard dialog
-void BuildNotice(engine::GameObject& root);             // one notice card
-void BuildLoader(engine::GameObject& root);             // the busy overlay
-void BuildSignInPopup(engine::GameObject& root);        // the sign-in popup
-void BuildAppleErrorPopup(engine::GameObject& root);    // the Apple sign-in error popup
-void BuildDebugger(engine::GameObject& root);           // the debug overlay (Config.Debugger)
-void BuildTosScreen(engine::GameObject& root);          // the splash scene's terms overlay
-void BuildTile(engine::GameObject& root);               // one tile of the table
-void BuildDeck(engine::GameObject& root);               // the boneyard panel
-void BuildDropZone(engine::GameObject& root);           // a drop zone at a chain end
-void BuildHand(engine::GameObject& root);               // an opponent's hand
-void BuildUserHand(engine::GameObject& root);           // the user's own hand
-void BuildSlot(engine::GameObject& root);               // one seat of the table
-void BuildBank(engine::GameObject& root);               // the pot
+void BuildPopup(engine::GameObject& root);            // the standard dialog
+void BuildNotice(engine::GameObject& root);           // one notice card
+void BuildLoader(engine::GameObject& root);           // the busy overlay
+void BuildSignInPopup(engine::GameObject& root);      // the sign-in popup
+void BuildAppleErrorPopup(engine::GameObject& root);  // the Apple sign-in error popup
+void BuildDebugger(engine::GameObject& root);         // the debug overlay (Config.Debugger)
+void BuildTosScreen(engine::GameObject& root);        // the splash scene's terms overlay
+void BuildTile(engine::GameObject& root);             // one tile of the table
+void BuildDeck(engine::GameObject& root);             // the boneyard panel
+void BuildDropZone(engine::GameObject& root);         // a drop zone at a chain end
+void BuildHand(engine::GameObject& root);             // an opponent's hand
+void BuildUserHand(engine::GameObject& root);         // the user's own hand
+void BuildSlot(engine::GameObject& root);             // one seat of the table
+void BuildBank(engine::GameObject& root);             // the pot
+
+// The chat's builders.
 void BuildChatScreen(engine::GameObject& root);         // the screen "Chat"
 void BuildChatItem(engine::GameObject& root);           // one chat message row
 void BuildImageSelectPopup(engine::GameObject& root);   // camera or gallery
