@@ -279,6 +279,17 @@ void DesktopHost::AddReplies() {
     // Start-up calls of the picture and text-field plug-ins.
     Add("images", "init", Kind::Void, nothing(1));
     Add("mobileinput", "init", Kind::Void, nothing(0));
+    Add("mobileinput", "destroy", Kind::Void, nothing(0));
+    Add("mobileinput", "execute", Kind::Void, [this](const Request& r) {
+        ExpectCount(r.args, 2, r.method);
+        const auto* id = std::get_if<std::int32_t>(&r.args[0]);
+        if (!id)
+            throw NativeCallError("execute needs the field's id");
+        auto message = nlohmann::json::parse(TextArg(r.args, 1, r.method), nullptr, false);
+        if (message.is_object())
+            _textFields.Execute(*id, message);
+        return std::int64_t{0};
+    });
 }
 
 }  // namespace native

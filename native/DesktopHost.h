@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "native/DesktopHostTextFields.h"
 #include "native/NativeHost.h"
 
 namespace native {
@@ -52,6 +53,8 @@ public:
     const DesktopOptions& Options() const { return _options; }
     // The in-process clipboard (copy and share write it).
     const std::string& Clipboard() const { return _clipboard; }
+    // The text fields of the text-field plug-in (engine elements over the interface).
+    DesktopTextFields& TextFields() { return _textFields; }
     // Device settings handed over by the system ("saveDeviceSettings").
     const std::map<std::string, std::string>& DeviceSettings() const { return _deviceSettings; }
 
@@ -82,6 +85,8 @@ private:
     std::string _clipboard;
     std::map<std::string, std::string> _deviceSettings;
     std::map<std::pair<std::string, std::string>, std::pair<Kind, Handler>> _handlers;
+    DesktopTextFields _textFields{
+        [this](const nlohmann::json& message) { ReplyData("mobileinput", message.dump()); }};
 };
 
 }  // namespace native
