@@ -591,7 +591,7 @@ void ChatScreen::OnSendMessage(Json reply) {
         return;
     }
     std::string code = ErrorCode(reply);
-    if (code == "B" && reply.Size() > 1) {
+    if (code == "B" && reply.Size() > 1 && reply[1].IsNumber()) {
         std::string date = ChatItemController::FormatDate(T(Localizations::Client::BAN_DATE_MASK),
                                                           reply[1].AsInt64());
         _popup->Error(Utils::Format(Frontend::ErrorText(Connector::USER, code), {date}), nullptr);
@@ -618,8 +618,9 @@ void ChatScreen::OnSendPicture(Json reply) {
     std::string code = ErrorCode(reply);
     if (code == "US") {
         _stats->LogEvent(CATEGORY, "Send picture size limit", std::string("US"), 0);
-        std::string limit =
-            reply.Size() > 1 ? Utils::ConvertToStringBytes(reply[1].AsInt64(), 2) : std::string();
+        std::string limit = reply.Size() > 1 && reply[1].IsNumber()
+                                ? Utils::ConvertToStringBytes(reply[1].AsInt64(), 2)
+                                : std::string();
         _popup->Error(Utils::Format(Frontend::ErrorText(Connector::USER, code), {limit}), nullptr);
         return;
     }

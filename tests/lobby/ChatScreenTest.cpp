@@ -163,6 +163,29 @@ TEST_F(ChatScreenTest, RefusedTextsShowTheirErrors) {
     EXPECT_TRUE(logged);
 }
 
+TEST_F(ChatScreenTest, ABanWithoutItsDateStillShowsTheBanText) {
+    Open();
+    lobby.ReplyError("CM", "B");
+    Type("hi");
+    screen->SendMessage();
+    ASSERT_TRUE(lobby.WaitForRequest("CM"));
+    StepUntilIdle();
+    EXPECT_EQ(DialogText(), "errors.user-B");
+}
+
+TEST_F(ChatScreenTest, ATextHandedToTheCaptchaStaysInTheInput) {
+    Open();
+    lobby.ReplyError("CM", "C");
+    Type("hello");
+    screen->SendMessage();
+    ASSERT_TRUE(lobby.WaitForRequest("CM"));
+    StepUntilIdle();
+    ASSERT_EQ(frontend->customs.size(), 1u) << "the captcha popup was asked for";
+    EXPECT_EQ(Field()->Text(), "hello");
+    EXPECT_EQ(screen->InputType(), ChatInputType::MESSAGE);
+    EXPECT_EQ(DialogText(), "");
+}
+
 TEST_F(ChatScreenTest, ThePriceIsAskedOncePerScreen) {
     Open();
     ASSERT_TRUE(screen->ImagePrice());
