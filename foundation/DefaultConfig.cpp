@@ -42,7 +42,7 @@ DefaultConfig::DefaultConfig()
     _captchaPopup = "Prefabs/CaptchaPopup";
     _signInPopup = "Prefabs/SignInPopup";
     _imageSelectPopup = "Prefabs/ImageSelectPopup";
-    _isOverlay = false;
+    _isOverlay = 0;
     _loaderTimeout = 20000;
     _pingTimeout = static_cast<int>(PING_TIMEOUT_RANGE.Default);
     _connectionTimeout = static_cast<int>(CONNECTION_TIMEOUT_RANGE.Default);

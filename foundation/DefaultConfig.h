@@ -86,8 +86,19 @@ public:
     virtual std::string CaptchaPopup() const { return _captchaPopup; }
     virtual std::string SignInPopup() const { return _signInPopup; }
     virtual std::string ImageSelectPopup() const { return _imageSelectPopup; }
-    virtual bool IsOverlay() const { return _isOverlay.load(); }
-    virtual void SetIsOverlay(bool value) { _isOverlay.store(value); }
+    // A count of the native overlays up (a picker, a sign-in page, chat rows fetching pictures):
+    // true raises it, false lowers it, never below zero; the flag reads true while any is up.
+    virtual bool IsOverlay() const { return _isOverlay.load() > 0; }
+    virtual void SetIsOverlay(bool value) {
+        if (value) {
+            _isOverlay.fetch_add(1);
+            return;
+        }
+        int count = _isOverlay.load();
+        while (count > 0 && !_isOverlay.compare_exchange_weak(count, count - 1)) {
+        }
+    }
+    int OverlayCount() const { return _isOverlay.load(); }
     virtual std::string Platform() const;  // fixed
     virtual int PlatformType() const;      // fixed
     virtual float ScreenRatio() const;     // computed on every read
@@ -175,7 +186,7 @@ private:
     std::string _captchaPopup;
     std::string _signInPopup;
     std::string _imageSelectPopup;
-    std::atomic<bool> _isOverlay{false};
+    std::atomic<int> _isOverlay{0};
     int _loaderTimeout = 0;
     std::atomic<int> _pingTimeout{0};
     std::atomic<int> _connectionTimeout{0};

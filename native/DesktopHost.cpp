@@ -281,6 +281,17 @@ void DesktopHost::AddReplies() {
     AddImages();
     // Start-up call of the text-field plug-in.
     Add("mobileinput", "init", Kind::Void, nothing(0));
+    Add("mobileinput", "destroy", Kind::Void, nothing(0));
+    Add("mobileinput", "execute", Kind::Void, [this](const Request& r) {
+        ExpectCount(r.args, 2, r.method);
+        const auto* id = std::get_if<std::int32_t>(&r.args[0]);
+        if (!id)
+            throw NativeCallError("execute needs the field's id");
+        auto message = nlohmann::json::parse(TextArg(r.args, 1, r.method), nullptr, false);
+        if (message.is_object())
+            _textFields.Execute(*id, message);
+        return std::int64_t{0};
+    });
 }
 
 void DesktopHost::AddImages() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "native/DesktopHostTextFields.h"
 #include "native/NativeHost.h"
 
 namespace native {
@@ -57,6 +58,8 @@ public:
     const DesktopOptions& Options() const { return _options; }
     // The in-process clipboard (copy and share write it).
     const std::string& Clipboard() const { return _clipboard; }
+    // The text fields of the text-field plug-in (engine elements over the interface).
+    DesktopTextFields& TextFields() { return _textFields; }
     // Device settings handed over by the system ("saveDeviceSettings").
     const std::map<std::string, std::string>& DeviceSettings() const { return _deviceSettings; }
 
@@ -90,6 +93,8 @@ private:
     std::string _clipboard;
     std::map<std::string, std::string> _deviceSettings;
     std::map<std::pair<std::string, std::string>, std::pair<Kind, Handler>> _handlers;
+    DesktopTextFields _textFields{
+        [this](const nlohmann::json& message) { ReplyData("mobileinput", message.dump()); }};
 };
 
 }  // namespace native

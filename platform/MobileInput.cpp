@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "foundation/Settings.h"
+#include "platform/MobileInputField.h"
 
 namespace {
 
@@ -38,4 +39,42 @@ void MobileInput::Init() {
         }
     }
     self.Call("init");
+}
+
+void MobileInput::Destroy() {
+    Instance().Call("destroy");
+}
+
+int MobileInput::Register(MobileInputReceiver& receiver) {
+    auto& self = Instance();
+    int id = self._counter++;
+    self._inputs[id] = engine::Weak<MobileInputReceiver>(&receiver);
+    return id;
+}
+
+void MobileInput::RemoveReceiver(int id) {
+    if (auto* self = TryInstance())
+        self->_inputs.erase(id);
+}
+
+MobileInputReceiver* MobileInput::GetReceiver(int id) {
+    auto* self = TryInstance();
+    if (!self)
+        return nullptr;
+    auto found = self->_inputs.find(id);
+    if (found == self->_inputs.end())
+        return nullptr;
+    return found->second.Lock().get();
+}
+
+void MobileInput::Execute(int id, Json data) {
+    data.Set("id", static_cast<std::int64_t>(id));
+    Instance().Call("execute", {static_cast<std::int32_t>(id), data.ToString()});
+}
+
+void MobileInput::HandleData(const Json& reply) {
+    Json message = DataObject(reply);
+    int id = message["id"].AsInt();
+    if (auto* receiver = GetReceiver(id))
+        receiver->Send(message);
 }

@@ -1,10 +1,16 @@
 #pragma once
-// The native text-field plug-in. Only its start-up call so far: the one-time copy of the fonts
-// the native fields draw with, then the native "init".
+// The native text-field plug-in: it numbers the fields, carries each field's messages to the
+// native side ("execute" with the field's id and the message's JSON text) and hands every native
+// message to the field it names. The start-up call copies the fonts the native fields draw with
+// once, then calls the native "init".
 
+#include <map>
 #include <string>
 
+#include "engine/Weak.h"
 #include "platform/Plugins.h"
+
+class MobileInputReceiver;
 
 class MobileInput : public PluginOf<MobileInput> {
 public:
@@ -17,4 +23,20 @@ public:
     // folder (AssetsFolder); the preference is stored only when every copy succeeded, so a
     // failed copy is tried again at the next start. Then the native "init".
     static void Init();
+    static void Destroy();
+
+    // Stores the receiver under the next id (from 0, never reused) and returns the id.
+    static int Register(MobileInputReceiver& receiver);
+    static void RemoveReceiver(int id);
+    // The live receiver of id, or null.
+    static MobileInputReceiver* GetReceiver(int id);
+    // Sets data's "id" and sends its JSON text to the native side.
+    static void Execute(int id, Json data);
+
+protected:
+    void HandleData(const Json& reply) override;
+
+private:
+    std::map<int, engine::Weak<MobileInputReceiver>> _inputs;
+    int _counter = 0;
 };

@@ -141,6 +141,9 @@ void SignInPopupController::OnDestroy() {
 }
 
 void SignInPopupController::EndOverlay() {
+    if (!_overlayRaised)
+        return;
+    _overlayRaised = false;
     if (auto* client = engine::Services::Find<Client>())
         client->Config().SetIsOverlay(false);
 }
@@ -179,7 +182,10 @@ void SignInPopupController::Launch(const std::string& provider, std::function<vo
     LogEvent(CATEGORY, provider);
     _isLaunched = true;
     // The connections stay up while the provider's screen is in front.
-    _client->Config().SetIsOverlay(true);
+    if (!_overlayRaised) {
+        _overlayRaised = true;
+        _client->Config().SetIsOverlay(true);
+    }
     _loader->Loading(Frontend::Text(BaseLocalizations::Common::WAIT), true, true);
     _exec->RunAfterDelay(DELAY, std::move(launch));
 }

@@ -110,6 +110,8 @@ private:
     bool _isBrowserAuth = false;
     bool _isHanded = false;
     bool _isLaunched = false;  // a provider's sign-in was started from this popup
+    // This popup's own raise of the shared overlay count, lowered once.
+    bool _overlayRaised = false;
     // The Apple error popup was opened over this one: this popup ends by itself.
     bool _isDetached = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Image.h"
+#include "lobby/ChatScreen.h"
 #include "lobby/ListGamesScreen.h"
 #include "lobby/MainScreen.h"
 #include "lobby/NewsScreen.h"
@@ -20,6 +21,7 @@
 #include "lobby/tables/CreateScreen.h"
 #include "lobby/tables/GamesScreen.h"
 #include "ui/MenuController.h"
+#include "ui/ScreenView.h"
 #include "ui/ScreensManager.h"
 #include "ui/ScreensNames.h"
 
@@ -52,10 +54,13 @@ void AddScreen(engine::GameObject* canvas, const char* path) {
     engine::Instantiate(engine::Engine::Current().resources().LoadTemplate(path), canvas);
 }
 
+// A screen answers to its view's name, which need not be its object's.
 bool HasScreen(engine::GameObject* canvas, const std::string& name) {
-    for (engine::GameObject* child : canvas->Children())
-        if (child->name() == name)
+    for (engine::GameObject* child : canvas->Children()) {
+        auto* view = child->GetComponent<ScreenView>();
+        if (child->name() == name || (view && view->Name() == name))
             return true;
+    }
     return false;
 }
 
@@ -79,6 +84,7 @@ void BuildMenu(engine::Scene&) {
     AddScreen(canvas, HistoryScreen::TEMPLATE);
     BuildShopScreen(kit::AddStretched(ScreensNames::SHOP, canvas));
     BuildInventoryScreen(kit::AddStretched(ScreensNames::INVENTORY, canvas));
+    AddScreen(canvas, ChatScreen::TEMPLATE);
 
     for (const char* name : MENU_SCREENS) {
         if (HasScreen(canvas, name))

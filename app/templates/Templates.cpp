@@ -3,6 +3,7 @@
 #include "account/Assets.h"
 #include "engine/Resources.h"
 #include "foundation/Config.h"
+#include "lobby/ChatScreen.h"
 #include "lobby/ListGameItemController.h"
 #include "lobby/ListGamesScreen.h"
 #include "lobby/MainScreen.h"
@@ -45,6 +46,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterLeadersTemplates(resources);
     RegisterShopTemplates(resources);
     RegisterCardTemplates(resources);
+    RegisterChatTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {
@@ -133,4 +135,11 @@ void RegisterCardTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(Assets::TEMPLATE_ASSET, BuildAssetCard);
     resources.RegisterTemplate(Assets::TEMPLATE_GIFT, BuildGiftCard);
     resources.RegisterTemplate(Assets::TEMPLATE_ACHIEVEMENT, BuildAchievementCard);
+}
+
+void RegisterChatTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(ChatScreen::ROW_TEMPLATE, BuildChatItem);
+    resources.RegisterTemplate(ChatScreen::TEMPLATE, BuildChatScreen);
+    resources.RegisterTemplate(Config().ImageSelectPopup(), BuildImageSelectPopup);
+    resources.RegisterTemplate(Config().PreviewImagePopup, BuildPreviewImagePopup);
 }

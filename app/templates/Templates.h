@@ -28,6 +28,9 @@ void RegisterLobbyPagesTemplates(engine::Resources& resources);
 // "Prefabs/InviteContactItem", and the popups "Prefabs/FiltersPopup", "Prefabs/PasswordPopup",
 // "Prefabs/InviteToGamePopup" and "InvitesListPopup".
 void RegisterLobbyTemplates(engine::Resources& resources);
+// "Prefabs/ChatItem", "Prefabs/ChatScreen", "Prefabs/ImageSelectPopup",
+// "Prefabs/PreviewImagePopup".
+void RegisterChatTemplates(engine::Resources& resources);
 
 // The builders.
 void BuildPopup(engine::GameObject& root);              // the standard dialog
@@ -111,3 +114,11 @@ void BuildAchievementCard(engine::GameObject& root);
 // The menu screens "Shop" and "Inventory", built on the given screen object.
 void BuildShopScreen(engine::GameObject* screen);
 void BuildInventoryScreen(engine::GameObject* screen);
+void BuildSlot(engine::GameObject& root);  // one seat of the table
+void BuildBank(engine::GameObject& root);  // the pot
+
+// The chat's builders.
+void BuildChatScreen(engine::GameObject& root);         // the screen "Chat"
+void BuildChatItem(engine::GameObject& root);           // one chat message row
+void BuildImageSelectPopup(engine::GameObject& root);   // camera or gallery
+void BuildPreviewImagePopup(engine::GameObject& root);  // a chat picture at full size

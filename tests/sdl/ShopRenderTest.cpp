@@ -233,6 +233,7 @@ TEST_F(ShopRenderTest, TheInventorysGroupsAndItems) {
     OpenScreen("Inventory");
     auto* inventory = engine::FindObjectOfType<InventoryScreen>(true);
     ASSERT_TRUE(StepUntil([&] { return inventory->ListData().Size() > 0; }));
+    StepSeconds(1.0f);  // past the screen's slide and the rows' first fill
     auto groups = Shot("inventory-groups");
     ExpectNotBlank(*groups);
     ExpectTextsFit(inventory->gameObject());

@@ -158,6 +158,7 @@ void LocalLobby::Install() {
     _lobby->Respond("CSA", [this](const auto& r) { return OnGive(r); });
     _lobby->Respond("AG", [this](const auto& r) { return OnGive(r); });
     InstallPages();
+    InstallChat();
     // These replace the refusals above.
     PublishLeaders();
     for (const char* code : {"Ld", "Lu", "Lr"})
@@ -1020,4 +1021,104 @@ void LocalLobby::Save() const {
         return;
     std::error_code ec;
     std::filesystem::rename(temporary, _options.AccountsFile, ec);
+}
+
+// ---- chats ----
+
+void LocalLobby::InstallChat() {
+    for (const char* code : {"CC", "CM", "CMI", "CMD", "CE", "CGP", "CGI"})
+        _lobby->Respond(code, [this](const auto& r) { return OnChat(r); });
+}
+
+std::vector<Json>& LocalLobby::Conversation(long long player, long long partner) {
+    auto key = std::make_pair(player, partner);
+    auto found = _chats.find(key);
+    if (found != _chats.end())
+        return found->second;
+    std::vector<Json>& chat = _chats[key];
+    long long now = NowMs() / 1000;
+    if (partner == CHAT_BOT || partner == CHAT_QUIET) {
+        const char* lines[] = {"Hello! Fancy a game later?", "Rules: www.example.org/rules"};
+        for (const char* line : lines)
+            chat.push_back(Json::Object({{"id", _nextMessage++},
+                                         {"f", partner},
+                                         {"to", player},
+                                         {"d", now - 3600},
+                                         {"t", 1},
+                                         {"m", Json(line).ToString()}}));
+    }
+    return chat;
+}
+
+LocalLobby::Lines LocalLobby::OnChat(const LineServer::Request& request) {
+    Lines refusal;
+    if (!Admit(request, true, refusal))
+        return refusal;
+    Json params = Params(request);
+    if (!params)
+        return {LineServer::ErrorLine(request, "I")};
+    std::lock_guard lock(_lock);
+    long long player = _sessions[request.Session].AccountId;
+    auto push = [](const Json& m) {
+        return "CM\t" + Text(m["id"]) + "\t" + Text(m["f"]) + "\t" + Text(m["to"]) + "\t" +
+               Text(m["d"]) + "\t" + Text(m["t"]) + "\t" + Text(m["m"]);
+    };
+    const std::string& code = request.Code;
+    if (code == "CGP")
+        return {LineServer::ReplyLine(request, {"\"gems\"", "1"})};
+    if (code == "CGI")
+        return {LineServer::ErrorLine(request, "N")};
+    if (code == "CE")
+        return {LineServer::ReplyLine(request, {})};
+    if (code == "CMD") {
+        if (params.Size() < 1 || !params[0].IsInt())
+            return {LineServer::ErrorLine(request, "I")};
+        long long id = params[0].AsInt64();
+        for (auto& [key, chat] : _chats) {
+            if (key.first != player)
+                continue;
+            for (auto it = chat.begin(); it != chat.end(); ++it)
+                if ((*it)["id"].AsInt64() == id && (*it)["f"].AsInt64() == player) {
+                    chat.erase(it);
+                    return {LineServer::ReplyLine(request, {}), "CMD\t" + std::to_string(id)};
+                }
+        }
+        return {LineServer::ErrorLine(request, "NF")};
+    }
+    if (params.Size() < 2 || !params[0].IsInt())
+        return {LineServer::ErrorLine(request, "I")};
+    long long partner = params[0].AsInt64();
+    std::vector<Json>& chat = Conversation(player, partner);
+    if (code == "CC") {
+        long long before = params[1].IsInt() ? params[1].AsInt64() : 0;
+        Json page = Json::Array();
+        for (auto it = chat.rbegin(); it != chat.rend() && page.Size() < CHAT_PAGE; ++it)
+            if (before == 0 || (*it)["id"].AsInt64() < before)
+                page.Add(*it);
+        return {LineServer::ReplyLine(request, {page.ToString()})};
+    }
+    if (!params[1].IsString())
+        return {LineServer::ErrorLine(request, "I")};
+    long long now = NowMs() / 1000;
+    Json message =
+        Json::Object({{"id", _nextMessage++},
+                      {"f", player},
+                      {"to", partner},
+                      {"d", now},
+                      {"t", code == "CMI" ? 3 : 1},
+                      {"m", code == "CMI" ? Json("local-" + std::to_string(_nextMessage)).ToString()
+                                          : Json(params[1].AsString()).ToString()}});
+    chat.push_back(message);
+    Lines lines = {LineServer::ReplyLine(request, {}), push(message)};
+    if (partner == CHAT_BOT && code == "CM") {
+        Json answer = Json::Object({{"id", _nextMessage++},
+                                    {"f", partner},
+                                    {"to", player},
+                                    {"d", now},
+                                    {"t", 1},
+                                    {"m", Json("You said: " + params[1].AsString()).ToString()}});
+        chat.push_back(answer);
+        lines.push_back(push(answer));
+    }
+    return lines;
 }

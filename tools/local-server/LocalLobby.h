@@ -55,6 +55,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/Json.h"
@@ -167,6 +168,18 @@ private:
     bool Admit(const LineServer::Request& request, bool needLogin, Lines& refusal);
 
     void PublishInfo(const Account& account);
+
+    // One-to-one chats between the player and the scripted players; CHAT_BOT answers.
+    static constexpr long long CHAT_BOT = 900001;
+    static constexpr long long CHAT_QUIET = 900002;
+    static constexpr std::size_t CHAT_PAGE = 20;
+    void InstallChat();
+    Lines OnChat(const LineServer::Request& request);
+    // The conversation of the player with a partner, oldest first (with _lock held).
+    std::vector<Json>& Conversation(long long player, long long partner);
+    std::map<std::pair<long long, long long>, std::vector<Json>> _chats;
+    long long _nextMessage = 1;
+
     void Load();
     void Save() const;  // with _lock held
 
