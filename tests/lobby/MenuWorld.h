@@ -67,7 +67,7 @@ public:
         engine::Services::Get<UiTimers>()->Use(&timers);
         engine::Services::Get<native::NativeBridge>()->SetHost(host);
         engine::Services::Get<Plugins>()->Init(
-            {"Browser", "Hardware", "Mail", "Push", "Review", "Share"});
+            {"Browser", "Hardware", "Mail", "MobileInput", "Push", "Review", "Share"});
         client = engine::Services::Get<Client>();
         config = &client->Config();
         user = engine::Services::Get<User>();
