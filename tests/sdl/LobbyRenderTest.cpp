@@ -43,6 +43,7 @@
 #include "net/Connector.h"
 #include "platform/Plugins.h"
 #include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/LabelPixels.h"
 #include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
@@ -134,26 +135,7 @@ protected:
     // inside the backdrop.
     void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
                           const PixelBox& backdrop, int minPixels = 40) {
-        ASSERT_NE(object, nullptr);
-        SCOPED_TRACE("label " + object->name());
-        auto* label = object->GetComponent<engine::Label>();
-        ASSERT_NE(label, nullptr);
-        ASSERT_FALSE(label->text().empty());
-        PixelBox rect = ScreenBox(object);
-        EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
-        std::string text = label->text();
-        label->SetText("");
-        auto blank = Render();
-        label->SetText(text);
-        int inside = 0, outside = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                if (Near(At(picture, x, y), At(*blank, x, y), 8))
-                    continue;
-                (rect.Contains(x, y) ? inside : outside) += 1;
-            }
-        EXPECT_GT(inside, minPixels) << "\"" << text << "\" draws nothing in " << rect;
-        EXPECT_EQ(outside, 0) << "\"" << text << "\" draws outside " << rect;
+        ExpectLabelInside(picture, object, backdrop, minPixels, [this] { return Render(); });
     }
     // Children of the parent that are shown, in order, do not overlap and lie inside it.
     static void ExpectStacked(engine::GameObject* parent, bool vertical) {

@@ -42,6 +42,7 @@
 #include "net/Connector.h"
 #include "platform/Plugins.h"
 #include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/LabelPixels.h"
 #include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/StepUntil.h"
@@ -159,26 +160,7 @@ protected:
     // lies inside the box it is written on.
     void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
                           const PixelBox& backdrop, int minPixels = 100) {
-        ASSERT_NE(object, nullptr);
-        SCOPED_TRACE("label " + object->name());
-        auto* label = object->GetComponent<engine::Label>();
-        ASSERT_NE(label, nullptr);
-        ASSERT_FALSE(label->text().empty());
-        PixelBox rect = ScreenBox(object);
-        EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
-        std::string text = label->text();
-        label->SetText("");
-        auto blank = Render();
-        label->SetText(text);
-        int inside = 0, outside = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                if (Near(At(picture, x, y), At(*blank, x, y), 8))
-                    continue;
-                (rect.Contains(x, y) ? inside : outside)++;
-            }
-        EXPECT_GT(inside, minPixels) << "\"" << text << "\" draws nothing in " << rect;
-        EXPECT_EQ(outside, 0) << "\"" << text << "\" draws outside " << rect;
+        ExpectLabelInside(picture, object, backdrop, minPixels, [this] { return Render(); });
     }
     static void ExpectColourAt(const engine::Texture& picture, int x, int y, engine::Color c) {
         EXPECT_TRUE(Near(At(picture, x, y), ToRgb(c), 6))
