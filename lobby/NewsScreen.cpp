@@ -1,104 +1,28 @@
 #include "lobby/NewsScreen.h"
 
-#include <stdexcept>
+#include <string>
 
 #include "account/Client.h"
-#include "account/UserTools.h"
-#include "engine/Device.h"
-#include "engine/Engine.h"
 #include "engine/Services.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/RectTransform.h"
 #include "foundation/Frontend.h"
-#include "foundation/Localization.h"
-#include "foundation/Signals.h"
 #include "foundation/Stats.h"
 #include "foundation/Tools.h"
-#include "foundation/Utils.h"
 #include "net/Connection.h"
 #include "net/Connector.h"
-#include "platform/Browser.h"
 #include "platform/Review.h"
 #include "platform/Share.h"
 #include "ui/Popup.h"
 #include "ui/ScreensNames.h"
-#include "ui/TosScreen.h"
 
-// ---- shared with the rules screen ----
+NewsScreen::NewsScreen() : PageScreen(CATEGORY, ScreensNames::NEWS) {}
 
-namespace pages {
-
-std::string Address(const Client& client, const std::string& page) {
-    return TosScreen::PageUrl(client.Config(), page,
-                              engine::Services::Get<Localization>()->Language());
-}
-
-void Open(const engine::Weak<engine::GameObject>& container,
-          const engine::Weak<engine::Label>& message, const std::string& url) {
-    if (auto* label = message.Get()) {
-        label->SetText("");
-        label->gameObject()->SetActive(false);
-    }
-    // The plug-ins come from the configured list; without a browser there is nothing to show.
-    if (!Browser::TryInstance())
-        return;
-    engine::GameObject* area = container.Get();
-    auto* rect = area ? area->TransformAs<engine::RectTransform>() : nullptr;
-    if (!rect)
-        throw std::logic_error("a page screen needs a UI rectangle as its Container");
-    Browser::Show(*rect);
-    Browser::LoadUrl(url, {});
-}
-
-int ListenOutside(const engine::Weak<engine::Label>& message) {
-    Browser* browser = Browser::TryInstance();
-    if (!browser)
-        return -1;
-    return browser->OnOpenedOutside.Add([message](const std::string& url) {
-        engine::Label* label = message.Get();
-        if (!label)
-            return;
-        const std::string mask =
-            engine::Services::Get<Localization>()->Get(NewsScreen::OPENED_OUTSIDE);
-        label->SetText(Utils::Format(mask, {url}));
-        label->gameObject()->SetActive(true);
-    });
-}
-
-void StopListening(int& handler) {
-    if (handler >= 0)
-        if (Browser* browser = Browser::TryInstance())
-            browser->OnOpenedOutside.Remove(handler);
-    handler = -1;
-}
-
-}  // namespace pages
-
-// ---- the news screen ----
-
-void NewsScreen::OnStartShow(Json) {
-    if (_isInited)
-        return;
-    _isInited = true;
-    _client = engine::Services::Get<Client>();
-    _stats = engine::Services::Get<Stats>();
+void NewsScreen::OnInit() {
     _connector = engine::Services::Get<Connector>();
     _popup = engine::Services::Get<Popup>();
 }
 
 void NewsScreen::OnShowed() {
-    _stats->LogScreen(ScreensNames::NEWS);
-    Signals::Subscribe(this);
-    if (Browser* browser = Browser::TryInstance(); browser && _commandHandler < 0) {
-        auto weak = WeakThis<NewsScreen>();
-        _commandHandler = browser->OnCommand.Add([weak](Json data) {
-            if (auto self = weak.Lock())
-                self->OnBrowserCommand(data);
-        });
-    }
-    if (_outsideHandler < 0)
-        _outsideHandler = pages::ListenOutside(Message);
-    LoadNews();
+    PageScreen::OnShowed();
     auto weak = WeakThis<NewsScreen>();
     _connector->Use(Connector::USER)
         ->SendRequest(
@@ -120,35 +44,8 @@ void NewsScreen::OnReadNews(const Json& reply) {
         _popup->Error(Frontend::ErrorText(Connector::USER, reply[0].AsString()), nullptr);
 }
 
-void NewsScreen::OnHide() {
-    Signals::Unsubscribe(this);
-    if (_commandHandler >= 0) {
-        if (Browser* browser = Browser::TryInstance())
-            browser->OnCommand.Remove(_commandHandler);
-        _commandHandler = -1;
-    }
-    pages::StopListening(_outsideHandler);
-    if (Browser::TryInstance())
-        Browser::Hide();
-}
-
 void NewsScreen::LoadNews() {
     pages::Open(Container, Message, pages::Address(*_client, _client->Config().NewsUrl()));
-}
-
-// The native view would cover the popup.
-void NewsScreen::PopupShow() {
-    if (Browser::TryInstance())
-        Browser::Hide();
-}
-
-void NewsScreen::PopupHide() {
-    LoadNews();
-}
-
-void NewsScreen::Support() {
-    _stats->LogEvent(CATEGORY, "Send to support");
-    UserTools::SendToSupport();
 }
 
 void NewsScreen::OnBrowserCommand(const Json& data) {
@@ -160,12 +57,7 @@ void NewsScreen::OnBrowserCommand(const Json& data) {
         _stats->LogEvent(CATEGORY, "Open share");
         Share::Text(Tools::GenerateShareText());
     } else if (type == EXTERNAL) {
-        std::string link = data["link"].AsString();
-        // The page is outside content: only a web address leaves the app.
-        if (!Tools::IsWebAddress(link))
-            return;
-        _stats->LogEvent(CATEGORY, "Open external link", link, 0);
-        engine::Engine::Current().device().OpenURL(link);
+        OpenExternal(data);
     } else if (type == UPDATE) {
         _stats->LogEvent(CATEGORY, "Open update");
         Review::OpenMarket();

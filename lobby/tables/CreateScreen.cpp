@@ -15,6 +15,7 @@
 #include "foundation/Stats.h"
 #include "foundation/Tools.h"
 #include "foundation/Utils.h"
+#include "lobby/tables/BuyCredits.h"
 #include "lobby/tables/CreateView.h"
 #include "lobby/tables/TableHandOff.h"
 #include "lobby/tables/TableRecord.h"
@@ -282,16 +283,7 @@ void CreateScreen::OnGameCreate(Json result) {
         return;
     }
     if (code == "GNA") {
-        _stats->LogEvent(CATEGORY, "Buy credits attempt");
-        _popup->Dialog(Frontend::Text(BaseLocalizations::Headers::WARNING),
-                       Frontend::Text(BaseLocalizations::Common::CONFIRM_GO_TO_BUY_SOFT),
-                       Frontend::Text(BaseLocalizations::Buttons::NO_YES), [weak](int index) {
-                           auto self = weak.Lock();
-                           if (!self || index <= 0)
-                               return;
-                           self->_stats->LogEvent(CATEGORY, "Buy credits confirm");
-                           self->Screen(ScreensNames::POINTS);
-                       });
+        tables::OfferBuyCredits(*this, *_popup, *_stats, CATEGORY);
         return;
     }
     _stats->LogEvent(CATEGORY, "New game fail", code, 0);

@@ -13,9 +13,11 @@
 #include "foundation/Stats.h"
 #include "foundation/Tools.h"
 #include "foundation/Utils.h"
+#include "lobby/tables/BuyCredits.h"
 #include "lobby/tables/FiltersPopupController.h"
 #include "lobby/tables/GameItemController.h"
 #include "lobby/tables/GamesView.h"
+#include "lobby/tables/ScrollerRows.h"
 #include "lobby/tables/TableHandOff.h"
 #include "lobby/tables/TableRecord.h"
 #include "net/Connector.h"
@@ -61,16 +63,8 @@ void GamesScreen::OnStartShow(Json) {
 void GamesScreen::OnShowed() {
     _stats->LogScreen(ScreensNames::GAMES_LIST);
     auto weak = WeakThis<GamesScreen>();
-    if (auto list = _list.Lock()) {
-        list->OnHeight = [weak](int index) {
-            auto self = weak.Lock();
-            return self ? self->OnHeight(index) : ITEM_HEIGHT;
-        };
-        _fillHandler = list->OnFill.AddListener([weak](int index, engine::GameObject* view) {
-            if (auto self = weak.Lock())
-                self->OnFill(index, view);
-        });
-    }
+    if (auto list = _list.Lock())
+        _fillHandler = tables::FeedRows(*list, weak, ITEM_HEIGHT);
     Signals::Subscribe(this);
     StartLookup();
     UserTools::CheckPointsForAd();
@@ -352,19 +346,19 @@ void GamesScreen::OpenFilters() {
 }
 
 void GamesScreen::Join(std::int64_t game, bool isPrivate) {
-    _stats->LogEvent(CATEGORY, "Join");
-    if (isPrivate)
-        AskCode(game, true);
-    else
-        JoinGame(game, "");
+    Enter(game, isPrivate, true);
 }
 
 void GamesScreen::Observe(std::int64_t game, bool isPrivate) {
-    _stats->LogEvent(CATEGORY, "Observe");
+    Enter(game, isPrivate, false);
+}
+
+void GamesScreen::Enter(std::int64_t game, bool isPrivate, bool isJoin) {
+    _stats->LogEvent(CATEGORY, isJoin ? "Join" : "Observe");
     if (isPrivate)
-        AskCode(game, false);
+        AskCode(game, isJoin);
     else
-        ObserveGame(game, "");
+        EnterWith(game, isJoin, "");
 }
 
 void GamesScreen::AskCode(std::int64_t game, bool isJoin) {
@@ -374,11 +368,15 @@ void GamesScreen::AskCode(std::int64_t game, bool isJoin) {
                        auto self = weak.Lock();
                        if (!self || !result || !result.IsString() || result.AsString().empty())
                            return;
-                       if (isJoin)
-                           self->JoinGame(game, result.AsString());
-                       else
-                           self->ObserveGame(game, result.AsString());
+                       self->EnterWith(game, isJoin, result.AsString());
                    });
+}
+
+void GamesScreen::EnterWith(std::int64_t game, bool isJoin, const std::string& password) {
+    if (isJoin)
+        JoinGame(game, password);
+    else
+        ObserveGame(game, password);
 }
 
 void GamesScreen::JoinGame(std::int64_t game, const std::string& password) {
@@ -408,16 +406,7 @@ void GamesScreen::OnObserveJoinGame(Json result) {
     std::string code = TableRecord::ErrorCode(result);
     auto weak = WeakThis<GamesScreen>();
     if (code == "GNA") {
-        _stats->LogEvent(CATEGORY, "Buy credits attempt");
-        _popup->Dialog(Frontend::Text(BaseLocalizations::Headers::WARNING),
-                       Frontend::Text(BaseLocalizations::Common::CONFIRM_GO_TO_BUY_SOFT),
-                       Frontend::Text(BaseLocalizations::Buttons::NO_YES), [weak](int index) {
-                           auto self = weak.Lock();
-                           if (!self || index <= 0)
-                               return;
-                           self->_stats->LogEvent(CATEGORY, "Buy credits confirm");
-                           self->Screen(ScreensNames::POINTS);
-                       });
+        tables::OfferBuyCredits(*this, *_popup, *_stats, CATEGORY);
         return;
     }
     if (code == "GN") {

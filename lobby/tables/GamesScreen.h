@@ -81,7 +81,10 @@ private:
     // to "LO" while no "L" is pending, hides it.
     void OnLookup(Json result, bool isStart, std::shared_ptr<int> request);
     Connection::Callback LookupCallback(bool isStart, std::shared_ptr<int> request);
+    // Join or watch, asking for the table's code first when it is private.
+    void Enter(std::int64_t game, bool isPrivate, bool isJoin);
     void AskCode(std::int64_t game, bool isJoin);
+    void EnterWith(std::int64_t game, bool isJoin, const std::string& password);
     void Send(const char* code, std::int64_t game, const std::string& password);
     void RemoveTable(std::int64_t id);
     Connection* UserConnection() const;

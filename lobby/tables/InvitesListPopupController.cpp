@@ -1,15 +1,16 @@
 #include "lobby/tables/InvitesListPopupController.h"
 
 #include "account/Caches.h"
-#include "foundation/Frontend.h"
 #include "account/User.h"
 #include "engine/Services.h"
 #include "engine/ui/ScrollView.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Exec.h"
+#include "foundation/Frontend.h"
 #include "foundation/Stats.h"
 #include "foundation/Tools.h"
 #include "lobby/tables/InviteContactItemController.h"
+#include "lobby/tables/ScrollerRows.h"
 #include "lobby/tables/TableRecord.h"
 #include "net/Connector.h"
 #include "platform/Share.h"
@@ -41,16 +42,8 @@ void InvitesListPopupController::OnInit() {
 void InvitesListPopupController::OnShowed() {
     _stats->LogEvent("Popups", "InvitesList");
     auto weak = WeakThis<InvitesListPopupController>();
-    if (auto list = List.Lock()) {
-        list->OnHeight = [weak](int index) {
-            auto self = weak.Lock();
-            return self ? self->OnHeight(index) : ITEM_HEIGHT;
-        };
-        _fillHandler = list->OnFill.AddListener([weak](int index, engine::GameObject* view) {
-            if (auto self = weak.Lock())
-                self->OnFill(index, view);
-        });
-    }
+    if (auto list = List.Lock())
+        _fillHandler = tables::FeedRows(*list, weak, ITEM_HEIGHT);
     Json contacts = _user->ContactsList();
     if (!contacts || contacts.Empty()) {
         _delayId = _exec->RunAfterDelay(SHOW_DELAY, [weak] {

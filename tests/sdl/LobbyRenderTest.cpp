@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +42,9 @@
 #include "net/Connection.h"
 #include "net/Connector.h"
 #include "platform/Plugins.h"
+#include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/LabelPixels.h"
+#include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/StepUntil.h"
@@ -59,32 +60,7 @@ namespace {
 
 constexpr int WIDTH = 1920, HEIGHT = 1080;
 
-struct PixelRect {
-    int x0, y0, x1, y1;
-    int MidX() const { return (x0 + x1) / 2; }
-    int MidY() const { return (y0 + y1) / 2; }
-    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-    bool Contains(const PixelRect& b) const {
-        return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1;
-    }
-};
-std::ostream& operator<<(std::ostream& os, const PixelRect& b) {
-    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
-}
-
-PixelRect ScreenBox(engine::GameObject* object) {
-    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
-    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-            static_cast<int>(std::lround(r.x + r.width)),
-            static_cast<int>(std::lround(r.y + r.height))};
-}
-
-Rgb ToRgb(engine::Color c) {
-    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-            static_cast<int>(std::lround(c.b * 255))};
-}
-
-const PixelRect SCREEN{0, 0, WIDTH, HEIGHT};
+const PixelBox SCREEN{0, 0, WIDTH, HEIGHT};
 
 class LobbyRenderTest : public SdlTest {
 protected:
@@ -152,44 +128,19 @@ protected:
     }
     std::shared_ptr<engine::Texture> Shot(const std::string& name) {
         auto picture = Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
+        KeepPicture(*picture, name);
         return picture;
     }
     // The label draws its text inside its rectangle and nowhere else, and the rectangle lies
     // inside the backdrop.
     void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
-                          const PixelRect& backdrop, int minPixels = 40) {
-        ASSERT_NE(object, nullptr);
-        SCOPED_TRACE("label " + object->name());
-        auto* label = object->GetComponent<engine::Label>();
-        ASSERT_NE(label, nullptr);
-        ASSERT_FALSE(label->text().empty());
-        PixelRect rect = ScreenBox(object);
-        EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
-        std::string text = label->text();
-        label->SetText("");
-        auto blank = Render();
-        label->SetText(text);
-        int inside = 0, outside = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                if (Near(At(picture, x, y), At(*blank, x, y), 8))
-                    continue;
-                (rect.Contains(x, y) ? inside : outside) += 1;
-            }
-        EXPECT_GT(inside, minPixels) << "\"" << text << "\" draws nothing in " << rect;
-        EXPECT_EQ(outside, 0) << "\"" << text << "\" draws outside " << rect;
+                          const PixelBox& backdrop, int minPixels = 40) {
+        ExpectLabelInside(picture, object, backdrop, minPixels, [this] { return Render(); });
     }
     // Children of the parent that are shown, in order, do not overlap and lie inside it.
     static void ExpectStacked(engine::GameObject* parent, bool vertical) {
-        PixelRect outer = ScreenBox(parent);
-        std::vector<PixelRect> boxes;
+        PixelBox outer = ScreenBox(parent);
+        std::vector<PixelBox> boxes;
         for (engine::GameObject* child : parent->Children())
             if (child->activeSelf())
                 boxes.push_back(ScreenBox(child));
@@ -209,7 +160,7 @@ protected:
                      const std::vector<std::string>& controls) {
         engine::GameObject* root = popup->CustomObject();
         ASSERT_NE(root, nullptr);
-        PixelRect panel = ScreenBox(testsupport::FindInTree(root, "Panel"));
+        PixelBox panel = ScreenBox(testsupport::FindInTree(root, "Panel"));
         EXPECT_NEAR(panel.MidX(), WIDTH / 2, 1) << panel;
         EXPECT_NEAR(panel.MidY(), HEIGHT / 2, 1) << panel;
         EXPECT_TRUE(SCREEN.Contains(panel)) << panel;
@@ -249,12 +200,12 @@ TEST_F(LobbyRenderTest, TableListShowsTheLocalTablesRowByRow) {
     engine::GameObject* root = engine::FindObjectOfType<GamesScreen>(true)->gameObject();
 
     engine::GameObject* barObject = testsupport::FindInTree(root, "TopBar");
-    PixelRect bar = ScreenBox(barObject);
+    PixelBox bar = ScreenBox(barObject);
     EXPECT_EQ(bar.y0, 0);
     EXPECT_EQ(bar.x1 - bar.x0, WIDTH);
     EXPECT_TRUE(Near(At(*picture, WIDTH / 2 + 600, 20), ToRgb(Theme::BACKGROUND_LIGHT)));
     ExpectTextInside(*picture, testsupport::FindInTree(barObject, "Title"), bar);
-    PixelRect filters = ScreenBox(testsupport::FindInTree(root, "FiltersButton"));
+    PixelBox filters = ScreenBox(testsupport::FindInTree(root, "FiltersButton"));
     EXPECT_TRUE(bar.Contains(filters)) << filters;
 
     std::vector<engine::GameObject*> rows;
@@ -269,7 +220,7 @@ TEST_F(LobbyRenderTest, TableListShowsTheLocalTablesRowByRow) {
     const std::vector<std::string> names = {"Anna", "Boris, Chen", "Dana"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
-        PixelRect band = ScreenBox(testsupport::FindInTree(rows[i], "Band"));
+        PixelBox band = ScreenBox(testsupport::FindInTree(rows[i], "Band"));
         EXPECT_EQ(ScreenBox(rows[i]).y1 - ScreenBox(rows[i]).y0, GamesScreen::ITEM_HEIGHT);
         EXPECT_GT(band.y0, bar.y1 - 1) << "below the bar";
         EXPECT_TRUE(SCREEN.Contains(band)) << band;
@@ -299,15 +250,15 @@ TEST_F(LobbyRenderTest, CreateScreenLaysItsRowsOutOneUnderTheOther) {
     ASSERT_NE(root, nullptr);
     engine::GameObject* params = testsupport::FindInTree(root, "Params");
     ExpectStacked(params, true);
-    PixelRect bar = ScreenBox(testsupport::FindInTree(root, "TopBar"));
+    PixelBox bar = ScreenBox(testsupport::FindInTree(root, "TopBar"));
     EXPECT_GE(ScreenBox(params->Child(0)).y0, bar.y1);
-    PixelRect create = ScreenBox(testsupport::FindInTree(root, "CreateButton"));
+    PixelBox create = ScreenBox(testsupport::FindInTree(root, "CreateButton"));
     EXPECT_GE(create.y0, ScreenBox(params).y1 - 1);
     EXPECT_TRUE(SCREEN.Contains(create)) << create;
     // The chosen seat count is a filled pill, the others only outlined.
     engine::GameObject* players = testsupport::FindInTree(params, "Players");
-    PixelRect chosen = ScreenBox(testsupport::FindInTree(players, "Choice1"));
-    PixelRect other = ScreenBox(testsupport::FindInTree(players, "Choice0"));
+    PixelBox chosen = ScreenBox(testsupport::FindInTree(players, "Choice1"));
+    PixelBox other = ScreenBox(testsupport::FindInTree(players, "Choice0"));
     EXPECT_TRUE(Near(At(*picture, chosen.x0 + 30, chosen.MidY()), ToRgb(Theme::PRIMARY), 8));
     EXPECT_FALSE(Near(At(*picture, other.x0 + 30, other.MidY()), ToRgb(Theme::PRIMARY), 8));
     for (const char* row : {"Bet", "Players", "Speed", "Blitz", "Type", "Code"}) {

@@ -11,8 +11,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +41,9 @@
 #include "net/Connection.h"
 #include "net/Connector.h"
 #include "platform/Plugins.h"
+#include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/LabelPixels.h"
+#include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TreeSearch.h"
@@ -57,31 +58,6 @@ namespace sdltest {
 namespace {
 
 constexpr int WIDTH = 1920, HEIGHT = 1080;
-
-struct PixelBox {
-    int x0, y0, x1, y1;
-    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-    bool Contains(const PixelBox& b) const {
-        return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1;
-    }
-    int MidX() const { return (x0 + x1) / 2; }
-    int MidY() const { return (y0 + y1) / 2; }
-};
-std::ostream& operator<<(std::ostream& os, const PixelBox& b) {
-    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
-}
-
-PixelBox ScreenBox(engine::GameObject* object) {
-    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
-    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-            static_cast<int>(std::lround(r.x + r.width)),
-            static_cast<int>(std::lround(r.y + r.height))};
-}
-
-Rgb ToRgb(engine::Color c) {
-    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-            static_cast<int>(std::lround(c.b * 255))};
-}
 
 class LobbyScreensRenderTest : public SdlTest {
 protected:
@@ -176,13 +152,7 @@ protected:
     }
     std::shared_ptr<engine::Texture> Shot(const std::string& name) {
         auto picture = Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
+        KeepPicture(*picture, name);
         return picture;
     }
 
@@ -190,26 +160,7 @@ protected:
     // lies inside the box it is written on.
     void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
                           const PixelBox& backdrop, int minPixels = 100) {
-        ASSERT_NE(object, nullptr);
-        SCOPED_TRACE("label " + object->name());
-        auto* label = object->GetComponent<engine::Label>();
-        ASSERT_NE(label, nullptr);
-        ASSERT_FALSE(label->text().empty());
-        PixelBox rect = ScreenBox(object);
-        EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
-        std::string text = label->text();
-        label->SetText("");
-        auto blank = Render();
-        label->SetText(text);
-        int inside = 0, outside = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                if (Near(At(picture, x, y), At(*blank, x, y), 8))
-                    continue;
-                (rect.Contains(x, y) ? inside : outside)++;
-            }
-        EXPECT_GT(inside, minPixels) << "\"" << text << "\" draws nothing in " << rect;
-        EXPECT_EQ(outside, 0) << "\"" << text << "\" draws outside " << rect;
+        ExpectLabelInside(picture, object, backdrop, minPixels, [this] { return Render(); });
     }
     static void ExpectColourAt(const engine::Texture& picture, int x, int y, engine::Color c) {
         EXPECT_TRUE(Near(At(picture, x, y), ToRgb(c), 6))

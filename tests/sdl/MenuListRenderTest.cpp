@@ -36,6 +36,8 @@
 #include "lobby/menu/LeaderItemController.h"
 #include "lobby/menu/LeadersScreen.h"
 #include "tests/account/AccountFixture.h"
+#include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TreeSearch.h"
@@ -51,29 +53,6 @@ namespace {
 
 constexpr int WIDTH = 1920, HEIGHT = 1080;
 constexpr long long ACCOUNT = 1001;
-
-struct PixelBox {
-    int x0, y0, x1, y1;
-    int MidX() const { return (x0 + x1) / 2; }
-    int MidY() const { return (y0 + y1) / 2; }
-    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-    bool Contains(const PixelBox& b) const {
-        return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1;
-    }
-};
-std::ostream& operator<<(std::ostream& os, const PixelBox& b) {
-    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
-}
-PixelBox ScreenBox(engine::GameObject* object) {
-    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
-    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-            static_cast<int>(std::lround(r.x + r.width)),
-            static_cast<int>(std::lround(r.y + r.height))};
-}
-Rgb ToRgb(engine::Color c) {
-    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-            static_cast<int>(std::lround(c.b * 255))};
-}
 
 using testsupport::FindInTree;
 
@@ -157,13 +136,7 @@ protected:
     }
     std::shared_ptr<engine::Texture> Shot(const std::string& name) {
         auto picture = Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
+        KeepPicture(*picture, name);
         return picture;
     }
     // What changes when the graphic is not drawn: how many pixels inside box and outside it.

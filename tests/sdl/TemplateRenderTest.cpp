@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +34,8 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/Localization.h"
 #include "native/NativeBridge.h"
+#include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/TreeSearch.h"
@@ -52,34 +52,6 @@ namespace {
 
 constexpr int WIDTH = 1920, HEIGHT = 1080;  // the logical screen: one output pixel per UI unit
 
-// Integer screen rectangle, y from the top, right and bottom exclusive.
-struct PixelBox {
-    int x0, y0, x1, y1;
-    int Width() const { return x1 - x0; }
-    int Height() const { return y1 - y0; }
-    int MidX() const { return (x0 + x1) / 2; }
-    int MidY() const { return (y0 + y1) / 2; }
-    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-    bool Contains(const PixelBox& b) const {
-        return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1;
-    }
-    PixelBox Grown(int by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
-};
-std::ostream& operator<<(std::ostream& os, const PixelBox& b) {
-    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
-}
-
-PixelBox ScreenBox(engine::GameObject* object) {
-    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
-    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-            static_cast<int>(std::lround(r.x + r.width)),
-            static_cast<int>(std::lround(r.y + r.height))};
-}
-
-Rgb ToRgb(engine::Color c) {
-    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-            static_cast<int>(std::lround(c.b * 255))};
-}
 // colour under a black shade of that alpha.
 Rgb Shaded(engine::Color c, float alpha) {
     return ToRgb({c.r * (1 - alpha), c.g * (1 - alpha), c.b * (1 - alpha), 1});
@@ -144,13 +116,7 @@ protected:
     // Renders and keeps the picture when RUVEVE_PICTURES_DIR names a folder.
     std::shared_ptr<engine::Texture> Shot(const std::string& name) {
         auto picture = Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
+        KeepPicture(*picture, name);
         return picture;
     }
 
