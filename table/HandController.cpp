@@ -179,15 +179,8 @@ void HandController::Drop(Vector3 deck) {
 }
 
 void HandController::Refresh() {
-    auto* exec = engine::Services::Get<Exec>();
-    exec->Stop(_routineId);
-    auto weak = WeakThis<HandController>();
-    _routineId = exec->RunAfterDelay(HandRefreshDelay(Animation()), [weak] {
-        if (auto self = weak.Lock()) {
-            self->_routineId = -1;
-            self->RefreshProcess();
-        }
-    });
+    ScheduleHandRefresh(*this, &HandController::_routineId, &HandController::RefreshProcess,
+                        Animation());
 }
 
 void HandController::RefreshProcess() {

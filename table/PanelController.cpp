@@ -23,6 +23,7 @@
 #include "platform/Vibro.h"
 #include "table/BankController.h"
 #include "table/PanelView.h"
+#include "table/ScoreCount.h"
 #include "table/SlotsManager.h"
 #include "table/TableContext.h"
 #include "table/TableController.h"
@@ -388,28 +389,16 @@ void PanelController::ShowResult(int score) {
     TimerOff();
     StopCountUp();
     _countId = engine::Services::Get<Exec>()->Run(
-        CountUp(WeakThis<PanelController>(), score, SCORE_COUNT_TIME * Animation()));
-}
-
-engine::Routine PanelController::CountUp(engine::Weak<PanelController> self, int score,
-                                         float duration) {
-    float t = 0;
-    for (;;) {
-        {
-            auto panel = self.Lock();
-            if (!panel)
-                co_return;
-            if (t >= duration) {
-                panel->Store("moving-score", std::to_string(score));
-                panel->_countId = -1;
-                co_return;
-            }
-            const auto shown = static_cast<long long>(static_cast<float>(score) * (t / duration));
-            panel->Store("moving-score", std::to_string(shown));
-        }
-        co_await engine::NextFrame{};
-        t += engine::Engine::Current().time().deltaTime;
-    }
+        CountScoreUp(score, SCORE_COUNT_TIME * Animation(),
+                     [weak = WeakThis<PanelController>()](long long shown, bool last) {
+                         auto panel = weak.Lock();
+                         if (!panel)
+                             return false;
+                         panel->Store("moving-score", std::to_string(shown));
+                         if (last)
+                             panel->_countId = -1;
+                         return true;
+                     }));
 }
 
 void PanelController::ShowWinner(int value) {
@@ -429,63 +418,44 @@ void PanelController::ShowWinner(int value) {
         Settings::Save(ClientConfig().RateShowKey, true);
 }
 
+void PanelController::PlayBadge(const std::string& key,
+                                void (PanelView::*show)(std::function<void()>)) {
+    auto weak = WeakThis<PanelController>();
+    auto done = [weak, key] {
+        if (auto self = weak.Lock())
+            self->Store(key, false);
+    };
+    if (auto* view = _view.Get())
+        (view->*show)(done);
+    else
+        done();
+}
+
 void PanelController::ShowLoser(int value, bool isSounded) {
     Store("loser-value", "-" + Utils::FormatNumber(std::llabs(static_cast<long long>(value))));
     Store("loser", true);
     if (isSounded)
         PlayTableSound("lose");
-    auto weak = WeakThis<PanelController>();
-    auto done = [weak] {
-        if (auto self = weak.Lock())
-            self->Store("loser", false);
-    };
-    if (auto* view = _view.Get())
-        view->ShowLoser(done);
-    else
-        done();
+    PlayBadge("loser", &PanelView::ShowLoser);
 }
 
 void PanelController::ShowWin(int value) {
     Store("loser-value", Utils::FormatNumber(value));
     Store("loser", true);
     PlayTableSound("win");
-    auto weak = WeakThis<PanelController>();
-    auto done = [weak] {
-        if (auto self = weak.Lock())
-            self->Store("loser", false);
-    };
-    if (auto* view = _view.Get())
-        view->ShowLoser(done);
-    else
-        done();
+    PlayBadge("loser", &PanelView::ShowLoser);
 }
 
 void PanelController::ShowGoat() {
     Store("goat", true);
     PlayTableSound("goat");
-    auto weak = WeakThis<PanelController>();
-    auto done = [weak] {
-        if (auto self = weak.Lock())
-            self->Store("goat", false);
-    };
-    if (auto* view = _view.Get())
-        view->ShowGoat(done);
-    else
-        done();
+    PlayBadge("goat", &PanelView::ShowGoat);
 }
 
 void PanelController::ShowFish() {
     Store("fish", true);
     PlayTableSound("fish");
-    auto weak = WeakThis<PanelController>();
-    auto done = [weak] {
-        if (auto self = weak.Lock())
-            self->Store("fish", false);
-    };
-    if (auto* view = _view.Get())
-        view->ShowFish(done);
-    else
-        done();
+    PlayBadge("fish", &PanelView::ShowFish);
 }
 
 void PanelController::ShowSkip() {

@@ -5,6 +5,7 @@
 // input and the user's hand share its selected tile.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stack>
 #include <vector>
@@ -127,9 +128,10 @@ private:
     bool IsUserStep() const;
     void Store(const std::string& key, const std::string& text);
     void Store(const std::string& key, bool value);
+    // Plays a badge on the view and clears its key when it ends, at once without a view.
+    void PlayBadge(const std::string& key, void (PanelView::*show)(std::function<void()>));
     void PlayTimerSound(bool isLate);
     void StopCountUp();
-    static engine::Routine CountUp(engine::Weak<PanelController> self, int score, float duration);
 
     std::weak_ptr<ITableContext> _context;
     engine::Weak<TableController> _table;

@@ -26,6 +26,7 @@
 #include "net/Connector.h"
 #include "table/BankController.h"
 #include "table/HandController.h"
+#include "table/ScoreCount.h"
 #include "table/SlotView.h"
 #include "table/TableContext.h"
 #include "table/TableController.h"
@@ -362,28 +363,16 @@ void SlotController::ShowResult(int score) {
     TimerOff();
     // A count-up still running goes on to its own end.
     _countId = engine::Services::Get<Exec>()->Run(
-        CountUp(WeakThis<SlotController>(), score, SCORE_COUNT_TIME * Animation()));
-}
-
-engine::Routine SlotController::CountUp(engine::Weak<SlotController> self, int score,
-                                        float duration) {
-    float t = 0;
-    for (;;) {
-        {
-            auto slot = self.Lock();
-            if (!slot)
-                co_return;
-            if (t >= duration) {
-                slot->Store("moving-score", std::to_string(score));
-                slot->_countId = -1;
-                co_return;
-            }
-            const auto shown = static_cast<long long>(static_cast<float>(score) * (t / duration));
-            slot->Store("moving-score", std::to_string(shown));
-        }
-        co_await engine::NextFrame{};
-        t += engine::Engine::Current().time().deltaTime;
-    }
+        CountScoreUp(score, SCORE_COUNT_TIME * Animation(),
+                     [weak = WeakThis<SlotController>()](long long shown, bool last) {
+                         auto slot = weak.Lock();
+                         if (!slot)
+                             return false;
+                         slot->Store("moving-score", std::to_string(shown));
+                         if (last)
+                             slot->_countId = -1;
+                         return true;
+                     }));
 }
 
 void SlotController::MoveScore(engine::Vector3 position, float duration) {
@@ -416,58 +405,42 @@ void SlotController::ShowWinner(int value) {
             sounder->Play("win");
 }
 
-void SlotController::ShowLoser(int value) {
-    Store("loser-value", "-" + Utils::FormatNumber(std::llabs(static_cast<long long>(value))));
-    Store("loser", true);
+void SlotController::PlayBadge(const std::string& key,
+                               void (SlotView::*show)(bool, std::function<void()>), bool side) {
     auto* view = _view.Get();
     if (!view)
         return;
     auto weak = WeakThis<SlotController>();
-    view->ShowLoser(Placeholder() == 0, [weak] {
+    (view->*show)(side, [weak, key] {
         if (auto self = weak.Lock())
-            self->Store("loser", false);
+            self->Store(key, false);
     });
+}
+
+void SlotController::ShowLoser(int value) {
+    Store("loser-value", "-" + Utils::FormatNumber(std::llabs(static_cast<long long>(value))));
+    Store("loser", true);
+    PlayBadge("loser", &SlotView::ShowLoser, Placeholder() == 0);
 }
 
 void SlotController::ShowWin(int value) {
     Store("loser-value", Utils::FormatNumber(value));
     Store("loser", true);
-    auto* view = _view.Get();
-    if (!view)
-        return;
-    auto weak = WeakThis<SlotController>();
-    view->ShowLoser(Placeholder() == 0, [weak] {
-        if (auto self = weak.Lock())
-            self->Store("loser", false);
-    });
+    PlayBadge("loser", &SlotView::ShowLoser, Placeholder() == 0);
 }
 
 void SlotController::ShowGoat() {
     Store("goat", true);
     if (auto* sounder = engine::Services::Get<Sounder>())
         sounder->Play("goat");
-    auto* view = _view.Get();
-    if (!view)
-        return;
-    auto weak = WeakThis<SlotController>();
-    view->ShowGoat(Placeholder() == 3, [weak] {
-        if (auto self = weak.Lock())
-            self->Store("goat", false);
-    });
+    PlayBadge("goat", &SlotView::ShowGoat, Placeholder() == 3);
 }
 
 void SlotController::ShowFish() {
     Store("fish", true);
     if (auto* sounder = engine::Services::Get<Sounder>())
         sounder->Play("fish");
-    auto* view = _view.Get();
-    if (!view)
-        return;
-    auto weak = WeakThis<SlotController>();
-    view->ShowFish(Placeholder() == 0, [weak] {
-        if (auto self = weak.Lock())
-            self->Store("fish", false);
-    });
+    PlayBadge("fish", &SlotView::ShowFish, Placeholder() == 0);
 }
 
 void SlotController::ShowSkip() {

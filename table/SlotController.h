@@ -6,6 +6,7 @@
 // the user's own seat) and drives its view, timer and hand.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stack>
 
@@ -115,6 +116,9 @@ private:
     DataBindContext* Bind() const;
     void Store(const std::string& key, const std::string& text);
     void Store(const std::string& key, bool value);
+    // Plays a badge on the view, on the side given, and clears its key when it ends.
+    void PlayBadge(const std::string& key, void (SlotView::*show)(bool, std::function<void()>),
+                   bool side);
     void StoreSprite(const std::string& key, const std::string& name);
     std::string ScoreText(int score) const;
     int Placeholder() const;
@@ -130,7 +134,6 @@ private:
     void MakeSwap();
     void SendSeatRequest(const char* code);
     void OnSeatReply(const char* code, const Json& result);
-    static engine::Routine CountUp(engine::Weak<SlotController> self, int score, float duration);
 
     std::weak_ptr<ITableContext> _context;
     engine::Weak<TableController> _table;

@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/GameConsts.h"
+#include "table/ViewMotions.h"
 
 namespace {
 
@@ -92,50 +93,11 @@ void SlotView::MoveScore(Vector3 position, float duration, Action callback) {
 }
 
 void SlotView::MoveGift(Vector3 position, float duration, Action callback) {
-    auto* gift = MovingGift.Get();
-    if (!gift)
-        return;
-    auto& t = gift->transform();
-    t.SetPosition(GiftPositon());
-    t.localScale = {0, 0, 1};
-    gift->SetActive(true);
-    auto weak = WeakThis<SlotView>();
-    auto moving = engine::Weak<engine::GameObject>(gift);
-    Tweens::Scale(t, 1, GameConsts::GIFT_SCALE_TIME)
-        ->OnComplete([moving, position, duration, callback] {
-            auto* g = moving.Get();
-            if (!g)
-                return;
-            Tweens::Move(g->transform(), position, duration)
-                ->SetDelay(GameConsts::GIFT_DELAY)
-                ->OnComplete([moving, callback] {
-                    auto* landed = moving.Get();
-                    if (!landed)
-                        return;
-                    Tweens::Scale(landed->transform(), 0, GameConsts::GIFT_SCALE_TIME)
-                        ->SetDelay(GameConsts::GIFT_DELAY)
-                        ->OnComplete([moving, callback] {
-                            if (auto* done = moving.Get())
-                                done->SetActive(false);
-                            if (callback)
-                                callback();
-                        });
-                });
-        });
+    FlyGift(MovingGift.Get(), GiftPositon(), position, duration, std::move(callback));
 }
 
 void SlotView::ShowWinnerScore() {
-    auto* score = Score.Get();
-    if (!score)
-        return;
-    auto moving = engine::Weak<engine::GameObject>(score);
-    Tweens::Scale(score->transform(), GameConsts::SCORE_UP_SCALE_SIZE,
-                  GameConsts::SCORE_UP_DURATION)
-        ->OnComplete([moving] {
-            if (auto* s = moving.Get())
-                Tweens::Scale(s->transform(), GameConsts::SCORE_NORMAL_SCALE_SIZE,
-                              GameConsts::SCORE_DOWN_DURATION);
-        });
+    PopScore(Score.Get());
 }
 
 void SlotView::ShowLoser(bool isOnBottom, Action callback) {
@@ -156,68 +118,16 @@ void SlotView::ShowLoser(bool isOnBottom, Action callback) {
             auto self = weak.Lock();
             if (!self)
                 return;
-            auto* fadingIcon = self->LoserIcon.Get();
-            auto* fadingText = self->LoserText.Get();
-            if (fadingIcon)
-                Tweens::Fade(*fadingIcon, 0, GameConsts::ITEM_FADE_DURATION_DOWN)
-                    ->SetDelay(GameConsts::LOSER_FADE_DELAY);
-            // The callback rides on the text's fade, or on a plain delay without a text.
-            engine::Tween::Ptr last =
-                fadingText ? Tweens::Fade(*fadingText, 0, GameConsts::ITEM_FADE_DURATION_DOWN)
-                                 ->SetDelay(GameConsts::LOSER_FADE_DELAY)
-                           : Tweens::DelayedCall(
-                                 GameConsts::LOSER_FADE_DELAY + GameConsts::ITEM_FADE_DURATION_DOWN,
-                                 [] {});
-            last->OnComplete([callback] {
-                if (callback)
-                    callback();
-            });
+            FadeLoserOut(self->LoserIcon.Get(), self->LoserText.Get(), callback);
         });
 }
 
 void SlotView::ShowSmile(std::shared_ptr<engine::Sprite> icon) {
-    auto* image = SmileImage.Get();
-    if (!image)
-        return;
-    auto& t = image->gameObject()->transform();
-    Tweens::Kill(image);
-    Tweens::Kill(&t);
-    image->color.a = 0;
-    t.localScale = {GameConsts::START_SMILE_SCALE, GameConsts::START_SMILE_SCALE, 1};
-    image->sprite = std::move(icon);
-    Tweens::Scale(t, GameConsts::VIEW_SMILE_SCALE, GameConsts::SHOW_SMILE_DURATION);
-    engine::Weak<engine::Image> weak(image);
-    Tweens::Fade(*image, 1, GameConsts::SHOW_SMILE_DURATION)->OnComplete([weak] {
-        auto* smile = weak.Get();
-        if (!smile)
-            return;
-        Tweens::Fade(*smile, 0, GameConsts::HIDE_SMILE_DURATION)
-            ->SetDelay(GameConsts::SMILE_HIDE_DELAY);
-        Tweens::Scale(smile->gameObject()->transform(), GameConsts::HIDE_SMILE_SCALE,
-                      GameConsts::HIDE_SMILE_DURATION)
-            ->SetDelay(GameConsts::SMILE_HIDE_DELAY);
-    });
+    PopSmile(SmileImage.Get(), std::move(icon));
 }
 
 void SlotView::ShowSkip() {
-    auto* skip = Skip.Get();
-    if (!skip)
-        return;
-    auto& t = skip->transform();
-    t.localScale = {0, 0, 1};
-    skip->SetActive(true);
-    engine::Weak<engine::GameObject> weak(skip);
-    Tweens::Scale(t, 1, GameConsts::SKIP_DURATION)->OnComplete([weak] {
-        auto* s = weak.Get();
-        if (!s)
-            return;
-        Tweens::Scale(s->transform(), 0, GameConsts::SKIP_DURATION)
-            ->SetDelay(GameConsts::SKIP_DELAY)
-            ->OnComplete([weak] {
-                if (auto* hidden = weak.Get())
-                    hidden->SetActive(false);
-            });
-    });
+    PopSkip(Skip.Get());
 }
 
 void SlotView::ShowGoat(bool isOnRight, Action callback) {

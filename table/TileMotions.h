@@ -4,8 +4,10 @@
 
 #include <functional>
 
+#include "engine/Services.h"
 #include "engine/Transform.h"
 #include "engine/Weak.h"
+#include "foundation/Exec.h"
 #include "table/TileUtils.h"
 
 namespace engine {
@@ -16,6 +18,22 @@ class TileController;
 // A hand lays itself out this long after its latest change; a table being rebuilt (the factor at
 // its instant value) still waits half a second, so a burst of changes ends in one layout.
 float HandRefreshDelay(float animation);
+
+// Puts off a hand's layout: stops the one pending in routineId and schedules process on the hand
+// after HandRefreshDelay, clearing routineId first; nothing runs once the hand is gone.
+template <class Hand>
+void ScheduleHandRefresh(Hand& hand, int Hand::*routineId, void (Hand::*process)(),
+                         float animation) {
+    auto* exec = engine::Services::Get<Exec>();
+    exec->Stop(hand.*routineId);
+    auto weak = hand.template WeakThis<Hand>();
+    hand.*routineId = exec->RunAfterDelay(HandRefreshDelay(animation), [weak, routineId, process] {
+        if (auto self = weak.Lock()) {
+            (*self).*routineId = -1;
+            ((*self).*process)();
+        }
+    });
+}
 
 struct PileMotion {
     float animation = 1;   // the table's duration factor

@@ -134,15 +134,8 @@ void UserHandController::Clear() {
 }
 
 void UserHandController::Refresh() {
-    auto* exec = engine::Services::Get<Exec>();
-    exec->Stop(_routineId);
-    auto weak = WeakThis<UserHandController>();
-    _routineId = exec->RunAfterDelay(HandRefreshDelay(Animation()), [weak] {
-        if (auto self = weak.Lock()) {
-            self->_routineId = -1;
-            self->RefreshProcess();
-        }
-    });
+    ScheduleHandRefresh(*this, &UserHandController::_routineId, &UserHandController::RefreshProcess,
+                        Animation());
 }
 
 void UserHandController::RefreshProcess() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/templates/Kit.h"
+#include "app/templates/SeatParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -36,16 +37,11 @@
 namespace {
 
 constexpr engine::Vector2 PANEL_SIZE{1920, 1080};
-constexpr float BADGE = 96;
 constexpr int SMILEYS = 24;
-constexpr kit::TextStyle SMALL{Theme::TEXT_SMALL, Theme::TEXT_LIGHT};
-constexpr kit::TextStyle SCORE{Theme::TEXT_BODY, Theme::ACCENT, engine::TextAlignment::Center,
-                               true};
-
-engine::GameObject* Hidden(engine::GameObject* object) {
-    object->SetActive(false);
-    return object;
-}
+using seatkit::BADGE;
+using seatkit::Hidden;
+using seatkit::SCORE;
+using seatkit::SMALL;
 
 engine::Image* Faded(engine::Image* image) {
     image->color.a = 0;

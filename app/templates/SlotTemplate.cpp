@@ -4,6 +4,7 @@
 // stake and gift icons in flight and the cup's two landing points. The whole seat is one tap area.
 
 #include "app/templates/Kit.h"
+#include "app/templates/SeatParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
@@ -24,15 +25,10 @@ namespace {
 constexpr engine::Vector2 SIZE{280, 340};
 constexpr float AVATAR = 200;
 constexpr float RING = 232;
-constexpr float BADGE = 96;
-constexpr kit::TextStyle SMALL{Theme::TEXT_SMALL, Theme::TEXT_LIGHT};
-constexpr kit::TextStyle SCORE{Theme::TEXT_BODY, Theme::ACCENT, engine::TextAlignment::Center,
-                               true};
-
-engine::GameObject* Hidden(engine::GameObject* object) {
-    object->SetActive(false);
-    return object;
-}
+using seatkit::BADGE;
+using seatkit::Hidden;
+using seatkit::SCORE;
+using seatkit::SMALL;
 
 }  // namespace
 

@@ -20,7 +20,7 @@
 #include "tests/account/AccountFixture.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/StepUntil.h"
-#include "tests/table/TableFixture.h"
+#include "tests/table/LinkFixture.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ Json Seat(std::int64_t id, int mode, int score = 0, int tiles = 0) {
 
 // One seat from its template on a table, seat 2 at placeholder 2, with a recording frontend
 // for the profile and popup calls.
-class SlotTest : public tabletest::TableTest {
+class SlotTest : public tabletest::LinkedTableTest {
 protected:
     void SetUp() override {
-        TableTest::SetUp();
+        LinkedTableTest::SetUp();
         RegisterLoaderTemplate(ui.Engine().resources());
         auto port = std::make_unique<accounttest::RecordingFrontend>();
         frontend = port.get();
@@ -68,30 +68,8 @@ protected:
         return bind->ContainsKey(key) ? bind->Get(key).ToText() : "<none>";
     }
 
-    void Connect() {
-        connector = engine::Services::Get<Connector>();
-        connector->SetTimers(std::make_shared<engine::ManualTimers>());
-        auto up = std::make_shared<bool>(false);
-        connector->Use(Connector::GAME)
-            ->Connect(
-                server.Host(), server.Port(), [up] { *up = true; }, {}, false);
-        ASSERT_TRUE(testsupport::StepUntil([&] { ui.Step(); }, [&] { return *up; }));
-        ASSERT_TRUE(server.WaitForSessions(1));
-    }
-    // The seat requests the server received so far, as "T[2]"; a later request on the same link
-    // proves nothing else is on its way.
-    std::vector<std::string> SeatRequests() {
-        connector->Use(Connector::GAME)
-            ->SendRequest(
-                "Z", [](Json) {}, true);
-        EXPECT_TRUE(server.WaitForRequest("Z", sentinels++).has_value());
-        std::vector<std::string> out;
-        for (const auto& request : server.Requests())
-            if (request.Code == "T" || request.Code == "S")
-                out.push_back(request.Code + "[" +
-                              (request.Fields.empty() ? "" : request.Fields[0]) + "]");
-        return out;
-    }
+    // The seat requests the server received so far, as "T[2]".
+    std::vector<std::string> SeatRequests() { return Received({"T", "S"}); }
 
     TableController* table = nullptr;
     SlotController* slot = nullptr;
@@ -99,9 +77,6 @@ protected:
     TimerController* ring = nullptr;
     EndSignals* signals = nullptr;
     accounttest::RecordingFrontend* frontend = nullptr;
-    LineServer server;
-    Connector* connector = nullptr;
-    std::size_t sentinels = 0;
 };
 
 TEST_F(SlotTest, TimerRunsByModeAndOwner) {
