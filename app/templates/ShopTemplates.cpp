@@ -185,19 +185,17 @@ DataBindContext* RowRoot(engine::GameObject& root, engine::Vector2 size) {
     return root.AddComponent<DataBindContext>();
 }
 
-// The icon well of a row: the local sprite and the remote picture, one shown at a time.
-void AddProductIcon(engine::GameObject* parent, engine::Vector2 at) {
-    engine::GameObject* well =
-        Place(kit::AddObject("IconWell", parent, {CELL + 16, CELL + 16}), {0, 0.5f}, at);
-    kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
-    engine::Image* local = kit::AddIcon("LocalIcon", well, {CELL, CELL}, Theme::TEXT_LIGHT);
+// The two icons of a well: the local sprite and the remote picture with its spinner, one shown
+// at a time.
+void AddIconPair(engine::GameObject* well, engine::Vector2 size, engine::Color spinnerColor) {
+    engine::Image* local = kit::AddIcon("LocalIcon", well, size, Theme::TEXT_LIGHT);
     kit::Bind<BindImage>(local, "local-icon");
     kit::Bind<BindVisible>(local, "local");
-    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, {CELL, CELL});
+    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, size);
     auto* raw = remote->AddComponent<engine::RawImage>();
     raw->raycastTarget = false;
     engine::GameObject* spinner = kit::AddObject("Loader", remote, {48, 48});
-    auto* loader = kit::AddFill(spinner, Theme::TEXT_LIGHT);
+    auto* loader = kit::AddFill(spinner, spinnerColor);
     loader->sprite = kit::ThemeSprite("loader-loading-icon");
     spinner->SetActive(false);
     auto* view = remote->AddComponent<ImageLoadView>();
@@ -205,6 +203,14 @@ void AddProductIcon(engine::GameObject* parent, engine::Vector2 at) {
     view->LoaderImage = engine::Weak<engine::Image>(loader);
     remote->AddComponent<ImageLoadController>();
     kit::Bind<BindVisible>(remote->AddComponent<engine::HitArea>(), "remote");
+}
+
+// The icon well of a row.
+void AddProductIcon(engine::GameObject* parent, engine::Vector2 at) {
+    engine::GameObject* well =
+        Place(kit::AddObject("IconWell", parent, {CELL + 16, CELL + 16}), {0, 0.5f}, at);
+    kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
+    AddIconPair(well, {CELL, CELL}, Theme::TEXT_LIGHT);
 }
 
 // The price control: the amount and the currency icon on a button.
@@ -649,21 +655,7 @@ void BuildAchievementCard(engine::GameObject& root) {
     engine::GameObject* card = CardRoot(root, view);
     engine::GameObject* well =
         Place(kit::AddObject("IconWell", card, {128, 128}), {0, 0.5f}, {Theme::SPACE_M, 0});
-    engine::Image* local = kit::AddIcon("LocalIcon", well, {128, 128}, Theme::TEXT_LIGHT);
-    kit::Bind<BindImage>(local, "local-icon");
-    kit::Bind<BindVisible>(local, "local");
-    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, {128, 128});
-    auto* raw = remote->AddComponent<engine::RawImage>();
-    raw->raycastTarget = false;
-    engine::GameObject* spinner = kit::AddObject("Loader", remote, {48, 48});
-    auto* loader = kit::AddFill(spinner, Theme::TEXT_MUTED);
-    loader->sprite = kit::ThemeSprite("loader-loading-icon");
-    spinner->SetActive(false);
-    auto* remoteView = remote->AddComponent<ImageLoadView>();
-    remoteView->Image = engine::Weak<engine::RawImage>(raw);
-    remoteView->LoaderImage = engine::Weak<engine::Image>(loader);
-    remote->AddComponent<ImageLoadController>();
-    kit::Bind<BindVisible>(remote->AddComponent<engine::HitArea>(), "remote");
+    AddIconPair(well, {128, 128}, Theme::TEXT_MUTED);
     CardText("Info", card, "info", {180, 0}, CARD_TITLE);
     engine::Label* count = kit::AddLabel("Count", card, {220, 80}, CARD_VALUE);
     Place(count->gameObject(), {1, 0.5f}, {-Theme::SPACE_L, 0});

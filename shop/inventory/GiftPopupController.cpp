@@ -109,13 +109,8 @@ void GiftPopupController::OnShowed() {
         _loader->Loading(Text(BaseLocalizations::Common::LOADING), false, true);
         auto weak = WeakThis<GiftPopupController>();
         _connector->Use(Connector::USER)
-            ->SendRequest(
-                BaseCommands::GET_ASSETS,
-                [weak](Json reply) {
-                    if (auto self = weak.Lock())
-                        self->OnLoadList(reply);
-                },
-                true);
+            ->SendRequest(BaseCommands::GET_ASSETS,
+                          shopreplies::Again(weak, &GiftPopupController::OnLoadList), true);
         return;
     }
     _dataCache = AssetsCatalog::CachedCopy(*_user);
@@ -124,20 +119,10 @@ void GiftPopupController::OnShowed() {
 
 void GiftPopupController::OnLoadList(const Json& reply) {
     _loader->Hide(nullptr);
-    auto weak = WeakThis<GiftPopupController>();
-    RequestCheck check = _connector->IsRequestValidated(
-        reply,
-        [weak](Json again) {
-            if (auto self = weak.Lock())
-                self->OnLoadList(again);
-        },
-        false);
-    if (check == RequestCheck::CAPTCHA)
+    if (!shopreplies::Accept(
+            *_connector, reply,
+            shopreplies::Again(WeakThis<GiftPopupController>(), &GiftPopupController::OnLoadList)))
         return;
-    if (check == RequestCheck::ERROR) {
-        shopreplies::ShowError(reply);
-        return;
-    }
     _dataCache = reply;
     AssetsCatalog::Store(*_user, reply);
     WithCatalogue();
@@ -168,32 +153,17 @@ bool GiftPopupController::IsContactsUser() {
         return IsFriend(contacts, Receiver());
     auto weak = WeakThis<GiftPopupController>();
     _connector->Use(Connector::USER)
-        ->SendRequest(
-            BaseCommands::CONTACTS_LIST,
-            [weak](Json reply) {
-                if (auto self = weak.Lock())
-                    self->OnContacts(reply);
-            },
-            true);
+        ->SendRequest(BaseCommands::CONTACTS_LIST,
+                      shopreplies::Again(weak, &GiftPopupController::OnContacts), true);
     return false;
 }
 
 void GiftPopupController::OnContacts(const Json& reply) {
     _loader->Hide(nullptr);
-    auto weak = WeakThis<GiftPopupController>();
-    RequestCheck check = _connector->IsRequestValidated(
-        reply,
-        [weak](Json again) {
-            if (auto self = weak.Lock())
-                self->OnContacts(again);
-        },
-        false);
-    if (check == RequestCheck::CAPTCHA)
+    if (!shopreplies::Accept(
+            *_connector, reply,
+            shopreplies::Again(WeakThis<GiftPopupController>(), &GiftPopupController::OnContacts)))
         return;
-    if (check == RequestCheck::ERROR) {
-        shopreplies::ShowError(reply);
-        return;
-    }
     _user->ContactsListInited = true;
     Json contacts = reply.IsArray() && reply.Size() > 0 && reply[0].IsArray()
                         ? Tools::Clone(reply[0])
@@ -299,31 +269,17 @@ void GiftPopupController::SendGift(const std::string& code, Json params, bool is
     _loader->Loading(Text(BaseLocalizations::Common::WAIT), false, true);
     auto weak = WeakThis<GiftPopupController>();
     _connector->Use(Connector::USER)
-        ->SendRequest(
-            code, std::move(params),
-            [weak, isClearCache](Json reply) {
-                if (auto self = weak.Lock())
-                    self->OnGiftReply(reply, isClearCache);
-            },
-            true);
+        ->SendRequest(code, std::move(params),
+                      shopreplies::Again(weak, &GiftPopupController::OnGiftReply, isClearCache),
+                      true);
 }
 
 void GiftPopupController::OnGiftReply(const Json& reply, bool isClearCache) {
     _loader->Hide(nullptr);
-    auto weak = WeakThis<GiftPopupController>();
-    RequestCheck check = _connector->IsRequestValidated(
-        reply,
-        [weak, isClearCache](Json again) {
-            if (auto self = weak.Lock())
-                self->OnGiftReply(again, isClearCache);
-        },
-        false);
-    if (check == RequestCheck::CAPTCHA)
+    if (!shopreplies::Accept(*_connector, reply,
+                             shopreplies::Again(WeakThis<GiftPopupController>(),
+                                                &GiftPopupController::OnGiftReply, isClearCache)))
         return;
-    if (check == RequestCheck::ERROR) {
-        shopreplies::ShowError(reply);
-        return;
-    }
     // The giver's counts changed, so the next screen asks for the catalogue again.
     if (isClearCache)
         AssetsCatalog::Clear(*_user);

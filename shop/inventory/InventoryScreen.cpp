@@ -43,16 +43,7 @@ void InventoryScreen::OnStartShow(Json data) {
         _isPrepared = true;
         _allToggle = engine::Weak<ToggleButton>(GetComponentInChildren<ToggleButton>(true));
         _view = engine::Weak<InventoryView>(GetComponent<InventoryView>());
-        _context = engine::Weak<DataBindContext>(GetComponent<DataBindContext>());
-        _connector = engine::Services::Get<Connector>();
-        _loader = engine::Services::Get<Loader>();
-        _stats = engine::Services::Get<Stats>();
-        _caches = engine::Services::Get<Caches>();
-        _client = engine::Services::Get<Client>();
-        _user = engine::Services::Get<User>();
-        _exec = engine::Services::Get<Exec>();
-        _popup = engine::Services::Get<Popup>();
-        _sounds = engine::Services::Get<Sounds>();
+        Prepare();
     }
     _data = data;
     _context.Get()->Set("header", Text(Localizations::Assets::INVENTORY_HEADER));
@@ -65,25 +56,12 @@ void InventoryScreen::OnShowed() {
             toggle->SetState(1, true);  // before OnShowAll listens, so it does not run now
     _stats->LogScreen(ScreensNames::INVENTORY);
     Attach();
-    if (!AssetsCatalog::IsCached(*_user)) {
-        RequestAssets();
-    } else {
-        _dataCache = AssetsCatalog::CachedCopy(*_user);
-        LoadGroups();
-    }
+    LoadCatalogue();
     Signals::Subscribe(this);
 }
 
-void InventoryScreen::OnHide() {
-    Signals::Unsubscribe(this);
-    _loader->Hide(nullptr);
-    Detach();
-    _listData = Json::Array();
-    _dataCache = Json::Array();
-    if (auto* list = GroupsList.Get())
-        list->RecycleAll();
-    if (auto* list = AssetsList.Get())
-        list->RecycleAll();
+Scroller* InventoryScreen::ItemsList() const {
+    return AssetsList.Get();
 }
 
 void InventoryScreen::Attach() {
@@ -148,48 +126,7 @@ void InventoryScreen::AuthComplete() {
 
 // ---- the catalogue ----------------------------------------------------------------------------
 
-void InventoryScreen::RequestAssets() {
-    auto weak = WeakThis<InventoryScreen>();
-    _loader->Request(
-        Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            auto self = weak.Lock();
-            if (!self)
-                return;
-            self->_loader->Hide(nullptr);
-            self->_connector->Use(Connector::USER)->CancelRequest(self->_requestId);
-            self->_requestId = -1;
-        },
-        false);
-    _requestId = _connector->Use(Connector::USER)
-                     ->SendRequest(
-                         BaseCommands::GET_ASSETS,
-                         [weak](Json reply) {
-                             if (auto self = weak.Lock())
-                                 self->OnLoadList(reply);
-                         },
-                         true);
-}
-
-void InventoryScreen::OnLoadList(const Json& reply) {
-    _requestId = -1;
-    _loader->Hide(nullptr);
-    auto weak = WeakThis<InventoryScreen>();
-    RequestCheck check = _connector->IsRequestValidated(
-        reply,
-        [weak](Json again) {
-            if (auto self = weak.Lock())
-                self->OnLoadList(again);
-        },
-        false);
-    if (check == RequestCheck::CAPTCHA)
-        return;
-    if (check == RequestCheck::ERROR) {
-        shopreplies::ShowError(reply);
-        return;
-    }
-    _dataCache = reply;
-    AssetsCatalog::Store(*_user, reply);
+void InventoryScreen::UseCatalogue() {
     LoadGroups();
 }
 
@@ -231,10 +168,7 @@ void InventoryScreen::OpenGroup(int id, int type) {
     if (_listData.Size() > 0)
         if (auto* list = AssetsList.Get())
             list->InitData(static_cast<int>(_listData.Size()), false);
-    if (!_isInformed) {
-        _isInformed = true;
-        engine::Services::Get<Notice>()->Info(Text(Localizations::Assets::PREVIEW), nullptr);
-    }
+    InformPreview();
 }
 
 void InventoryScreen::OnFill(int index, engine::GameObject* view) {
@@ -268,24 +202,14 @@ void InventoryScreen::Select(int id) {
     _loader->Loading(Text(BaseLocalizations::Common::WAIT), false, true);
     auto weak = WeakThis<InventoryScreen>();
     _connector->Use(Connector::USER)
-        ->SendRequest(
-            BaseCommands::SELECT_ASSET, Json::Array({id}),
-            [weak, id](Json reply) {
-                if (auto self = weak.Lock())
-                    self->OnSelectReply(reply, id);
-            },
-            true);
+        ->SendRequest(BaseCommands::SELECT_ASSET, Json::Array({id}),
+                      shopreplies::Again(weak, &InventoryScreen::OnSelectReply, id), true);
 }
 
 void InventoryScreen::OnSelectReply(const Json& reply, int id) {
     _loader->Hide(nullptr);
-    auto weak = WeakThis<InventoryScreen>();
     RequestCheck check = _connector->IsRequestValidated(
-        reply,
-        [weak, id](Json again) {
-            if (auto self = weak.Lock())
-                self->OnSelectReply(again, id);
-        },
+        reply, shopreplies::Again(WeakThis<InventoryScreen>(), &InventoryScreen::OnSelectReply, id),
         false);
     if (check != RequestCheck::ERROR)
         return;  // the pushes carry the change
@@ -338,28 +262,7 @@ bool InventoryScreen::CheckAssetExist(bool isExists) {
 // ---- previews ---------------------------------------------------------------------------------
 
 void InventoryScreen::Preview(int groupId, int id) {
-    const Config& config = _client->Config();
-    switch (static_cast<InventoryGroup>(groupId)) {
-        case InventoryGroup::FRAMES:
-            _popup->Custom(config.ProfilePopup(),
-                           Json::Object({{"asset", id}, {"id", _user->ID()}}),
-                           PopupTransition::DEFAULT, true, nullptr);
-            break;
-        case InventoryGroup::SMILEYS:
-            _popup->Custom(config.SmileysPopup, Json::Object({{"asset", id}}),
-                           PopupTransition::DEFAULT, true, nullptr);
-            break;
-        case InventoryGroup::BONES:
-            _popup->Custom(config.PreviewAssetPopup, Json::Object({{"asset", id}, {"id", id}}),
-                           PopupTransition::DEFAULT, true, nullptr);
-            break;
-        case InventoryGroup::TABLES:
-            _popup->Custom(config.PreviewTablePopup, Json::Object({{"asset", id}}),
-                           PopupTransition::DEFAULT, true, nullptr);
-            break;
-        default:
-            break;
-    }
+    shopreplies::PreviewGroupAsset(*_popup, _client->Config(), _user->ID(), groupId, id);
 }
 
 // ---- back -------------------------------------------------------------------------------------
@@ -370,12 +273,4 @@ void InventoryScreen::CustomBack() {
     else if (_listMode == AssetsListMode::GROUPS)
         Back();
     LogEvent("Back");
-}
-
-void InventoryScreen::LogEvent(const std::string& action, const std::string& label) {
-    _stats->LogEvent(CATEGORY, action, label, 0);
-}
-
-std::string InventoryScreen::Text(const std::string& key) const {
-    return engine::Services::Get<Localization>()->Get(key);
 }

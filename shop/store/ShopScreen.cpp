@@ -43,16 +43,7 @@ void ShopScreen::OnStartShow(Json data) {
     if (!_isPrepared) {
         _isPrepared = true;
         _view = engine::Weak<ShopView>(GetComponent<ShopView>());
-        _context = engine::Weak<DataBindContext>(GetComponent<DataBindContext>());
-        _connector = engine::Services::Get<Connector>();
-        _loader = engine::Services::Get<Loader>();
-        _stats = engine::Services::Get<Stats>();
-        _caches = engine::Services::Get<Caches>();
-        _client = engine::Services::Get<Client>();
-        _user = engine::Services::Get<User>();
-        _exec = engine::Services::Get<Exec>();
-        _popup = engine::Services::Get<Popup>();
-        _sounds = engine::Services::Get<Sounds>();
+        Prepare();
         _gemsCounter.SetTag(_client->Config().GemsTag);
         _pointsCounter.SetTag(_client->Config().PointsTag);
     }
@@ -68,26 +59,12 @@ void ShopScreen::OnStartShow(Json data) {
 void ShopScreen::OnShowed() {
     _stats->LogScreen(ScreensNames::SHOP);
     Attach();
-    if (!AssetsCatalog::IsCached(*_user)) {
-        RequestAssets();
-    } else {
-        _dataCache = AssetsCatalog::CachedCopy(*_user);
-        AssetsCatalog::DropEmptyGroups(_dataCache);
-        LoadGroups();
-    }
+    LoadCatalogue();
     Signals::Subscribe(this);
 }
 
-void ShopScreen::OnHide() {
-    Signals::Unsubscribe(this);
-    _loader->Hide(nullptr);
-    Detach();
-    _listData = Json::Array();
-    _dataCache = Json::Array();
-    if (auto* list = GroupsList.Get())
-        list->RecycleAll();
-    if (auto* list = ProductsList.Get())
-        list->RecycleAll();
+Scroller* ShopScreen::ItemsList() const {
+    return ProductsList.Get();
 }
 
 void ShopScreen::Attach() {
@@ -147,48 +124,7 @@ void ShopScreen::AuthComplete() {
 
 // ---- the catalogue ----------------------------------------------------------------------------
 
-void ShopScreen::RequestAssets() {
-    auto weak = WeakThis<ShopScreen>();
-    _loader->Request(
-        Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            auto self = weak.Lock();
-            if (!self)
-                return;
-            self->_loader->Hide(nullptr);
-            self->_connector->Use(Connector::USER)->CancelRequest(self->_requestId);
-            self->_requestId = -1;
-        },
-        false);
-    _requestId = _connector->Use(Connector::USER)
-                     ->SendRequest(
-                         BaseCommands::GET_ASSETS,
-                         [weak](Json reply) {
-                             if (auto self = weak.Lock())
-                                 self->OnLoadList(reply);
-                         },
-                         true);
-}
-
-void ShopScreen::OnLoadList(const Json& reply) {
-    _requestId = -1;
-    _loader->Hide(nullptr);
-    auto weak = WeakThis<ShopScreen>();
-    RequestCheck check = _connector->IsRequestValidated(
-        reply,
-        [weak](Json again) {
-            if (auto self = weak.Lock())
-                self->OnLoadList(again);
-        },
-        false);
-    if (check == RequestCheck::CAPTCHA)
-        return;  // the repeated request's reply comes back here
-    if (check == RequestCheck::ERROR) {
-        shopreplies::ShowError(reply);
-        return;
-    }
-    _dataCache = reply;
-    AssetsCatalog::Store(*_user, reply);
+void ShopScreen::UseCatalogue() {
     AssetsCatalog::DropEmptyGroups(_dataCache);
     LoadGroups();
 }
@@ -238,10 +174,7 @@ void ShopScreen::OpenProducts(int id, Json products) {
             list->InitData(static_cast<int>(_listData.Size()), false);
         }
     }
-    if (!_isInformed) {
-        _isInformed = true;
-        engine::Services::Get<Notice>()->Info(Text(Localizations::Assets::PREVIEW), nullptr);
-    }
+    InformPreview();
 }
 
 int ShopScreen::RowHeight(int) const {
@@ -331,12 +264,7 @@ void ShopScreen::OnBuyProduct(const Json& reply, int product) {
     _loader->Hide(nullptr);
     auto weak = WeakThis<ShopScreen>();
     RequestCheck check = _connector->IsRequestValidated(
-        reply,
-        [weak, product](Json again) {
-            if (auto self = weak.Lock())
-                self->OnBuyProduct(again, product);
-        },
-        false);
+        reply, shopreplies::Again(weak, &ShopScreen::OnBuyProduct, product), false);
     if (check == RequestCheck::CAPTCHA)
         return;
     if (check == RequestCheck::SUCCESS) {
@@ -392,29 +320,7 @@ int ShopScreen::GetAssetCount(int) {
 }
 
 void ShopScreen::Preview(int group, int asset) {
-    const Config& config = _client->Config();
-    switch (static_cast<InventoryGroup>(group)) {
-        case InventoryGroup::FRAMES:
-            _popup->Custom(config.ProfilePopup(),
-                           Json::Object({{"asset", asset}, {"id", _user->ID()}}),
-                           PopupTransition::DEFAULT, true, nullptr);
-            break;
-        case InventoryGroup::SMILEYS:
-            _popup->Custom(config.SmileysPopup, Json::Object({{"asset", asset}}),
-                           PopupTransition::DEFAULT, true, nullptr);
-            break;
-        case InventoryGroup::BONES:
-            _popup->Custom(config.PreviewAssetPopup,
-                           Json::Object({{"asset", asset}, {"id", asset}}),
-                           PopupTransition::DEFAULT, true, nullptr);
-            break;
-        case InventoryGroup::TABLES:
-            _popup->Custom(config.PreviewTablePopup, Json::Object({{"asset", asset}}),
-                           PopupTransition::DEFAULT, true, nullptr);
-            break;
-        default:
-            break;
-    }
+    shopreplies::PreviewGroupAsset(*_popup, _client->Config(), _user->ID(), group, asset);
 }
 
 void ShopScreen::Preview(int asset) {
@@ -433,14 +339,4 @@ void ShopScreen::CustomBack() {
     } else if (_listMode == AssetsListMode::GROUPS) {
         Back();
     }
-}
-
-// ---- helpers ----------------------------------------------------------------------------------
-
-void ShopScreen::LogEvent(const std::string& action, const std::string& label, std::int64_t value) {
-    _stats->LogEvent(CATEGORY, action, label, value);
-}
-
-std::string ShopScreen::Text(const std::string& key) const {
-    return engine::Services::Get<Localization>()->Get(key);
 }

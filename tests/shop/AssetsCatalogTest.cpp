@@ -10,13 +10,7 @@
 namespace {
 
 using shoptest::FixtureCatalogue;
-
-std::vector<int> Ids(const Json& rows) {
-    std::vector<int> ids;
-    for (const Json& row : rows.Elements())
-        ids.push_back(row["id"].AsInt());
-    return ids;
-}
+using shoptest::Ids;
 
 Json ProductOf(const Json& catalogue, int id) {
     for (const Json& product : catalogue[AssetsCatalog::PRODUCTS].Elements())

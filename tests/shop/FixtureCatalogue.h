@@ -11,10 +11,19 @@
 //            without a price entry, 6001 a gems pack (r 10), 7001 a points pack (r 0)
 
 #include <string>
+#include <vector>
 
 #include "foundation/Json.h"
 
 namespace shoptest {
+
+// The ids of the rows, in order.
+inline std::vector<int> Ids(const Json& rows) {
+    std::vector<int> ids;
+    for (const Json& row : rows.Elements())
+        ids.push_back(row["id"].AsInt());
+    return ids;
+}
 
 inline std::string FixtureCatalogueText() {
     return R"([

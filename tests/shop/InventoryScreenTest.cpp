@@ -18,24 +18,11 @@
 namespace shoptest {
 namespace {
 
-std::vector<int> Ids(const Json& rows) {
-    std::vector<int> ids;
-    for (const Json& row : rows.Elements())
-        ids.push_back(row["id"].AsInt());
-    return ids;
-}
-
 class InventoryScreenTest : public ShopFixture {
 protected:
     InventoryScreen* Inventory() { return engine::FindObjectOfType<InventoryScreen>(true); }
     InventoryItemController* Row(int asset) {
-        for (auto* row : Inventory()
-                             ->AssetsList.Get()
-                             ->gameObject()
-                             ->GetComponentsInChildren<InventoryItemController>(false))
-            if (row->Data() && row->Data()["id"].AsInt() == asset)
-                return row;
-        return nullptr;
+        return ShownRow<InventoryItemController>(Inventory()->AssetsList.Get(), asset);
     }
     void OpenFrames() {
         OpenScreen("Inventory");

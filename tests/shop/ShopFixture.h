@@ -19,6 +19,7 @@
 #include "engine/Services.h"
 #include "engine/input/EventSystem.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "foundation/Config.h"
 #include "foundation/Json.h"
 #include "native/NativeBridge.h"
@@ -36,11 +37,21 @@
 #include "ui/Notice.h"
 #include "ui/NoticeController.h"
 #include "ui/Popup.h"
+#include "ui/Scroller.h"
 
 namespace shoptest {
 
 class ShopFixture : public ::testing::Test {
 protected:
+    // The row of that kind bound to the id, among the list's rows on show.
+    template <class Row>
+    static Row* ShownRow(Scroller* list, int id) {
+        for (auto* row : list->gameObject()->GetComponentsInChildren<Row>(false))
+            if (row->Data() && row->Data()["id"].AsInt() == id)
+                return row;
+        return nullptr;
+    }
+
     void SetUp() override {
         http.Route("/config.json", ConfigJson(), "application/json");
         http.Route("/achieves_en.json", "[]", "application/json");

@@ -16,25 +16,12 @@
 namespace shoptest {
 namespace {
 
-std::vector<int> Ids(const Json& rows) {
-    std::vector<int> ids;
-    for (const Json& row : rows.Elements())
-        ids.push_back(row["id"].AsInt());
-    return ids;
-}
-
 class ShopScreenTest : public ShopFixture {
 protected:
     ShopScreen* Shop() { return engine::FindObjectOfType<ShopScreen>(true); }
     // The product row bound to the product, among the rows on show.
     ProductItemController* Row(int product) {
-        for (auto* row : Shop()
-                             ->ProductsList.Get()
-                             ->gameObject()
-                             ->GetComponentsInChildren<ProductItemController>(false))
-            if (row->Data() && row->Data()["id"].AsInt() == product)
-                return row;
-        return nullptr;
+        return ShownRow<ProductItemController>(Shop()->ProductsList.Get(), product);
     }
     void OpenShopOnFrames() {
         OpenScreen("Shop");
