@@ -297,7 +297,8 @@ TEST_F(ClientTest, TheFinalWarningStopsTheAutomaticReconnects) {
     };
     client->Connect();
     for (int failure = 1; failure <= 3; ++failure) {
-        ASSERT_TRUE(StepUntil([&] { return failures() == failure; })) << failure;
+        // A slow machine may see two failures between two looks; the count is checked below.
+        ASSERT_TRUE(StepUntil([&] { return failures() >= failure; })) << failure;
         if (failure < 3)
             Step(static_cast<int>(Client::TIMEOUT_RANGE_MAX * 4) + 4);
     }
