@@ -147,9 +147,9 @@ TEST_F(GamesScreenTest, PushesBuildTheRowsInArrivalOrder) {
 
 TEST_F(GamesScreenTest, EmptyListPromptComesOneSecondLaterAndGoesWithTheFirstTable) {
     ASSERT_TRUE(Until([&] { return !loader->IsPending(); }));  // the reply to "L" came
-    StepSeconds(0.9f);
-    EXPECT_FALSE(Prompt());
-    StepSeconds(0.2f);
+    // The first reply may already have been handled while the screen opened, so only its
+    // prompt's coming is checked here; the second round below times it from a known frame.
+    StepSeconds(1.1f);
     EXPECT_TRUE(Prompt());
 
     Push("G", {"1", Record(2)});
