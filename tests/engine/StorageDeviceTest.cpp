@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <string_view>
 
 #include "CoreFixture.h"
 #include "engine/Engine.h"
@@ -16,10 +16,20 @@ namespace {
 
 class DeviceTest : public EngineTest {};
 
+// 32 lower-case hex digits.
+bool IsDeviceId(std::string_view id) {
+    if (id.size() != 32)
+        return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
 TEST_F(DeviceTest, DeviceIdIsMadeOnceAndKept) {
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / "device_id"));  // made on first use only
     std::string id = eng().device().deviceUniqueIdentifier();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
+    EXPECT_TRUE(IsDeviceId(id)) << id;
     EXPECT_EQ(eng().device().deviceUniqueIdentifier(), id);
     RestartEngine();
     EXPECT_EQ(eng().device().deviceUniqueIdentifier(), id);
@@ -28,7 +38,7 @@ TEST_F(DeviceTest, DeviceIdIsMadeOnceAndKept) {
     std::ofstream(dir / "data" / "device_id") << "not-an-id";
     StartEngine();
     std::string fresh = eng().device().deviceUniqueIdentifier();
-    EXPECT_TRUE(std::regex_match(fresh, std::regex("[0-9a-f]{32}")));
+    EXPECT_TRUE(IsDeviceId(fresh)) << fresh;
     EXPECT_NE(fresh, id);
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -203,11 +203,22 @@ std::string ReadSource(const std::string& path) {
 
 // Every key text of a catalogue header: static constexpr const char* NAME = "key";
 std::vector<std::string> CatalogueValues(const std::string& path) {
-    std::string text = ReadSource(path);
-    std::regex constant(R"re(constexpr const char\* \w+ = "([^"]*)")re");
+    const std::string text = ReadSource(path);
+    const std::string marker = "constexpr const char* ";
     std::vector<std::string> values;
-    for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it)
-        values.push_back((*it)[1].str());
+    // One pass: after each marker, a name, " = \"", then the key up to its closing quote.
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + 1)) {
+        std::size_t name = at + marker.size(), end = name;
+        while (end < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        if (end == name || text.compare(end, 4, " = \"") != 0)
+            continue;
+        std::size_t open = end + 4, close = text.find('"', open);
+        if (close != std::string::npos)
+            values.push_back(text.substr(open, close - open));
+    }
     return values;
 }
 
