@@ -174,9 +174,17 @@ TEST_F(ClientTest, ATokenWhoseUploadTimedOutGoesOutAgain) {
     ASSERT_FALSE(connector->HasConnection(Connector::USER));
     auto timers = std::make_shared<engine::ManualTimers>();
     connector->SetTimers(timers);
-    // The link itself stays up meanwhile: no ping rule drops it.
+    // The link itself stays up meanwhile: no ping rule drops it. The lobby's tuning values,
+    // which may come in after the login, say the same.
     config->SetPingTimeout(10 * 60 * 1000);
     config->SetRPCTimeout(2000);
+    lobby.Respond("CFG", [](const LineServer::Request& request) {
+        if (!request.Fields.empty() && request.Fields[0].find("timeout_rpc") != std::string::npos)
+            return std::vector<std::string>{LineServer::ReplyLine(request, {"2000"})};
+        if (!request.Fields.empty() && request.Fields[0].find("timeout_ping") != std::string::npos)
+            return std::vector<std::string>{LineServer::ReplyLine(request, {"300000"})};
+        return testsupport::ConfigReply(request);
+    });
     LogIn();
     lobby.Silence("TG");
     client->OnToken(std::string("token-1"));
