@@ -73,18 +73,6 @@ void BuildHistoryItem(engine::GameObject& root);                        // one p
 void BuildPanel(engine::GameObject& root);                              // the user's panel
 void BuildHud(engine::GameObject& root, engine::Resources& resources);  // the table's HUD
 void BuildSmileysPopup(engine::GameObject& root);                       // the smileys popup
-void BuildPopup(engine::GameObject& root);                              // the standard dialog
-void BuildNotice(engine::GameObject& root);                             // one notice card
-void BuildLoader(engine::GameObject& root);                             // the busy overlay
-void BuildSignInPopup(engine::GameObject& root);                        // the sign-in popup
-void BuildAppleErrorPopup(engine::GameObject& root);  // the Apple sign-in error popup
-void BuildDebugger(engine::GameObject& root);         // the debug overlay (Config.Debugger)
-void BuildTosScreen(engine::GameObject& root);        // the splash scene's terms overlay
-void BuildTile(engine::GameObject& root);             // one tile of the table
-void BuildDeck(engine::GameObject& root);             // the boneyard panel
-void BuildDropZone(engine::GameObject& root);         // a drop zone at a chain end
-void BuildHand(engine::GameObject& root);             // an opponent's hand
-void BuildUserHand(engine::GameObject& root);         // the user's own hand
 
 // The shop's templates and screens (ShopTemplates.cpp).
 namespace ShopPaths {
@@ -114,8 +102,6 @@ void BuildAchievementCard(engine::GameObject& root);
 // The menu screens "Shop" and "Inventory", built on the given screen object.
 void BuildShopScreen(engine::GameObject* screen);
 void BuildInventoryScreen(engine::GameObject* screen);
-void BuildSlot(engine::GameObject& root);  // one seat of the table
-void BuildBank(engine::GameObject& root);  // the pot
 
 // The chat's builders.
 void BuildChatScreen(engine::GameObject& root);         // the screen "Chat"
