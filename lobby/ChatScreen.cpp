@@ -390,17 +390,21 @@ Json Reversed(const Json& page) {
 
 }  // namespace
 
-void ChatScreen::OnNewest(Json reply) {
+bool ChatScreen::AcceptPage(const Json& reply, void (ChatScreen::*retry)(Json)) {
     _loader->Hide(nullptr);
-    RequestCheck check = _connector->IsRequestValidated(reply, Reply(&ChatScreen::OnNewest), false);
+    RequestCheck check = _connector->IsRequestValidated(reply, Reply(retry), false);
     if (check == RequestCheck::CAPTCHA)
-        return;
+        return false;
     if (check == RequestCheck::ERROR) {
         ShowError(reply);
-        return;
+        return false;
     }
     // A page of a conversation left meanwhile.
-    if (!IsForChat(reply, _chatId))
+    return IsForChat(reply, _chatId);
+}
+
+void ChatScreen::OnNewest(Json reply) {
+    if (!AcceptPage(reply, &ChatScreen::OnNewest))
         return;
     _listData = Reversed(reply[0]);
     auto list = _list.Lock();
@@ -430,15 +434,7 @@ void ChatScreen::OnPull(Direction direction) {
 }
 
 void ChatScreen::OnOlder(Json reply) {
-    _loader->Hide(nullptr);
-    RequestCheck check = _connector->IsRequestValidated(reply, Reply(&ChatScreen::OnOlder), false);
-    if (check == RequestCheck::CAPTCHA)
-        return;
-    if (check == RequestCheck::ERROR) {
-        ShowError(reply);
-        return;
-    }
-    if (!IsForChat(reply, _chatId))
+    if (!AcceptPage(reply, &ChatScreen::OnOlder))
         return;
     Json page = Reversed(reply[0]);
     if (page.Size() == 0)

@@ -94,6 +94,9 @@ private:
     void LoadNewest();
     void OnNewest(Json reply);
     void OnOlder(Json reply);
+    // Hides the loader and checks a page reply (`retry` answers again after a captcha); true
+    // when it is a page of the conversation shown now.
+    bool AcceptPage(const Json& reply, void (ChatScreen::*retry)(Json));
     void CancelPage();
     void OnNewMessage(Json data);
     void OnMessageDelete(Json data);
