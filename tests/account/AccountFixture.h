@@ -24,6 +24,7 @@
 #include "foundation/Utils.h"
 #include "tests/foundation/FoundationFixture.h"
 #include "tests/support/EngineErrors.h"
+#include "tests/support/Patience.h"
 #include "tests/support/RecordingAnalytics.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
@@ -106,9 +107,9 @@ protected:
         frontend = port.get();
         engine::Services::Get<Frontend>()->SetPort(std::move(port));
     }
-    // Steps frames until the condition holds or 10 s of real time pass.
+    // Steps frames until the condition holds or PATIENCE of real time passes.
     bool StepUntil(const std::function<bool()>& condition,
-                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                   std::chrono::milliseconds limit = testsupport::PATIENCE) {
         return testsupport::StepUntil([this] { engine_->Step(0.01f); }, condition, limit);
     }
     void WriteResource(const std::string& name, const std::string& text) {

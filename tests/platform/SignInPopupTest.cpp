@@ -88,7 +88,7 @@ protected:
             return std::nullopt;
         return server.WaitForRequest(code, skip);
     }
-    // Steps until a result came (or 10 s of real time passed).
+    // Steps until a result came (or PATIENCE of real time passed).
     bool WaitResult(std::size_t count = 1) {
         return StepUntil([&] { return results.size() >= count; });
     }

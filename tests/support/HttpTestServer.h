@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/Patience.h"
 #include "tests/support/TempFolder.h"
 
 // A self-signed certificate and its key, written as PEM files into a temporary folder of its own.
@@ -98,7 +99,7 @@ public:
     std::vector<Request> Requests() const;
     // Waits until at least count requests were fully read, up to timeout.
     bool WaitForRequests(std::size_t count,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+                         std::chrono::milliseconds timeout = testsupport::PATIENCE) const;
     // Connections accepted so far (a stalled client that sent nothing still counts).
     std::size_t Connections() const { return _connections.load(); }
 

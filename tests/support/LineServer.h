@@ -8,7 +8,7 @@
 //   server.ReplyError("J", "GN", {"\"x\""});  // answered "-17<TAB>GN<TAB>\"x\""
 //   server.Silence("A");                      // never answered
 //   server.Push("I", {"{\"id\":1}"});         // "I<TAB>{...}" to the newest session
-//   server.WaitForLine("E");                  // waits (up to 10 s) until the line came in
+//   server.WaitForLine("E");                  // waits (up to PATIENCE) until the line came in
 //
 // Reply fields are raw texts put on the wire as they are (normally JSON texts). Pings (a request
 // with the empty code) are answered with a reply without fields unless Silence("") was called.
@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/Patience.h"
 
 class TestCertificates;
 
@@ -97,20 +99,18 @@ public:
     int OpenSessions() const;
     // Polls `condition` until true or `limit` passes; returns the last result.
     bool WaitFor(const std::function<bool()>& condition,
-                 std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+                 std::chrono::milliseconds limit = testsupport::PATIENCE) const;
     bool WaitForLines(std::size_t count,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+                      std::chrono::milliseconds limit = testsupport::PATIENCE) const;
     bool WaitForLine(const std::string& text,
-                     std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
-    bool WaitForAccepted(int count,
-                         std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+                     std::chrono::milliseconds limit = testsupport::PATIENCE) const;
+    bool WaitForAccepted(int count, std::chrono::milliseconds limit = testsupport::PATIENCE) const;
     // Waits until `count` sessions are open and ready: send to a session only after that.
-    bool WaitForSessions(int count,
-                         std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool WaitForSessions(int count, std::chrono::milliseconds limit = testsupport::PATIENCE) const;
     // The first request with `code` after the first `skip` of them, waiting for it.
     std::optional<Request> WaitForRequest(
         const std::string& code, std::size_t skip = 0,
-        std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+        std::chrono::milliseconds limit = testsupport::PATIENCE) const;
 
     struct Impl;
 

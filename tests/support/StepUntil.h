@@ -5,11 +5,13 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/Patience.h"
+
 namespace testsupport {
 
 // Runs step until done() holds; false once limit of real time has passed without it.
 inline bool StepUntil(const std::function<void()>& step, const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds limit = testsupport::PATIENCE) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
