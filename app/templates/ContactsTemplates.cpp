@@ -48,6 +48,7 @@
 #include "lobby/contacts/ContactsScreen.h"
 #include "lobby/contacts/ContactsView.h"
 #include "platform/MobileInputField.h"
+#include "ui/AvatarController.h"
 #include "ui/BindImage.h"
 #include "ui/BindText.h"
 #include "ui/BindTextLocale.h"
@@ -143,9 +144,14 @@ engine::GameObject* AddButtonStrip(engine::GameObject* parent, float width) {
 // A framed native text field: the engine's text input under it keeps the text.
 MobileInputField* AddTextField(const std::string& name, engine::GameObject* parent,
                                engine::Vector2 size, const std::string& placeholderKey,
-                               engine::Vector2 at = {}) {
+                               engine::Vector2 at = {}, bool onCard = false) {
     engine::GameObject* field = kit::AddObject(name, parent, size, at);
-    kit::AddShape(field, Theme::SPRITE_PANEL_SMALL, Theme::PANEL);
+    kit::AddShape(field, Theme::SPRITE_PANEL_SMALL, onCard ? Theme::TEXT_LIGHT : Theme::PANEL);
+    if (onCard) {
+        // On a card of the same colour the field keeps an edge of its own.
+        engine::GameObject* edge = kit::AddStretched("Edge", field);
+        kit::AddShape(edge, Theme::SPRITE_OUTLINE, Theme::PANEL_BORDER)->raycastTarget = false;
+    }
     engine::GameObject* area = kit::AddStretched("Area", field);
     kit::Rect(area).SetOffsetMin({Theme::SPACE_M, Theme::SPACE_XS});
     kit::Rect(area).SetOffsetMax({-Theme::SPACE_M, -Theme::SPACE_XS});
@@ -180,15 +186,17 @@ void BuildContactsScreen(engine::GameObject& root) {
     engine::GameObject* bar =
         kit::AddScreenBar(&root, "screens.contacts", kit::Call(screen, &ContactsScreen::Back));
     engine::GameObject* find = lobbykit::AddTextButton(
-        "FindButton", bar, "contacts.find", {340, Theme::BUTTON_HEIGHT - Theme::SPACE_S},
+        "FindButton", bar, "contacts.find", {380, Theme::BUTTON_HEIGHT - Theme::SPACE_S},
         Theme::PRIMARY, kit::Call(screen, &ContactsScreen::OpenFind));
     kit::PinTo(find, {1, 0.5f});
     kit::Rect(find).SetAnchoredPosition({-Theme::SPACE_M, 0});
     engine::GameObject* banned = lobbykit::AddTextButton(
-        "BannedButton", bar, "contacts.blocked", {340, Theme::BUTTON_HEIGHT - Theme::SPACE_S},
+        "BannedButton", bar, "contacts.blocked", {300, Theme::BUTTON_HEIGHT - Theme::SPACE_S},
         Theme::SECONDARY, kit::Call(screen, &ContactsScreen::OpenBanned));
-    kit::PinTo(banned, {1, 0.5f});
-    kit::Rect(banned).SetAnchoredPosition({-2 * Theme::SPACE_M - 340, 0});
+    // Beside the back control, clear of the title.
+    kit::PinTo(banned, {0, 0.5f});
+    kit::Rect(banned).SetAnchoredPosition(
+        {Theme::SPACE_M + Theme::BUTTON_HEIGHT + Theme::SPACE_S, 0});
     kit::AddList(&root, {LIST_WIDTH, 1080 - LIST_TOP - Theme::SPACE_M}, LIST_TOP,
                  ContactItemController::TEMPLATE);
 }
@@ -308,15 +316,18 @@ void BuildComplaintPopup(engine::GameObject& root) {
     lobbykit::AddCaption("Title", panel, {900, 80}, kit::HEADER, "profile.complaint-title",
                          {0, 350});
     kit::AddCloseButton(panel, kit::Call(controller, &ComplaintPopupController::Hide), {500, 350});
-    lobbykit::AddAvatar(panel, Theme::AVATAR_BIG * 0.75f, {0, 170});
+    AvatarController* avatar = lobbykit::AddAvatar(panel, Theme::AVATAR_BIG * 0.75f, {0, 170});
+    // The photo and the frame tell who is meant; the popup shows no league.
+    if (engine::GameObject* level = avatar->gameObject()->Find("Level"))
+        level->SetActive(false);
     kit::Bind<BindText>(kit::AddLabel("info", panel, {960, 120}, POPUP_TEXT, {0, 10}), "info");
 
     engine::GameObject* reason = lobbykit::AddTextButton(
         "ReasonButton", panel, "profile.complaint-reason", {560, Theme::BUTTON_HEIGHT},
         Theme::SECONDARY, kit::Call(controller, &ComplaintPopupController::EnterReason), {0, -140});
     kit::Bind<BindVisible>(reason->GetComponent<engine::Image>(), "reason-button");
-    MobileInputField* field =
-        AddTextField("ReasonInput", panel, {960, 160}, "profile.complaint-placeholder", {0, -150});
+    MobileInputField* field = AddTextField("ReasonInput", panel, {960, 160},
+                                           "profile.complaint-placeholder", {0, -150}, true);
     field->gameObject()->GetComponent<engine::TextInput>()->lineType =
         engine::TextInput::LineType::MultiLineNewline;
     kit::Bind<BindVisible>(field->gameObject()->GetComponent<engine::Image>(), "reason-input");
@@ -345,8 +356,8 @@ void BuildCaptchaPopup(engine::GameObject& root) {
     pictureView->LoaderImage = engine::Weak<engine::Image>(spinner);
     picture->AddComponent<ImageLoadController>();
 
-    MobileInputField* field =
-        AddTextField("CodeInput", panel, {600, FIELD_HEIGHT}, "captcha.placeholder", {0, -130});
+    MobileInputField* field = AddTextField("CodeInput", panel, {600, FIELD_HEIGHT},
+                                           "captcha.placeholder", {0, -130}, true);
     field->ReturnKey = MobileInputField::ReturnKeyType::Done;
     field->OnReturnPressed = kit::Call(controller, &CaptchaPopupController::Done);
 

@@ -167,8 +167,10 @@ TEST_F(ContactsScreenTest, EachRelationShowsItsTextButtonsAndLabelRoom) {
     };
     Json list = Json::Array();
     int id = 1;
-    for (const Case& c : cases)
-        list.Add(Record(id++, c.type, c.unread, 1000 - id));
+    for (const Case& c : cases) {
+        list.Add(Record(id, c.type, c.unread, 1000 - id));
+        ++id;
+    }
     user_->SetContactsList(list);
     OpenScreen(ScreensNames::CONTACTS);
     id = 1;

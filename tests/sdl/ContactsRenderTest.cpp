@@ -39,11 +39,14 @@
 #include "lobby/contacts/ContactFindItemController.h"
 #include "lobby/contacts/ContactItemController.h"
 #include "lobby/contacts/ContactsFindScreen.h"
+#include "native/NativeBridge.h"
 #include "platform/MobileInputField.h"
+#include "platform/Plugins.h"
 #include "tests/account/AccountFixture.h"
 #include "tests/sdl/KeepPicture.h"
 #include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
+#include "tests/support/FakeNativeHost.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TreeSearch.h"
 #include "tools/local-server/LocalLobby.h"
@@ -74,6 +77,9 @@ protected:
         lobby = std::make_unique<LocalLobby>(options);
 
         fonts = engine::InstallTextMeasurer(*engine_);
+        // The native side of the text fields, answered by the scripted host.
+        engine::Services::Get<native::NativeBridge>()->SetHost(std::make_shared<FakeNativeHost>());
+        engine::Services::Get<Plugins>()->Init(Config().PluginsList());
         engine::Services::Get<UiTimers>()->Use(&timers);
         engine::Services::Get<Frontend>()->SetPort(
             std::make_unique<accounttest::RecordingFrontend>());
@@ -177,6 +183,13 @@ protected:
         EXPECT_GT(inside, minPixels) << "\"" << label->text() << "\" draws nothing in " << rect;
         EXPECT_EQ(outside, 0) << "\"" << label->text() << "\" draws outside " << rect;
     }
+    // The device draws the native text fields over the app; the text the engine keeps under
+    // them comes and goes with the field's state, so only the fields' frames are looked at.
+    static void QuietFields(engine::GameObject* root) {
+        for (auto* field : root->GetComponentsInChildren<MobileInputField>(true))
+            for (auto* label : field->gameObject()->GetComponentsInChildren<engine::Label>(true))
+                label->SetEnabled(false);
+    }
     // A shown control lies in the row, right of where the labels end, with its icon drawn.
     void ExpectControl(const engine::Texture& picture, engine::GameObject* control,
                        const PixelBox& band, int labelsEnd) {
@@ -218,8 +231,10 @@ TEST_F(ContactsRenderTest, ContactsShowEachRelationWithItsTextsAndControls) {
         ExpectTextInside(*picture, FindInTree(control, "Text"), ScreenBox(control));
         EXPECT_TRUE(barBox.Contains(ScreenBox(control))) << button;
     }
-    EXPECT_GT(ScreenBox(FindInTree(bar, "BannedButton")).x0,
-              ScreenBox(FindInTree(bar, "Title")).x1 - 1);
+    // Both controls stay clear of the title.
+    PixelBox title = ScreenBox(FindInTree(bar, "Title"));
+    EXPECT_LT(ScreenBox(FindInTree(bar, "BannedButton")).x1, title.x0 + 1);
+    EXPECT_GT(ScreenBox(FindInTree(bar, "FindButton")).x0, title.x1 - 1);
 
     // Newest change first: the chatting friend, the received request, the other friend, the
     // sent request.
@@ -272,6 +287,7 @@ TEST_F(ContactsRenderTest, TheSearchShowsItsFieldAndTheFoundPlayers) {
     ASSERT_TRUE(StepUntil([&] { return list->Count() >= 2; }));
     ASSERT_TRUE(StepUntil([&] { return NamesKnown(VisibleRows(list)); }));
     StepSeconds(1.0f);
+    QuietFields(screen->gameObject());
     auto picture = Shot("contacts-find");
 
     engine::GameObject* search = FindInTree(screen->gameObject(), "Search");
@@ -282,7 +298,8 @@ TEST_F(ContactsRenderTest, TheSearchShowsItsFieldAndTheFoundPlayers) {
     EXPECT_TRUE(searchBox.Contains(ScreenBox(button)));
     EXPECT_LT(ScreenBox(input).x1, ScreenBox(button).x0 + 1);
     ExpectTextInside(*picture, FindInTree(button, "Text"), ScreenBox(button));
-    ExpectTextInside(*picture, FindInTree(input, "Text"), ScreenBox(input), 20);
+    EXPECT_TRUE(Near(At(*picture, ScreenBox(input).MidX(), ScreenBox(input).MidY()),
+                     ToRgb(Theme::PANEL), 8));
     EXPECT_GT(ScreenBox(list->gameObject()).y0, searchBox.y1 - 1);
 
     auto rows = VisibleRows(list);
@@ -333,6 +350,7 @@ TEST_F(ContactsRenderTest, TheComplaintPopupNamesThePlayerAndOpensItsReasonField
     engine::GameObject* root = complaint->gameObject();
     ASSERT_TRUE(StepUntil([&] { return !Bound(root, "info").empty(); }));
     StepSeconds(1.0f);
+    QuietFields(root);
     auto picture = Shot("complaint");
     PixelBox panel = ScreenBox(FindInTree(root, "Panel"));
     EXPECT_EQ(Bound(root, "info"), "Send a complaint about Alma Birch?");
@@ -344,12 +362,14 @@ TEST_F(ContactsRenderTest, TheComplaintPopupNamesThePlayerAndOpensItsReasonField
         ExpectTextInside(*picture, FindInTree(control, "Text"), ScreenBox(control));
     }
     EXPECT_TRUE(panel.Contains(ScreenBox(FindInTree(root, "Avatar"))));
+    EXPECT_FALSE(FindInTree(FindInTree(root, "Avatar"), "Level")->activeSelf());
     EXPECT_FALSE(FindInTree(root, "ReasonInput")->activeSelf());
     EXPECT_TRUE(Near(At(*picture, panel.MidX(), panel.y0 + 12), ToRgb(Theme::PANEL), 8));
 
     // The reason control gives way to the field in the same place.
     complaint->EnterReason();
     StepSeconds(0.2f);
+    QuietFields(root);
     auto withField = Shot("complaint-reason");
     engine::GameObject* field = FindInTree(root, "ReasonInput");
     EXPECT_TRUE(field->activeSelf());
@@ -357,7 +377,8 @@ TEST_F(ContactsRenderTest, TheComplaintPopupNamesThePlayerAndOpensItsReasonField
     PixelBox fieldBox = ScreenBox(field);
     EXPECT_TRUE(panel.Contains(fieldBox));
     EXPECT_LT(fieldBox.y1, ScreenBox(FindInTree(root, "SendButton")).y0 + 1);
-    ExpectTextInside(*withField, FindInTree(field, "Placeholder"), fieldBox, 20);
+    EXPECT_TRUE(
+        Near(At(*withField, fieldBox.MidX(), fieldBox.MidY()), ToRgb(Theme::TEXT_LIGHT), 8));
 }
 
 TEST_F(ContactsRenderTest, TheCaptchaPopupShowsTheServedPicture) {
@@ -370,6 +391,7 @@ TEST_F(ContactsRenderTest, TheCaptchaPopupShowsTheServedPicture) {
     auto* image = FindInTree(root, "Image")->GetComponent<engine::RawImage>();
     ASSERT_TRUE(StepUntil([&] { return image->texture != nullptr; }));
     StepSeconds(1.0f);
+    QuietFields(root);
     auto picture = Shot("captcha");
     PixelBox panel = ScreenBox(FindInTree(root, "Panel"));
     for (const char* name : {"Title", "Hint"})
@@ -388,8 +410,11 @@ TEST_F(ContactsRenderTest, TheCaptchaPopupShowsTheServedPicture) {
             dark += Near(At(*picture, x, y), Rgb{31, 41, 46}, 24);
     EXPECT_GT(dark, 1000);
     engine::GameObject* field = FindInTree(root, "CodeInput");
-    EXPECT_TRUE(panel.Contains(ScreenBox(field)));
-    EXPECT_GT(ScreenBox(field).y0, frame.y1 - 1);
+    PixelBox fieldBox = ScreenBox(field);
+    EXPECT_TRUE(panel.Contains(fieldBox));
+    EXPECT_GT(fieldBox.y0, frame.y1 - 1);
+    // The field stands out from the card it lies on.
+    EXPECT_TRUE(Near(At(*picture, fieldBox.MidX(), fieldBox.MidY()), ToRgb(Theme::TEXT_LIGHT), 8));
 }
 
 }  // namespace

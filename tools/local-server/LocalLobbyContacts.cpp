@@ -157,8 +157,14 @@ void LocalLobby::InstallContacts() {
 
         if (code == "CL" || code == "CLB") {
             const bool blocked = code == "CLB";
+            // Newest change first, as the lobby sends them.
+            std::vector<std::pair<long long, ContactsBook::Relation>> sorted(relations.begin(),
+                                                                             relations.end());
+            std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+                return a.second.Changed > b.second.Changed;
+            });
             Json list = Json::Array();
-            for (const auto& [id, relation] : relations) {
+            for (const auto& [id, relation] : sorted) {
                 bool isBlocked = relation.Type == INVITE_BANNED || relation.Type == REQUEST_BANNED;
                 if (isBlocked != blocked)
                     continue;
