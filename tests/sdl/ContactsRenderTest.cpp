@@ -417,5 +417,47 @@ TEST_F(ContactsRenderTest, TheCaptchaPopupShowsTheServedPicture) {
     EXPECT_TRUE(Near(At(*picture, fieldBox.MidX(), fieldBox.MidY()), ToRgb(Theme::TEXT_LIGHT), 8));
 }
 
+// The local lobby asks a captcha on the first friend request: a wrong code is refused once
+// more, the code of the picture lets the request through, and the result is marked sent.
+TEST_F(ContactsRenderTest, AFriendRequestFromTheSearchPassesTheLocalCaptchaRound) {
+    engine::Services::Get<Frontend>()->SetPort(nullptr);  // the real popups
+    Open(ScreensNames::CONTACTS_FIND);
+    auto* screen = engine::FindObjectOfType<ContactsFindScreen>(true);
+    screen->gameObject()->GetComponentInChildren<MobileInputField>(true)->InputField()->SetText(
+        "greta");
+    screen->ApplySearch();
+    Scroller* list = ListOf(ScreensNames::CONTACTS_FIND);
+    ASSERT_TRUE(StepUntil([&] { return list->Count() == 1 && NamesKnown(VisibleRows(list)); }));
+    engine::GameObject* row = VisibleRows(list)[0];
+    row->GetComponent<ContactFindItemController>()->Request();
+
+    auto* popup = engine::Services::Get<Popup>();
+    for (const std::string code : {"1234", LocalLobby::CAPTCHA_CODE}) {
+        SCOPED_TRACE(code);
+        CaptchaPopupController* captcha = nullptr;
+        ASSERT_TRUE(StepUntil([&] {
+            captcha = dynamic_cast<CaptchaPopupController*>(popup->CustomController());
+            return captcha != nullptr;
+        }));
+        auto* image = FindInTree(captcha->gameObject(), "Image")->GetComponent<engine::RawImage>();
+        ASSERT_TRUE(StepUntil([&] { return image->texture != nullptr; }));
+        StepSeconds(0.5f);
+        captcha->gameObject()
+            ->GetComponentInChildren<MobileInputField>(true)
+            ->InputField()
+            ->SetText(code);
+        captcha->Done();
+        StepSeconds(0.5f);
+    }
+    ASSERT_TRUE(StepUntil([&] {
+        const Json& results = screen->ListData();
+        return results.Size() == 1 && results[0].Has("sent");
+    }));
+    StepSeconds(0.5f);
+    auto* state = FindInTree(VisibleRows(list)[0], "State")->GetComponent<engine::Image>();
+    ASSERT_NE(state->sprite, nullptr);
+    EXPECT_EQ(state->sprite->name, ContactFindItemController::SENT_ICON);
+}
+
 }  // namespace
 }  // namespace sdltest
