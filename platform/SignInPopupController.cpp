@@ -54,6 +54,40 @@ bool IsAccount(const Json& reply) {
     return reply.IsArray() && reply.Size() >= 2 && reply[0].IsInt() && reply[1].IsString();
 }
 
+void ClearStoredTokens() {
+    // The name Apple gave stays: Apple sends it only once.
+    Store().Delete(SignInPopupController::APPLE_TOKEN_KEY);
+    Store().Delete(SignInPopupController::GOOGLE_TOKEN_KEY);
+    Store().Delete(SignInPopupController::HUAWEI_TOKEN_KEY);
+}
+
+// What a registration reply that is no captcha take-over comes to: the stored tokens go, and
+// the result is the server's success reply or ["ERROR", code].
+Json RegisterOutcome(Json reply, RequestCheck check, Stats* stats) {
+    ClearStoredTokens();
+    std::string code;
+    if (check == RequestCheck::ERROR) {
+        code = ErrorCode(reply);
+        // The server refused the Google token: the next Google attempt lets the player choose
+        // an account again.
+        if (code == "JW") {
+            try {
+                GoogleSignIn::Exit();
+            } catch (const std::exception& e) {
+                if (stats)
+                    stats->LogException("Sign in Google exit error", e);
+            }
+        }
+    } else if (!IsAccount(reply)) {
+        code = SignInPopupController::BAD_REPLY;
+    } else {
+        return reply;
+    }
+    if (stats)
+        stats->LogEvent(CATEGORY, "Register fail", code, 0);
+    return Json::Array({ERROR_RESULT, code});
+}
+
 }  // namespace
 
 void SignInPopupController::OnInit() {
@@ -65,11 +99,33 @@ void SignInPopupController::OnInit() {
     _stats = engine::Services::Get<Stats>();
     _view = engine::Weak<SignInPopupView>(GetComponent<SignInPopupView>());
     auto weak = WeakThis<SignInPopupController>();
-    _registerCallback = [weak](Json reply) {
-        if (auto self = weak.Lock())
-            self->OnRegister(std::move(reply));
-    };
+    _registerCallback = MakeRegisterCallback(weak, _isCaptchaHanded);
     BindPlugins();
+}
+
+Connection::Callback SignInPopupController::MakeRegisterCallback(
+    engine::Weak<SignInPopupController> weak, std::shared_ptr<bool> isCaptchaHanded) {
+    return [weak, isCaptchaHanded](Json reply) {
+        if (auto self = weak.Lock()) {
+            self->OnRegister(std::move(reply));
+            return;
+        }
+        // Only a registration handed to the captcha prompt goes on without its popup.
+        if (!*isCaptchaHanded)
+            return;
+        auto* connector = engine::Services::Find<Connector>();
+        auto* client = engine::Services::Find<Client>();
+        if (!connector || !client)
+            return;
+        RequestCheck check = connector->IsRequestValidated(
+            reply, MakeRegisterCallback(weak, isCaptchaHanded), false);
+        if (check == RequestCheck::CAPTCHA)
+            return;
+        *isCaptchaHanded = false;
+        if (auto* loader = engine::Services::Find<Loader>())
+            loader->Hide(nullptr);
+        client->OnSignIn(RegisterOutcome(std::move(reply), check, engine::Services::Find<Stats>()));
+    };
 }
 
 // Each popup takes the plug-ins' events over; the handlers of an older popup are replaced.
@@ -252,30 +308,15 @@ void SignInPopupController::OnRegister(Json reply) {
     RequestCheck check = _connector->IsRequestValidated(reply, _registerCallback, false);
     // A captcha was taken over: the request goes again with the answer and its reply comes
     // back here. The token stays stored meanwhile, so it is not lost if this popup goes.
-    if (check == RequestCheck::CAPTCHA)
-        return;
-    ClearAuthParams();
-    ClearTokens();
-    std::string code;
-    if (check == RequestCheck::ERROR) {
-        code = ErrorCode(reply);
-        // The server refused the Google token: the next Google attempt lets the player choose
-        // an account again.
-        if (code == "JW") {
-            try {
-                GoogleSignIn::Exit();
-            } catch (const std::exception& e) {
-                _stats->LogException("Sign in Google exit error", e);
-            }
-        }
-    } else if (!IsAccount(reply)) {
-        code = BAD_REPLY;
-    } else {
-        Result(std::move(reply));
+    // The captcha prompt replaces this popup; the repeated request's reply still completes
+    // the sign-in (see MakeRegisterCallback).
+    if (check == RequestCheck::CAPTCHA) {
+        *_isCaptchaHanded = true;
         return;
     }
-    LogEvent(CATEGORY, "Register fail", code);
-    Result(Json::Array({ERROR_RESULT, code}));
+    *_isCaptchaHanded = false;
+    ClearAuthParams();
+    Result(RegisterOutcome(std::move(reply), check, _stats));
 }
 
 void SignInPopupController::ProviderEnd(const std::string& action, const char* outcome,
@@ -373,13 +414,6 @@ void SignInPopupController::ClearAuthParams() {
     EndOverlay();
     if (_loader)
         _loader->Hide(nullptr);
-}
-
-void SignInPopupController::ClearTokens() {
-    // The name Apple gave stays: Apple sends it only once.
-    Store().Delete(APPLE_TOKEN_KEY);
-    Store().Delete(GOOGLE_TOKEN_KEY);
-    Store().Delete(HUAWEI_TOKEN_KEY);
 }
 
 void SignInPopupController::Result(Json result) {

@@ -16,6 +16,7 @@
 // shows. Tokens never go to the plain preferences, the analytics or the log.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,10 @@ protected:
     void OnApplicationFocus(bool hasFocus) override;
 
 private:
+    // The registration's reply callback. It outlives a popup that a captcha prompt replaced:
+    // the repeated request's reply then completes the sign-in with the client directly.
+    static Connection::Callback MakeRegisterCallback(engine::Weak<SignInPopupController> weak,
+                                                     std::shared_ptr<bool> isCaptchaHanded);
     void OnGoogleIn(std::optional<std::string> token);
     void OnGoogleFail();
     void OnGoogleCancel();
@@ -94,7 +99,6 @@ private:
     void ClearAuthParams();
     // Config.IsOverlay off: the provider has answered or this popup is gone.
     void EndOverlay();
-    void ClearTokens();
     void Result(Json result);
     void LogEvent(const std::string& category, const std::string& action,
                   const std::string& label = "");
@@ -107,6 +111,7 @@ private:
     Stats* _stats = nullptr;
     engine::Weak<SignInPopupView> _view;
     Connection::Callback _registerCallback;
+    std::shared_ptr<bool> _isCaptchaHanded = std::make_shared<bool>(false);
     bool _isBrowserAuth = false;
     bool _isHanded = false;
     bool _isLaunched = false;  // a provider's sign-in was started from this popup

@@ -16,6 +16,9 @@
 #include "lobby/MainScreen.h"
 #include "lobby/NewsScreen.h"
 #include "lobby/RulesScreen.h"
+#include "lobby/contacts/ContactsBannedScreen.h"
+#include "lobby/contacts/ContactsFindScreen.h"
+#include "lobby/contacts/ContactsScreen.h"
 #include "lobby/menu/HistoryScreen.h"
 #include "lobby/menu/LeadersScreen.h"
 #include "lobby/tables/CreateScreen.h"
@@ -85,6 +88,9 @@ void BuildMenu(engine::Scene&) {
     BuildShopScreen(kit::AddStretched(ScreensNames::SHOP, canvas));
     BuildInventoryScreen(kit::AddStretched(ScreensNames::INVENTORY, canvas));
     AddScreen(canvas, ChatScreen::TEMPLATE);
+    AddScreen(canvas, ContactsScreen::TEMPLATE);
+    AddScreen(canvas, ContactsFindScreen::TEMPLATE);
+    AddScreen(canvas, ContactsBannedScreen::TEMPLATE);
 
     for (const char* name : MENU_SCREENS) {
         if (HasScreen(canvas, name))

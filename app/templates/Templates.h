@@ -103,6 +103,9 @@ void BuildAchievementCard(engine::GameObject& root);
 void BuildShopScreen(engine::GameObject* screen);
 void BuildInventoryScreen(engine::GameObject* screen);
 
+// The contacts screens, their rows, "Prefabs/ComplaintPopup" and "Prefabs/CaptchaPopup".
+void RegisterContactsTemplates(engine::Resources& resources);
+
 // The chat's builders.
 void BuildChatScreen(engine::GameObject& root);         // the screen "Chat"
 void BuildChatItem(engine::GameObject& root);           // one chat message row

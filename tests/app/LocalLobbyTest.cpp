@@ -143,7 +143,7 @@ TEST(LocalLobby, AnswersTheHandshakeRegistrationLoginAndConfiguration) {
     EXPECT_EQ(client.Ask("CFG.14\t\"no_such_key\""), "-14\tI");
     EXPECT_EQ(client.Ask("TG.15\t\"push-token\""), "15");
     // Requests this lobby does not play are refused at once rather than left unanswered.
-    EXPECT_EQ(client.Ask("CL.16\t1"), "-16\tN");
+    EXPECT_EQ(client.Ask("EO.16\t1"), "-16\tN");
     // Pings are answered.
     EXPECT_EQ(client.Ask(".17"), "17");
 }

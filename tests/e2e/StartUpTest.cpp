@@ -26,6 +26,7 @@
 #include "foundation/SignalInterfaces.h"
 #include "foundation/Signals.h"
 #include "foundation/Utils.h"
+#include "lobby/contacts/CaptchaPopupController.h"
 #include "native/NativeBridge.h"
 #include "native/StoreOpener.h"
 #include "platform/Push.h"
@@ -410,19 +411,24 @@ TEST_F(StartUpTest, ARefusedLoginIsRetriedTwiceThenTheWarningStays) {
     EXPECT_EQ(host->Count("mail", "send"), 1);
 }
 
-// There is no captcha prompt yet: a captcha on the login is an error the player sees, and
-// closing it lets the start-up try again instead of leaving the splash hanging.
-TEST_F(StartUpTest, ACaptchaOnTheLoginIsShownAsAnErrorAndTheStartUpRetries) {
+// A captcha on the login opens the prompt; the code typed there goes with the login again, and
+// the start-up goes on to the menu.
+TEST_F(StartUpTest, ACaptchaOnTheLoginIsAskedAndTheAnsweredLoginOpensTheMenu) {
     lobby.ReplyError("A", "C", {"\"http://127.0.0.1/captcha.png\""});
+    lobby.Reply("A_", {});
     Launch({}, [] { StoreAccount(1001, "cookie-1001"); });
-    ASSERT_TRUE(StepUntil([&] { return DialogShows("Please enter the code from the picture."); }))
-        << DialogText();
-    EXPECT_EQ(Events("Auth fail"), 1);
-    StepSeconds(1.5f);  // past the entry and the error shake
-    TapDialogButton(0);
-    StepSeconds(Client::TIMEOUT_RANGE_MAX + 1);
-    ASSERT_TRUE(StepUntil([&] { return Events("Auth fail") == 2; }));
-    EXPECT_EQ(Scene(), "Splash");
+    CaptchaPopupController* captcha = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        captcha = engine::FindObjectOfType<CaptchaPopupController>();
+        return captcha && captcha->gameObject()->activeInHierarchy();
+    }));
+    EXPECT_EQ(Events("Auth fail"), 0);
+    StepSeconds(0.5f);
+    captcha->OnPopupResult(Json("4719"));
+    auto retried = lobby.WaitForRequest("A_");
+    ASSERT_TRUE(retried);
+    EXPECT_EQ(retried->Fields, (std::vector<std::string>{"1001", "\"cookie-1001\"", "\"4719\""}));
+    ASSERT_TRUE(StepUntil([&] { return InMenu(); })) << Scene();
 }
 
 // An error reply that carries no code has no text of its own: the player reads the general error

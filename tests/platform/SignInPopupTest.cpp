@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/User.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -479,7 +480,10 @@ TEST_F(SignInPopupTest, TheOverlayFlagEndsWhenTheProviderAnswersOrThePopupGoes) 
 // other: the client opens a new popup, so the player is not left with a popup that never ends.
 TEST_F(SignInPopupTest, ACaptchaThatCannotBeAskedEndsThePopupWithTheError) {
     engine::Services::Get<Frontend>()->SetPort(nullptr);  // the real popup service
-    ASSERT_EQ(eng().resources().LoadTemplate(config->CaptchaPopup()), nullptr);
+    // A prompt template that makes no popup.
+    eng().resources().RegisterTemplate(config->CaptchaPopup(), [](engine::GameObject& root) {
+        root.SetTransform(std::make_unique<engine::RectTransform>());
+    });
     server.ReplyError("RG", "C", {"\"http://127.0.0.1/captcha.png\""});
     host->AnswerData("googlesignin", "signIn", Json("google-token"));
     Connect();
@@ -491,6 +495,41 @@ TEST_F(SignInPopupTest, ACaptchaThatCannotBeAskedEndsThePopupWithTheError) {
     auto errors = analytics->Of("error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].name.find("captcha"), std::string::npos) << errors[0].name;
+}
+
+// The captcha prompt takes the sign-in popup's place; the code it hands back goes with the
+// registration again, and that reply still signs the player in.
+TEST_F(SignInPopupTest, ACaptchaOverTheSignInPopupHandsItsAnswerBackAndTheRegistrationCompletes) {
+    engine::Services::Get<Frontend>()->SetPort(nullptr);  // the real popup service
+    server.ReplyError("RG", "C", {"\"http://127.0.0.1:9/captcha.png\""});
+    int retries = 0;
+    server.Respond("RG_", [&retries](const LineServer::Request& r) {
+        return std::vector<std::string>{++retries == 1 ? LineServer::ErrorLine(r, "W")
+                                                       : LineServer::ReplyLine(r, {"9", "\"s\""})};
+    });
+    server.Reply("A");
+    host->AnswerData("googlesignin", "signIn", Json("google-token"));
+    Connect();
+    OpenSignIn()->Google();
+    auto captcha = [&] {
+        auto* controller = popup->CustomController();
+        return controller && !dynamic_cast<SignInPopupController*>(controller) ? controller
+                                                                               : nullptr;
+    };
+    for (const char* code : {"wrong", "right"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(StepUntil([&] { return captcha() != nullptr; }));
+        StepSeconds(0.4f);
+        captcha()->OnPopupResult(Json(code));
+        StepSeconds(0.4f);
+    }
+    ASSERT_TRUE(StepToRequest("A"));
+    auto retried = server.WaitForRequest("RG_", 1);
+    ASSERT_TRUE(retried);
+    EXPECT_EQ(retried->Fields, (std::vector<std::string>{"\"google-token\"", "\"right\""}));
+    EXPECT_EQ(engine::Services::Get<User>()->ID(), 9);
+    EXPECT_EQ(Stored(SignInPopupController::GOOGLE_TOKEN_KEY), "<none>");
+    EXPECT_TRUE(results.empty()) << "the replaced popup hands nothing itself";
 }
 
 }  // namespace

@@ -37,6 +37,13 @@
 //                                            "AS"; "AO" not owned, "AS" not selectable
 //   "CSA", "AG" [to, asset, count]         -> given: an "A" push of what is left; "AN" when
 //                                            too few pieces are held (gems need 25 left)
+//   "CL", "CLB", "F" [name], "CR", "CD",   -> the contacts of the account (friends and requests
+//   "CB" [id], "Com" [id, reason]             of a few made-up players), its blocked players,
+//                                            players whose name holds the text, then the
+//                                            pushes "CA", "CU", "CD" that each change brings;
+//                                            the first "CR" of a session needs a captcha ("C"
+//                                            with a picture of the code CAPTCHA_CODE, "W" for
+//                                            another code sent under "CR_")
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself.
@@ -78,6 +85,9 @@ public:
     static constexpr int LEADERS_COUNT = 3000;
     static constexpr int LEADERS_PAGE = 20;
     static constexpr long long FIRST_LEADER_ID = 900001;
+    // The made-up players of the contacts and the search, and the code of the captcha picture.
+    static constexpr long long FIRST_CONTACT_ID = 910001;
+    static constexpr const char* CAPTCHA_CODE = "4719";
 
     // Starts both servers; throws std::runtime_error when a port cannot be taken.
     explicit LocalLobby(Options options);
@@ -179,6 +189,12 @@ private:
     std::vector<Json>& Conversation(long long player, long long partner);
     std::map<std::pair<long long, long long>, std::vector<Json>> _chats;
     long long _nextMessage = 1;
+
+    // Contacts, player search, the blocked list, complaints and the captcha round
+    // (LocalLobbyContacts.cpp).
+    void InstallContacts();
+    struct ContactsBook;
+    std::shared_ptr<ContactsBook> _contactsBook;
 
     void Load();
     void Save() const;  // with _lock held
