@@ -103,6 +103,10 @@ void BuildAchievementCard(engine::GameObject& root);
 void BuildShopScreen(engine::GameObject* screen);
 void BuildInventoryScreen(engine::GameObject* screen);
 
+// The settings screen "Prefabs/Screens/Settings", "Prefabs/LanguagesPopup" with its rows
+// "Prefabs/LanguageItem", and "Prefabs/RatePopup" (SettingsTemplates.cpp).
+void RegisterSettingsTemplates(engine::Resources& resources);
+
 // The chat's builders.
 void BuildChatScreen(engine::GameObject& root);         // the screen "Chat"
 void BuildChatItem(engine::GameObject& root);           // one chat message row
