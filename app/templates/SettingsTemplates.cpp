@@ -266,11 +266,13 @@ void BuildSettingsScreen(engine::GameObject& root) {
 void BuildLanguagesPopup(engine::GameObject& root) {
     auto* view = root.AddComponent<LanguagesPopupView>();
     root.AddComponent<LanguagesPopupController>();
-    engine::GameObject* panel = PopupPanel(root, view, {760, 1000}, "languages.title");
+    // Tall enough for every offered language without scrolling.
+    engine::GameObject* panel = PopupPanel(root, view, {760, 1048}, "languages.title");
     engine::GameObject* area = kit::AddStretched("Area", panel);
-    kit::Rect(area).SetOffsetMin({Theme::SPACE_L, Theme::SPACE_L});
-    kit::Rect(area).SetOffsetMax({-Theme::SPACE_L, -Theme::SPACE_L - 100});
+    kit::Rect(area).SetOffsetMin({Theme::SPACE_L, Theme::SPACE_S});
+    kit::Rect(area).SetOffsetMax({-Theme::SPACE_L, -(Theme::SPACE_L + 80 + Theme::SPACE_XS)});
     Scroller* list = lobbykit::AddList(area, LanguagesPopupController::ROW_TEMPLATE);
+    list->ItemSpacing = 0;
     list->FontColor = Theme::TEXT_MUTED;
 }
 

@@ -201,7 +201,8 @@ void SettingsScreen::OnHide() {
     _flagPush = 0;
     if (auto field = _nameInput.Lock())
         field->Hide();
-    Images::Close();
+    if (Images::TryInstance())
+        Images::Close();
 }
 
 void SettingsScreen::OnDestroy() {
@@ -224,8 +225,7 @@ void SettingsScreen::LoadData() {
         avatar->SetRating(_user->Rating());
         avatar->SetFrame(_user->Frame());
     }
-    if (auto field = _nameInput.Lock())
-        field->SetText(_user->Name());
+    SetFieldText(_user->Name());
     const Config& config = _client->Config();
     for (const Setting& setting : SETTINGS)
         if (auto toggle = (this->*setting.toggle).Lock())
@@ -408,8 +408,11 @@ void SettingsScreen::OnLanguageReply(Json reply, std::string language) {
 
 void SettingsScreen::EditAvatar() {
     LogEvent("Edit avatar");
-    _isOverlay = true;
-    _client->Config().SetIsOverlay(true);
+    // The overlay counts raises: a second tap while the source popup is up raises nothing more.
+    if (!_isOverlay) {
+        _isOverlay = true;
+        _client->Config().SetIsOverlay(true);
+    }
     auto weak = WeakThis<SettingsScreen>();
     try {
         OpenCustom(_client->Config().ImageSelectPopup(), Json(), [weak](Json result) {
@@ -744,8 +747,8 @@ void SettingsScreen::UserInfo(std::int64_t id, Json data) {
         if (data.Has("f") && data["f"].IsNumber())
             avatar->SetFrame(data["f"].AsInt());
     }
-    if (auto field = _nameInput.Lock(); field && data.Has("n") && data["n"].IsString())
-        field->SetText(data["n"].AsString());
+    if (data.Has("n") && data["n"].IsString())
+        SetFieldText(data["n"].AsString());
 }
 
 void SettingsScreen::OnApplicationFocus(bool hasFocus) {
@@ -771,6 +774,17 @@ void SettingsScreen::OpenCustom(const std::string& path, Json data,
                            result(std::move(answer));
                        });
     _customPopup = engine::Weak<CustomPopupController>(popup);
+}
+
+void SettingsScreen::SetFieldText(const std::string& text) {
+    auto field = _nameInput.Lock();
+    if (!field)
+        return;
+    // Until the native field is made it only keeps the text for later; the engine's field
+    // under it shows the name meanwhile.
+    if (auto* input = field->InputField())
+        input->SetTextWithoutNotify(text);
+    field->SetText(text);
 }
 
 void SettingsScreen::ShowInput(bool visible) {

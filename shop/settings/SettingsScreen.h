@@ -109,6 +109,7 @@ private:
     void OnLanguage(Json result);
     void SendAvatar(const std::string& picture);
     void ShowInput(bool visible);
+    void SetFieldText(const std::string& text);
     void LowerOverlay();
     void LogEvent(const std::string& action, const std::string& label = "");
     std::string Text(const std::string& key) const;

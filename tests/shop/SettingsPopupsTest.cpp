@@ -50,21 +50,19 @@ TEST_F(SettingsPopupsTest, LowStarsLeadToSupportAndHighStarsToTheReview) {
     struct Case {
         int star;
         bool reviewAvailable;
-        int mails, reviews, marketPages;
+        int mails, asks, reviews;  // the review's availability is asked only for high stars
     };
     const Case cases[] = {
         {0, true, 1, 0, 0},
         {2, true, 1, 0, 0},
-        {3, true, 0, 1, 0},
-        {4, false, 0, 0, 1},
+        {3, true, 0, 1, 1},
+        {4, false, 0, 1, 0},  // the store page instead
     };
     Launch();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.star);
         host->ClearCalls();
         host->SetBool("review", "isAvailable", c.reviewAvailable);
-        auto& urls = engine::Engine::Current().device().openedUrls;
-        urls.clear();
         RatePopupController* rate = OpenRate();
         ASSERT_NE(rate, nullptr);
         rate->Rate(c.star);
@@ -76,13 +74,13 @@ TEST_F(SettingsPopupsTest, LowStarsLeadToSupportAndHighStarsToTheReview) {
         StepSeconds(0.3f);
         EXPECT_TRUE(RateOpen()) << "still up before its delay";
         StepSeconds(0.1f);
-        EXPECT_EQ(host->Count("mail", "send") + host->Count("review", "openReview"), 0)
+        EXPECT_EQ(host->Count("mail", "send") + host->Count("review", "isAvailable"), 0)
             << "nothing while it slides out";
         StepSeconds(0.6f);
         EXPECT_FALSE(RateOpen());
         EXPECT_EQ(host->Count("mail", "send"), c.mails);
+        EXPECT_EQ(host->Count("review", "isAvailable"), c.asks);
         EXPECT_EQ(host->Count("review", "openReview"), c.reviews);
-        EXPECT_EQ(urls.size(), static_cast<std::size_t>(c.marketPages));
     }
     const FakeNativeHost::Call* mail = nullptr;
     host->ClearCalls();

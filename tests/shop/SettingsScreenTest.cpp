@@ -14,6 +14,7 @@
 #include "engine/ui/TextInput.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "foundation/Signals.h"
 #include "platform/MobileInputField.h"
 #include "shop/ImageSelectPopupController.h"
 #include "shop/inventory/ConfirmPayPopupController.h"
@@ -46,6 +47,11 @@ std::vector<std::uint8_t> FromBase64(const std::string& text) {
         text.size() >= 2 ? (text[text.size() - 1] == '=') + (text[text.size() - 2] == '=') : 0;
     out.resize(static_cast<std::size_t>(length) - padding);
     return out;
+}
+
+// Both values as the same JSON text.
+std::string Text(const Json& value) {
+    return value.ToString();
 }
 
 class SettingsScreenTest : public ShopFixture {
@@ -91,12 +97,18 @@ protected:
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
-        return path.string();
+        return path;
     }
     void Pick(const std::string& path, int degree) {
         Screen()->EditAvatar();
         StepSeconds(0.4f);
         auto* source = Opened<ImageSelectPopupController>();
+        ASSERT_NE(source, nullptr);
+        EXPECT_TRUE(engine::Services::Get<Client>()->Config().IsOverlay())
+            << "the picker may take the screen";
+        Screen()->EditAvatar();  // a second tap raises nothing more
+        StepSeconds(0.1f);
+        source = Opened<ImageSelectPopupController>();
         ASSERT_NE(source, nullptr);
         source->Gallery();
         StepSeconds(0.1f);
@@ -128,7 +140,7 @@ TEST_F(SettingsScreenTest, AFirstInstallShowsEverythingOnAndLoadingChangesNothin
     EXPECT_EQ(Bound(s, "language"), "English");
     EXPECT_EQ(Bound(s, "rid"), "Player ID: unknown");
     EXPECT_EQ(Bound(s, "debug-text"), "Show the connection ping");
-    EXPECT_EQ(Sent("CFG").back(), Json::Parse(R"(["user_update_price"])"));
+    EXPECT_EQ(Text(Sent("CFG").back()), R"(["user_update_price"])");
 }
 
 TEST_F(SettingsScreenTest, EachSwitchStoresItsStateAndNamesTheStateThatNeedsSaying) {
@@ -212,12 +224,13 @@ TEST_F(SettingsScreenTest, PrivacyFlagsAskTheLobbyAndFollowItsPush) {
         ToggleButton* toggle = (Screen()->*c.toggle).Get();
         Click(toggle->gameObject());  // 1 -> 0: no notice
         Wait("f", ++sent);
-        EXPECT_EQ(Sent("f").back(), Json::Array({c.index, 0}));
+        EXPECT_EQ(Text(Sent("f").back()), Text(Json::Array({c.index, 0})));
         EXPECT_EQ(NoticeTexts().find(c.notice), std::string::npos);
         Click(toggle->gameObject());
+        StepSeconds(App::FRAME_TIME);
         EXPECT_NE(NoticeTexts().find(c.notice), std::string::npos) << "before the reply";
         Wait("f", ++sent);
-        EXPECT_EQ(Sent("f").back(), Json::Array({c.index, 1}));
+        EXPECT_EQ(Text(Sent("f").back()), Text(Json::Array({c.index, 1})));
     }
     EXPECT_FALSE(DialogShows("Error"));
     // The lobby's flags: friends and smileys allowed.
@@ -257,7 +270,7 @@ TEST_F(SettingsScreenTest, AChosenLanguageSwitchesTheTextsBeforeTheLobbyAnswers)
     rows[4]->Select();
     StepSeconds(0.4f);
     Wait("LC");
-    EXPECT_EQ(Sent("LC").back(), Json::Array({"de"}));
+    EXPECT_EQ(Text(Sent("LC").back()), R"(["de"])");
     EXPECT_EQ(engine::Services::Get<Localization>()->Language(), "de");
     EXPECT_EQ(Settings::Load<std::string>(ClientConfig().LanguageKey, ""), "de");
     EXPECT_EQ(Bound(Screen(), "language"), "Deutsch");
@@ -333,10 +346,10 @@ TEST_F(SettingsScreenTest, ANewNameIsSentTrimmedOnceItsPriceIsConfirmed) {
     StepSeconds(0.4f);
     auto* pay = Opened<ConfirmPayPopupController>();
     ASSERT_NE(pay, nullptr);
-    EXPECT_EQ(pay->Data, Json::Parse(PRICE));
+    EXPECT_EQ(Text(pay->Data), Text(Json::Parse(PRICE)));
     ConfirmPay();
     Wait("NP");
-    EXPECT_EQ(Sent("NP").back(), Json::Array({"Marta"}));
+    EXPECT_EQ(Text(Sent("NP").back()), R"(["Marta"])");
     ASSERT_TRUE(StepUntil(
         [&] { return NoticeTexts().find("Your name has been changed.") != std::string::npos; }));
     EXPECT_EQ(Events("Edit name"), 1);
@@ -372,7 +385,7 @@ TEST_F(SettingsScreenTest, WithoutAKnownPriceTheConfirmationWaitsAndThePriceIsAs
     EXPECT_EQ(Custom(), nullptr) << "no price popup without a price";
     EXPECT_NE(NoticeTexts().find("The price is not known yet."), std::string::npos);
     ASSERT_TRUE(StepUntil([&] { return Sent("CFG").size() == asked + 1; }));
-    EXPECT_EQ(Sent("CFG").back(), Json::Parse(R"(["user_update_price"])"));
+    EXPECT_EQ(Text(Sent("CFG").back()), R"(["user_update_price"])");
     EXPECT_TRUE(Sent("NP").empty());
 }
 
@@ -434,8 +447,6 @@ TEST_F(SettingsScreenTest, AGalleryPictureGoesUpAsASquareOfTheBigAvatarSide) {
     lobby.Reply("AvP", {});
     OpenSettings();
     auto& config = engine::Services::Get<Client>()->Config();
-    Screen()->EditAvatar();
-    EXPECT_TRUE(config.IsOverlay()) << "the picker may take the screen";
     Pick(PictureFile(600, 400), 90);
     EXPECT_FALSE(config.IsOverlay());
     ConfirmPay();
@@ -448,12 +459,12 @@ TEST_F(SettingsScreenTest, AGalleryPictureGoesUpAsASquareOfTheBigAvatarSide) {
     ASSERT_TRUE(StepUntil([&] { return Events("Edit avatar success") == 1; }));
     EXPECT_EQ(Events("Get image from gallery"), 1);
     EXPECT_EQ(Events("Edit avatar selected"), 1);
-    EXPECT_EQ(Events("Edit avatar"), 2) << "opening and confirming";
+    EXPECT_EQ(Events("Edit avatar"), 3) << "two taps and the confirmation";
 }
 
 TEST_F(SettingsScreenTest, AMissingPictureShowsTheImageErrorAndSendsNothing) {
     OpenSettings();
-    Pick((dir / "gone.jpg").string(), 0);
+    Pick(dir / "gone.jpg", 0);
     EXPECT_TRUE(DialogShows("The picture could not be loaded."));
     EXPECT_EQ(Custom(), nullptr);
     EXPECT_EQ(Events("Edit avatar fail"), 1);
@@ -479,7 +490,7 @@ TEST_F(SettingsScreenTest, RemovingTheAvatarSendsOneEmptyPictureAfterBothConfirm
     TapDialogButton(1);
     ConfirmPay();
     Wait("AvP");
-    EXPECT_EQ(Sent("AvP").back(), Json::Array({""}));
+    EXPECT_EQ(Text(Sent("AvP").back()), R"([""])");
     EXPECT_EQ(Events("Remove avatar attempt"), 1);
     EXPECT_EQ(Events("Remove avatar confirm"), 1);
 }
@@ -512,7 +523,7 @@ TEST_F(SettingsScreenTest, DeletingTheAccountAsksTwiceThenGoesBack) {
     TapDialogButton(1);
     TapDialogButton(1);
     Wait("UD");
-    EXPECT_EQ(Sent("UD").back(), Json::Array());
+    EXPECT_EQ(Text(Sent("UD").back()), "[]");
     ASSERT_TRUE(
         StepUntil([] { return engine::Services::Get<Navigator>()->CurrentScreen() == "Main"; }));
     EXPECT_EQ(Events("Delete user success"), 1);
@@ -554,11 +565,12 @@ TEST_F(SettingsScreenTest, CopyingTheIdAndSharingReachTheirPlugins) {
     OpenSettings();
     EXPECT_EQ(Bound(Screen(), "rid"), "Player ID: P1001");
     Screen()->CopyRID();
-    EXPECT_EQ(host->Last("hardware", "copyToClipboard")->Arg(0), "P1001");
+    StepSeconds(App::FRAME_TIME);
+    EXPECT_EQ(host->Last("hardware", "copyClipboard")->Arg(0), "P1001");
     EXPECT_NE(NoticeTexts().find("Player ID copied."), std::string::npos);
     Screen()->OpenShare();
-    ASSERT_NE(host->Last("share", "text"), nullptr);
-    EXPECT_NE(host->Last("share", "text")->Arg(0).find("/s/client/share/"), std::string::npos);
+    ASSERT_NE(host->Last("share", "share"), nullptr);
+    EXPECT_NE(host->Last("share", "share")->Arg(0).find("/s/client/share/"), std::string::npos);
 }
 
 }  // namespace
