@@ -32,6 +32,7 @@
 #include "ui/BindImage.h"
 #include "ui/BindText.h"
 #include "ui/BindTextLocale.h"
+#include "ui/BindVisible.h"
 #include "ui/ButtonTargets.h"
 #include "ui/DataBindContext.h"
 #include "ui/Scroller.h"
@@ -39,14 +40,14 @@
 
 namespace {
 
-constexpr float CARD_WIDTH = 600;
+constexpr float CARD_WIDTH = 560;
 constexpr float COLUMN_WIDTH = 600;
 constexpr float SWITCH_HEIGHT = 112;
 constexpr float SWITCH_SPACE = Theme::SPACE_S;
 constexpr float CARD_HEIGHT = 1080 - Theme::TOP_BAR_HEIGHT - 2 * Theme::SPACE_L;
 constexpr float SIDE_BUTTON = 480;
 
-constexpr kit::TextStyle ROW_CAPTION{Theme::TEXT_BODY, Theme::TEXT_LIGHT,
+constexpr kit::TextStyle ROW_CAPTION{Theme::TEXT_SMALL, Theme::TEXT_LIGHT,
                                      engine::TextAlignment::Left};
 constexpr kit::TextStyle SECTION{Theme::TEXT_SMALL, Theme::ACCENT, engine::TextAlignment::Left,
                                  true};
@@ -103,11 +104,25 @@ engine::Weak<ToggleButton> AddSwitch(const std::string& name, engine::GameObject
     return engine::Weak<ToggleButton>(toggle);
 }
 
-// A button of the profile card with a caption from the string table.
+// A button with a caption from the string table, in a type small enough for every language.
+engine::GameObject* AddKeyButton(const std::string& name, engine::GameObject* parent,
+                                 const char* key, engine::Vector2 size, engine::Color color,
+                                 std::function<void()> click) {
+    kit::Button button = kit::AddButton(
+        name, parent,
+        {.size = size,
+         .color = color,
+         .caption = {Theme::TEXT_SMALL, Theme::TEXT_LIGHT, engine::TextAlignment::Center, true}},
+        std::move(click));
+    kit::Bind<BindTextLocale>(button.caption, key);
+    return button.object;
+}
+
+// A button of the profile card.
 engine::GameObject* AddCardButton(const std::string& name, engine::GameObject* card,
                                   const char* key, engine::Color color, float y,
                                   std::function<void()> click) {
-    engine::GameObject* button = lobbykit::AddTextButton(
+    engine::GameObject* button = AddKeyButton(
         name, card, key, {SIDE_BUTTON, Theme::BUTTON_HEIGHT - 12}, color, std::move(click));
     FromTopLeft(button, {CARD_WIDTH / 2, y});
     return button;
@@ -183,23 +198,23 @@ void BuildProfileCard(engine::GameObject* content, SettingsScreen* controller) {
         kit::Call(controller, &SettingsScreen::CopyRID));
     kit::AddIcon("Icon", copy, {40, 40}, Theme::TEXT_LIGHT, Theme::SPRITE_OUTLINE);
 
-    y -= 72 + Theme::SPACE_M;
+    y -= 72 + Theme::SPACE_S;
     AddCardButton("Share", card, "settings.share", Theme::PRIMARY, y - 44,
                   kit::Call(controller, &SettingsScreen::OpenShare));
-    y -= 88 + Theme::SPACE_M;
+    y -= 88 + Theme::SPACE_S;
     AddCardButton("DeleteAccount", card, "settings.delete-account", Theme::ERROR, y - 44,
                   kit::Call(controller, &SettingsScreen::DeleteUser));
 
     // The version; a tap on it switches the debug overlay, whose hint shows under it.
-    engine::GameObject* debug = kit::AddObject("Debug", card, {SIDE_BUTTON, 96});
+    engine::GameObject* debug = kit::AddObject("Debug", card, {SIDE_BUTTON, 84});
     kit::PinTo(debug, {0.5f, 0});
-    kit::Rect(debug).SetAnchoredPosition({0, Theme::SPACE_M});
+    kit::Rect(debug).SetAnchoredPosition({0, Theme::SPACE_S});
     debug->AddComponent<engine::HitArea>();
     debug->AddComponent<PointerClickTrigger>()->AddClick(
         kit::Call(controller, &SettingsScreen::ToggleDebug));
-    kit::Bind<BindText>(kit::AddLabel("Version", debug, {SIDE_BUTTON, 44}, CARD_TEXT, {0, 22}),
+    kit::Bind<BindText>(kit::AddLabel("Version", debug, {SIDE_BUTTON, 42}, CARD_TEXT, {0, 20}),
                         "version");
-    kit::Bind<BindText>(kit::AddLabel("Hint", debug, {SIDE_BUTTON, 40}, CARD_MUTED, {0, -24}),
+    kit::Bind<BindText>(kit::AddLabel("Hint", debug, {SIDE_BUTTON, 36}, CARD_MUTED, {0, -22}),
                         "debug-text");
 }
 
@@ -217,6 +232,8 @@ void BuildLanguageRow(engine::GameObject* column, SettingsScreen* controller) {
     kit::PinTo(flag->gameObject(), {1, 0.5f});
     kit::Rect(flag->gameObject()).SetAnchoredPosition({-Theme::SPACE_M, 0});
     kit::Bind<BindImage>(flag, "flag");
+    kit::Bind<BindVisible>(flag, "flag-visible");
+    flag->SetEnabled(false);
 }
 
 // A popup's shade, panel and title from the string table.
@@ -246,7 +263,7 @@ void BuildSettingsScreen(engine::GameObject& root) {
     engine::GameObject* content = screenkit::AddContent(&root);
     BuildProfileCard(content, controller);
 
-    const float gameLeft = Theme::SPACE_L + CARD_WIDTH + Theme::SPACE_XL;
+    const float gameLeft = Theme::SPACE_L + CARD_WIDTH + Theme::SPACE_L;
     engine::GameObject* game = AddColumn("GameColumn", content, gameLeft, "settings.game");
     controller->SoundsToggle = AddSwitch("Sounds", game, "settings.sounds", true);
     controller->VibroToggle = AddSwitch("Vibro", game, "settings.vibro", true);
@@ -277,24 +294,37 @@ void BuildLanguagesPopup(engine::GameObject& root) {
 }
 
 void BuildLanguageItem(engine::GameObject& root) {
-    kit::Root(root).SetSizeDelta({680, LanguagesPopupController::ITEM_HEIGHT - 8});
+    kit::Root(root).SetSizeDelta({680, LanguagesPopupController::ITEM_HEIGHT});
     kit::Rect(&root).SetAnchors({0.5f, 1}, {0.5f, 1});
     kit::Rect(&root).SetPivot({0.5f, 1});
-    kit::AddShape(&root, Theme::SPRITE_PANEL_SMALL, Theme::PANEL_BORDER);
+    root.AddComponent<engine::HitArea>();
     root.AddComponent<DataBindContext>();
     root.AddComponent<LanguageItemView>();
     auto* controller = root.AddComponent<LanguageItemController>();
     root.AddComponent<PointerClickTrigger>()->AddClick(
         kit::Call(controller, &LanguageItemController::Select));
-    engine::Image* icon = kit::AddIcon("Icon", &root, {72, 72}, Theme::TEXT_LIGHT);
-    kit::PinTo(icon->gameObject(), {0, 0.5f});
-    kit::Rect(icon->gameObject()).SetAnchoredPosition({Theme::SPACE_M, 0});
+    // The card leaves a gap to the next row.
+    engine::GameObject* card = kit::AddStretched("Card", &root);
+    kit::Rect(card).SetOffsetMin({0, Theme::SPACE_XS / 2});
+    kit::Rect(card).SetOffsetMax({0, -Theme::SPACE_XS / 2});
+    kit::AddShape(card, Theme::SPRITE_PANEL_SMALL, Theme::PANEL_BORDER)->raycastTarget = false;
+    engine::GameObject* badge = kit::AddObject("Code", card, {96, 64});
+    kit::PinTo(badge, {0, 0.5f});
+    kit::Rect(badge).SetAnchoredPosition({Theme::SPACE_M, 0});
+    kit::AddShape(badge, Theme::SPRITE_BUTTON, Theme::SECONDARY)->raycastTarget = false;
+    kit::Bind<BindText>(kit::AddStretchedLabel("Text", badge,
+                                               {Theme::TEXT_CAPTION, Theme::TEXT_LIGHT,
+                                                engine::TextAlignment::Center, true}),
+                        "code");
+    engine::Image* icon = kit::AddIcon("Icon", badge, {96, 64}, Theme::TEXT_LIGHT);
     kit::Bind<BindImage>(icon, "icon");
+    kit::Bind<BindVisible>(icon, "icon-visible");
+    icon->SetEnabled(false);
     engine::Label* title =
-        kit::AddLabel("Title", &root, {520, 80},
+        kit::AddLabel("Title", card, {480, 80},
                       {Theme::TEXT_BODY, Theme::TEXT_DARK, engine::TextAlignment::Left, true});
     kit::PinTo(title->gameObject(), {0, 0.5f});
-    kit::Rect(title->gameObject()).SetAnchoredPosition({Theme::SPACE_M + 72 + Theme::SPACE_M, 0});
+    kit::Rect(title->gameObject()).SetAnchoredPosition({Theme::SPACE_M + 96 + Theme::SPACE_M, 0});
     kit::Bind<BindText>(title, "title");
 }
 
@@ -315,12 +345,13 @@ void BuildRatePopup(engine::GameObject& root) {
         engine::Image* icon = kit::AddIcon("Icon", star, {112, 112}, Theme::ACCENT, "radio-off");
         kit::Bind<BindImage>(icon, "star-" + std::to_string(i));
     }
-    lobbykit::AddTextButton("DontShow", panel, "rate.dont-show", {400, Theme::BUTTON_HEIGHT - 12},
-                            Theme::SECONDARY, kit::Call(controller, &RatePopupController::DontShow),
-                            {-220, -200});
-    lobbykit::AddTextButton(
-        "Support", panel, "rate.support", {400, Theme::BUTTON_HEIGHT - 12}, Theme::PRIMARY,
-        kit::Call(controller, &RatePopupController::SendToSupport), {220, -200});
+    constexpr engine::Vector2 BUTTON{440, Theme::BUTTON_HEIGHT - 12};
+    kit::Rect(AddKeyButton("DontShow", panel, "rate.dont-show", BUTTON, Theme::SECONDARY,
+                           kit::Call(controller, &RatePopupController::DontShow)))
+        .SetAnchoredPosition({-240, -200});
+    kit::Rect(AddKeyButton("Support", panel, "rate.support", BUTTON, Theme::PRIMARY,
+                           kit::Call(controller, &RatePopupController::SendToSupport)))
+        .SetAnchoredPosition({240, -200});
     kit::AddCloseButton(panel, kit::Call(controller, &CustomPopupController::Hide),
                         {Theme::DIALOG_WIDTH / 2 - Theme::SPACE_L, 310 - Theme::SPACE_L});
 }

@@ -1,5 +1,7 @@
 #include "shop/settings/LanguagesPopupController.h"
 
+#include <cctype>
+
 #include "account/Caches.h"
 #include "account/Client.h"
 #include "engine/GameObject.h"
@@ -51,7 +53,7 @@ void LanguagesPopupController::OnFill(int index, engine::GameObject* view) {
     const std::string& language = languages[static_cast<std::size_t>(index)];
     const std::string title =
         engine::Services::Get<Localization>()->Get(Utils::Format(LANGUAGE_TITLE_MASK, {language}));
-    row->SetData(this, index, title,
+    row->SetData(this, index, language, title,
                  _caches->GetSprite(Utils::Format(LANGUAGE_ICON_MASK, {language}),
                                     _client->Config().FlagsAtlas));
 }
@@ -62,15 +64,21 @@ void LanguageItemController::Awake() {
 }
 
 void LanguageItemController::SetData(LanguagesPopupController* controller, int index,
-                                     const std::string& title,
+                                     const std::string& language, const std::string& title,
                                      std::shared_ptr<engine::Sprite> icon) {
     _controller = engine::Weak<LanguagesPopupController>(controller);
     _index = index;
-    if (auto context = _context.Lock()) {
-        if (icon)
-            context->Set("icon", icon);
-        context->Set("title", title);
-    }
+    auto context = _context.Lock();
+    if (!context)
+        return;
+    std::string code = language;
+    for (char& c : code)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    context->Set("code", code);
+    context->Set("icon-visible", icon != nullptr);
+    if (icon)
+        context->Set("icon", icon);
+    context->Set("title", title);
 }
 
 void LanguageItemController::Select() {

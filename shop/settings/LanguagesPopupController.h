@@ -53,8 +53,10 @@ class LanguageItemView : public engine::Component {};
 
 class LanguageItemController : public engine::Component {
 public:
-    void SetData(LanguagesPopupController* controller, int index, const std::string& title,
-                 std::shared_ptr<engine::Sprite> icon);
+    // The row of language index: its code, its name and its flag (none when the package has no
+    // flag of it: the code then stands alone).
+    void SetData(LanguagesPopupController* controller, int index, const std::string& language,
+                 const std::string& title, std::shared_ptr<engine::Sprite> icon);
     // The row's tap.
     void Select();
     int Index() const { return _index; }

@@ -251,8 +251,11 @@ void SettingsScreen::BindLanguage() {
         return;
     const std::string language = engine::Services::Get<Localization>()->Language();
     context->Set("language", Text(Utils::Format(Texts::LANGUAGE_MASK, {language})));
-    if (auto sprite = _caches->GetSprite(Utils::Format(LANGUAGE_ICON_MASK, {language}),
-                                         _client->Config().FlagsAtlas))
+    auto sprite = _caches->GetSprite(Utils::Format(LANGUAGE_ICON_MASK, {language}),
+                                     _client->Config().FlagsAtlas);
+    // Without the flag in the package the row shows the name alone.
+    context->Set("flag-visible", sprite != nullptr);
+    if (sprite)
         context->Set("flag", sprite);
 }
 
@@ -781,7 +784,7 @@ void SettingsScreen::SetFieldText(const std::string& text) {
     if (!field)
         return;
     // Until the native field is made it only keeps the text for later; the engine's field
-    // under it shows the name meanwhile.
+    // under it holds the name meanwhile, so the field reads right at once.
     if (auto* input = field->InputField())
         input->SetTextWithoutNotify(text);
     field->SetText(text);
