@@ -24,6 +24,7 @@
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/image/Texture.h"
+#include "engine/input/EventSystem.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -31,6 +32,7 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
+#include "foundation/Settings.h"
 #include "native/NativeBridge.h"
 #include "platform/MobileInputField.h"
 #include "shop/settings/LanguagesPopupController.h"
@@ -42,6 +44,7 @@
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
 #include "tools/local-server/LocalLobby.h"
+#include "ui/CustomPopupController.h"
 #include "ui/DataBindContext.h"
 #include "ui/Navigator.h"
 #include "ui/Popup.h"
@@ -246,6 +249,75 @@ TEST_F(SettingsRenderTest, ThePopupsInEveryLanguage) {
             StepSeconds(0.5f);
         }
     }
+}
+
+// Presses button index of the standard dialog.
+void PressDialogButton(int index) {
+    engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
+    ASSERT_NE(dialog, nullptr);
+    for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
+        if (engine::GameObject* button = label->gameObject()->parent();
+            button && button->name() == "Button" + std::to_string(index)) {
+            engine::Services::Get<engine::EventSystem>()->SendClick(button);
+            return;
+        }
+    FAIL() << "no button " << index;
+}
+
+TEST_F(SettingsRenderTest, TheLocalLobbyAnswersEverySetting) {
+    SettingsScreen* screen = OpenSettings();
+    auto* user = engine::Services::Get<User>();
+    auto* popup = engine::Services::Get<Popup>();
+    auto confirmPrice = [&] {
+        StepSeconds(0.5f);
+        ASSERT_NE(popup->CustomController(), nullptr);
+        popup->CustomController()->OnButtonClick(1);
+    };
+
+    // A flag goes to the lobby and comes back in its push.
+    screen->GameToggle.Get()->SetState(0, true);
+    ASSERT_TRUE(StepUntil([] { return Settings::Load<int>("user_flag_GAME_INVITES", 1) == 0; }));
+    EXPECT_EQ(Settings::Load<int>("user_flag_FRIENDS_REQUESTS", 0), 1);
+
+    // A paid name: the gems go down and the new info names the player.
+    const std::int64_t gems = user->Gems();
+    screen->SetName("  Neo  ");
+    confirmPrice();
+    ASSERT_TRUE(StepUntil([&] { return user->Name() == "Neo"; }));
+    EXPECT_EQ(user->Gems(), gems - 5);
+    auto* field = screen->GetComponentInChildren<MobileInputField>(true);
+    EXPECT_EQ(field->Text(), "Neo");
+
+    // Removing the photo is paid the same way.
+    screen->RemoveAvatar();
+    StepSeconds(0.5f);
+    PressDialogButton(1);
+    confirmPrice();
+    ASSERT_TRUE(StepUntil([&] { return user->Gems() == gems - 10; }));
+
+    // The language is accepted: the catalogue is asked for anew in it.
+    screen->ChangeLanguage();
+    StepSeconds(0.5f);
+    ASSERT_NE(popup->CustomController(), nullptr);
+    popup->CustomController()->OnButtonClick(6);
+    ASSERT_TRUE(StepUntil([] {
+        return engine::Services::Get<Localization>()->Language() == "tr" &&
+               !engine::Services::Find<Popup>()->CustomController();
+    }));
+    StepSeconds(0.5f);
+    EXPECT_FALSE(engine::Services::Get<Popup>()->DialogObject() &&
+                 engine::Services::Get<Popup>()->DialogObject()->activeInHierarchy())
+        << "no refusal";
+
+    // The deletion: the lobby's push marks it and the screen goes back.
+    screen->DeleteUser();
+    StepSeconds(0.5f);
+    PressDialogButton(1);
+    StepSeconds(0.5f);
+    PressDialogButton(1);
+    ASSERT_TRUE(StepUntil([&] { return user->IsDeleting; }));
+    ASSERT_TRUE(
+        StepUntil([] { return engine::Services::Get<Navigator>()->CurrentScreen() == "Main"; }));
 }
 
 }  // namespace

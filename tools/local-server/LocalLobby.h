@@ -40,7 +40,7 @@
 //   "f" [flag, state]                      -> accepted, then "Uf" [the four flags' bits]
 //   "LC" [language]                        -> accepted for a language the client offers
 //   "NP" [name], "AvP" [Base64 JPEG or ""] -> changed for the price of "user_update_price"
-//                                            ({"id": 10, "count": 20}): pushes "A" (gems left)
+//                                            ({"id": 10, "count": 5}): pushes "A" (gems left)
 //                                            and "I" (the new public info); "AN" too few gems,
 //                                            "NW" an empty or overlong name, "US" [limit] a
 //                                            picture over 2 MB

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr long long PRICE_ASSET = 10;  // gems
-constexpr long long PRICE = 20;
+constexpr long long PRICE = 5;
 constexpr std::size_t PICTURE_LIMIT = 2 * 1024 * 1024;
 constexpr std::size_t NAME_LIMIT = 24;  // code points
 constexpr long long DELETE_DELAY = 7 * 24 * 3600;
