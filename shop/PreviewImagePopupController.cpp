@@ -47,8 +47,8 @@ void PreviewImagePopupController::OnInit() {
 void PreviewImagePopupController::OnShowed() {
     std::string id = Id();
     _stats->LogEvent("Popups", "Preview image", id, 0);
-    // A picture not in the cache leaves the empty picture shown; the save button then does
-    // nothing.
+    // A picture not in the cache leaves the empty picture shown and says so; the save button
+    // then does nothing.
     if (auto bytes = PictureCache::ReadFile(CacheFile(id))) {
         try {
             _image = engine::Texture::Decode(*bytes);
@@ -56,6 +56,8 @@ void PreviewImagePopupController::OnShowed() {
             // Not a picture: the empty one stays.
         }
     }
+    if (!HasPicture())
+        _notice->Info(Frontend::Text(BaseLocalizations::Plugins::ERROR_IMAGE_LOAD), nullptr);
     _sprite = engine::Sprite::FromTexture(_image, id);
     _sprite->rect = {0, 0, static_cast<float>(_image->width()),
                      static_cast<float>(_image->height())};

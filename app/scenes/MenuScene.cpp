@@ -23,6 +23,7 @@
 #include "lobby/menu/LeadersScreen.h"
 #include "lobby/tables/CreateScreen.h"
 #include "lobby/tables/GamesScreen.h"
+#include "shop/settings/SettingsScreen.h"
 #include "ui/MenuController.h"
 #include "ui/ScreenView.h"
 #include "ui/ScreensManager.h"
@@ -91,6 +92,7 @@ void BuildMenu(engine::Scene&) {
     AddScreen(canvas, ContactsScreen::TEMPLATE);
     AddScreen(canvas, ContactsFindScreen::TEMPLATE);
     AddScreen(canvas, ContactsBannedScreen::TEMPLATE);
+    AddScreen(canvas, SettingsScreen::TEMPLATE);
 
     for (const char* name : MENU_SCREENS) {
         if (HasScreen(canvas, name))

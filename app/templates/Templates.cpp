@@ -48,6 +48,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterCardTemplates(resources);
     RegisterChatTemplates(resources);
     RegisterContactsTemplates(resources);
+    RegisterSettingsTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {

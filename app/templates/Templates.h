@@ -105,6 +105,9 @@ void BuildInventoryScreen(engine::GameObject* screen);
 
 // The contacts screens, their rows, "Prefabs/ComplaintPopup" and "Prefabs/CaptchaPopup".
 void RegisterContactsTemplates(engine::Resources& resources);
+// The settings screen "Prefabs/Screens/Settings", "Prefabs/LanguagesPopup" with its rows
+// "Prefabs/LanguageItem", and "Prefabs/RatePopup" (SettingsTemplates.cpp).
+void RegisterSettingsTemplates(engine::Resources& resources);
 
 // The chat's builders.
 void BuildChatScreen(engine::GameObject& root);         // the screen "Chat"

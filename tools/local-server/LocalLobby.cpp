@@ -165,6 +165,7 @@ void LocalLobby::Install() {
         _lobby->Respond(code, [this](const auto& r) { return OnLeaders(r); });
     _lobby->Respond("PL", [this](const auto& r) { return OnPointsHistory(r); });
     InstallContacts();
+    InstallSettings();
 }
 
 // ---- pages and other games ----

@@ -44,6 +44,14 @@
 //                                            the first "CR" of a session needs a captcha ("C"
 //                                            with a picture of the code CAPTCHA_CODE, "W" for
 //                                            another code sent under "CR_")
+//   "f" [flag, state]                      -> accepted, then "Uf" [the four flags' bits]
+//   "LC" [language]                        -> accepted for a language the client offers
+//   "NP" [name], "AvP" [Base64 JPEG or ""] -> changed for the price of "user_update_price"
+//                                            ({"id": 10, "count": 5}): pushes "A" (gems left)
+//                                            and "I" (the new public info); "AN" too few gems,
+//                                            "NW" an empty or overlong name, "US" [limit] a
+//                                            picture over 2 MB
+//   "UD", "UDC"                            -> accepted; "UD" pushes "UD" [deletion time]
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself.
@@ -198,6 +206,17 @@ private:
 
     void Load();
     void Save() const;  // with _lock held
+
+    // The settings: privacy flags, language, paid name and avatar changes, account deletion.
+    void InstallSettings();
+    struct Preferences {
+        int Flags = 15;  // bit n: flag n allowed
+        std::string Language = "en";
+        std::string Avatar;  // path on the static server; empty: none
+        int Pictures = 0;
+        long long DeleteAt = 0;
+    };
+    std::map<long long, Preferences> _preferences;
 
     Options _options;
     std::unique_ptr<LineServer> _lobby;
