@@ -109,8 +109,9 @@ TEST_F(ContactsFindTest, PushesMarkAndUnmarkTheResults) {
         EXPECT_EQ(HasSent(12), c.sent12);
         auto texts = Notices();
         EXPECT_EQ(static_cast<int>(texts.size() - before), c.notices);
-        if (c.notices)
+        if (c.notices) {
             EXPECT_EQ(texts.back(), "Friend request sent.");
+        }
         StepSeconds(2.5f);
     }
 }

@@ -100,8 +100,9 @@ TEST_F(ContactsScreenTest, PushesKeepTheListCurrent) {
         EXPECT_EQ(Shown(), c.ids);
         EXPECT_EQ(List()->Count(), static_cast<int>(c.ids.size()));
         EXPECT_EQ(ShownRows(List()).size(), c.ids.size());
-        for (std::int64_t id : c.ids)
+        for (std::int64_t id : c.ids) {
             EXPECT_NE(RowOf(id), nullptr) << id;
+        }
         navigator->ScreenBack(Json(), ScreenTransition::BACK);
         StepSeconds(0.5f);
     }

@@ -148,9 +148,10 @@ protected:
             Area rect = ScreenArea(label->gameObject());
             EXPECT_TRUE(screen.Contains(rect)) << rect;
             EXPECT_LE(label->preferredHeight(), rect.y1 - rect.y0 + 1) << rect;
-            if (engine::GameObject* parent = label->gameObject()->parent())
+            if (engine::GameObject* parent = label->gameObject()->parent()) {
                 EXPECT_TRUE(ScreenArea(parent).Contains(rect))
                     << rect << " in " << ScreenArea(parent);
+            }
         }
         EXPECT_GT(texts, 0);
     }
@@ -173,8 +174,9 @@ protected:
         for (std::size_t i = 0; i < rows.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(area.Contains(rows[i])) << rows[i] << " in " << area;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(rows[i].y0, rows[i - 1].y1) << "overlaps the row above";
+            }
         }
     }
 
@@ -200,9 +202,10 @@ TEST_F(SettingsRenderTest, TheScreenInEveryLanguage) {
         ASSERT_NE(object, nullptr) << part;
         EXPECT_TRUE(profile.Contains(ScreenArea(object))) << part;
     }
-    for (ToggleButton* toggle : root->GetComponentsInChildren<ToggleButton>(true))
+    for (ToggleButton* toggle : root->GetComponentsInChildren<ToggleButton>(true)) {
         EXPECT_NE(toggle->IconImage.Get()->sprite, nullptr)
             << toggle->gameObject()->parent()->name();
+    }
     const Config& config = engine::Services::Get<Client>()->Config();
     for (const std::string& language : config.Languages()) {
         SCOPED_TRACE(language);
@@ -240,9 +243,10 @@ TEST_F(SettingsRenderTest, ThePopupsInEveryLanguage) {
                 for (int i = 0; i < RatePopupController::STARS; ++i) {
                     Area star = ScreenArea(open->Find("Panel/Star" + std::to_string(i)));
                     EXPECT_TRUE(panel.Contains(star)) << i;
-                    if (i > 0)
+                    if (i > 0) {
                         EXPECT_GE(star.x0,
                                   ScreenArea(open->Find("Panel/Star" + std::to_string(i - 1))).x1);
+                    }
                 }
             }
             popup->HideCustom();

@@ -97,8 +97,9 @@ TEST_F(ShippedTable, EveryKeyHasEveryOfferedLanguageInTheShapeOfItsEnglish) {
 
 TEST_F(ShippedTable, NoKeyIsListedTwice) {
     std::set<std::string> seen;
-    for (const std::string& key : keys)
+    for (const std::string& key : keys) {
         EXPECT_TRUE(seen.insert(key).second) << key;
+    }
 }
 
 TEST_F(ShippedTable, ARussianTextIsNotTheEnglishOneLeftInPlace) {
@@ -151,8 +152,9 @@ TEST_F(ShippedTable, EveryKeyTheCodeNamesHasATextInEveryLanguage) {
     EXPECT_GT(named.size(), 100u);
     Config config;
     for (const std::string& key : named)
-        for (const std::string& language : config.Languages())
+        for (const std::string& language : config.Languages()) {
             EXPECT_TRUE(table.Find(key, language)) << key << " in " << language;
+        }
 }
 
 }  // namespace

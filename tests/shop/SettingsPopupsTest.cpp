@@ -38,8 +38,9 @@ TEST_F(SettingsPopupsTest, ShowingTheRatePopupMakesItNoLongerDue) {
     RatePopupController* rate = OpenRate();
     ASSERT_NE(rate, nullptr);
     EXPECT_FALSE(Settings::Load<bool>(ClientConfig().RateShowKey, true));
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Star(rate, i), "radio-off") << i;
+    }
     rate->Hide();
     StepSeconds(0.5f);
     EXPECT_FALSE(Settings::Load<bool>(ClientConfig().RatedKey, false));
@@ -66,8 +67,9 @@ TEST_F(SettingsPopupsTest, LowStarsLeadToSupportAndHighStarsToTheReview) {
         RatePopupController* rate = OpenRate();
         ASSERT_NE(rate, nullptr);
         rate->Rate(c.star);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(Star(rate, i), i <= c.star ? "radio-on" : "radio-off");
+        }
         EXPECT_TRUE(Settings::Load<bool>(ClientConfig().RatedKey, false));
         EXPECT_EQ(Settings::Load<int>(ClientConfig().RatedValueKey, -1), c.star);
         rate->Rate(c.star);  // a second tap while it closes

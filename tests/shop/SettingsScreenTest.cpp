@@ -63,8 +63,9 @@ protected:
         lobby.Respond("CFG", PricedConfig(price));
         Launch();
         OpenScreen("Settings");
-        if (!price.empty())
+        if (!price.empty()) {
             ASSERT_TRUE(StepUntil([&] { return Screen()->UpdateData().IsObject(); }));
+        }
     }
     CustomPopupController* Custom() {
         auto* popup = engine::Services::Get<Popup>();
@@ -133,8 +134,9 @@ TEST_F(SettingsScreenTest, AFirstInstallShowsEverythingOnAndLoadingChangesNothin
         {&SettingsScreen::MessagesToggle, 1},  {&SettingsScreen::GameToggle, 1},
         {&SettingsScreen::SmileysToggle, 1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ((s->*c.toggle).Get()->State(), c.state);
+    }
     EXPECT_TRUE(Sent("f").empty());
     EXPECT_EQ(Settings::Load<int>(ClientConfig().SettingsSoundsKey, -1), -1);
     EXPECT_EQ(Bound(s, "language"), "English");
@@ -417,8 +419,9 @@ TEST_P(SettingsRefusalTest, RefusedNamesAndPicturesTellWhy) {
     ConfirmPay();
     Wait(c.request);
     ASSERT_TRUE(StepUntil([&] { return DialogShows(c.shows); })) << DialogText();
-    if (c.action)
+    if (c.action) {
         EXPECT_EQ(Events(c.action), 1);
+    }
     if (c.error[0] == "AN") {
         TapDialogButton(1);
         ASSERT_TRUE(StepUntil(
