@@ -173,8 +173,8 @@ struct Fixture {
 // and checks the orderings the client relies on on the way.
 class Seated {
 public:
-    Seated(Client& client, int seat, int players)
-        : _client(&client), _seat(seat), _players(players) {}
+    Seated(Client& client, int seat, int players, int type = CLASSIC)
+        : _client(&client), _seat(seat), _players(players), _type(type) {}
 
     void Take(const std::vector<Push>& pushes) {
         for (const Push& push : pushes)
@@ -315,22 +315,50 @@ private:
             EXPECT_EQ(static_cast<int>(seats.size()), _players);
             _mode = WAIT_STEP;
         } else if (code == "ps") {
-            // A classic winner gains the pips left in the other hands.
+            // A winner gains the pips left in the other hands; under GOAT everyone is told and
+            // gains the own hand's pips.
             const int seat = f[0].AsInt(), score = f[1].AsInt();
-            int lost = 0;
+            int gain = 0;
             for (auto [other, pips] : _roundPips)
                 if (pips > _roundPips[seat])
-                    lost += pips;
-            EXPECT_EQ(score - Scores[seat], lost) << push.Text;
+                    gain += pips;
+            if (_type == GOAT) {
+                gain = _roundPips[seat];
+                EXPECT_EQ(seat, _told) << "every seat in order";
+            }
+            ++_told;
+            EXPECT_EQ(score - Scores[seat], gain) << push.Text;
             Scores[seat] = score;
         } else if (code == "Pd") {
             ++Played;
+            // The goats lose under GOAT; elsewhere the highest score wins.
+            const int seat = f[0]["p"].AsInt();
+            const long long change = f[0]["c"].AsInt64();
+            int top = 0;
+            for (auto [other, score] : Scores)
+                top = std::max(top, score);
+            if (_type == GOAT && top < 101)
+                ADD_FAILURE() << "a GOAT game ended below its score";
+            const bool won = _type == GOAT ? Scores[seat] < 101 : Scores[seat] == top;
+            EXPECT_EQ(change > 0, won) << push.Text;
         }
+        if (code == "r")
+            _told = 0;
+        if (code == "rs" || code == "Pd") {
+            if (_type == GOAT && _roundsTold > 0) {
+                EXPECT_EQ(_told, _players) << "GOAT tells every seat's score";
+            }
+        }
+        if (code == "ps")
+            _roundsTold = 1;
     }
 
     Client* _client;
     int _seat;
     int _players;
+    int _type;
+    int _told = 0;        // "ps" since the last "r"
+    int _roundsTold = 0;  // a round's scores were told
     int _mode = WAIT_READY;
     int _state = -1;
     bool _over = false;
@@ -427,6 +455,34 @@ TEST(LocalTable, PlaysAWholeTwoPlayerGameWithTheTableOrderingsKept) {
     ASSERT_GE(next.size(), 2u);
     EXPECT_EQ(next[0].Text, "G\t0");
     EXPECT_EQ(next[1].Text, "MA\t-2");
+}
+
+TEST(LocalTable, PlaysWholeGamesOfEachTypeWithItsOwnScoring) {
+    struct Case {
+        int type, players;
+    };
+    const std::vector<Case> cases = {{BLOCK, 3}, {GOAT, 2}, {GOAT, 4}, {CLASSIC, 4}};
+    const std::vector<LocalTable::Player> scripted = {
+        {2001, "Anna"}, {2002, "Boris"}, {2003, "Chen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << ", " << c.players);
+        Fixture f;
+        f.table.Open(1, Record(c.players, c.type),
+                     {scripted.begin(), scripted.begin() + c.players - 1});
+        auto client = f.Enter(1, 1001, true);
+        Seated me(*client, c.players - 1, c.players, c.type);
+        me.Take(client->Pushes());
+        client->Ask("R");
+        me.Take(client->Pushes());
+        for (int step = 0; step < 5000 && !me.Over(); ++step)
+            if (!me.Act()) {
+                f.Advance(1000);
+                me.Take(client->Pushes());
+            }
+        ASSERT_TRUE(me.Over());
+        EXPECT_EQ(me.Played, c.players);
+        EXPECT_EQ(me.Log.back(), "G\t4");
+    }
 }
 
 TEST(LocalTable, AReconnectedPlayerGetsTheChainItsSeatAndItsHandAgain) {
