@@ -744,6 +744,9 @@ TEST(LocalTable, TheLobbyHandsOutSeatsAndPlacesToWatchAtItsTables) {
     EXPECT_EQ(created[1].substr(0, 4), "PS\t0");
     EXPECT_EQ(created[2], "PO\t1\tnull");
     EXPECT_EQ(created[3], "PO\t2\tnull");
+    // Rules the table server does not play are refused.
+    EXPECT_EQ(user.Answer("C", "{\"b\":100,\"mu\":3,\"s\":0,\"bl\":0,\"t\":7,\"p\":\"\"}"),
+              "-#\tI");
     std::vector<std::string> watched = enter(user.Ask("O", "9004\t\"\""));
     ASSERT_GE(watched.size(), 3u);
     EXPECT_EQ(watched[1].substr(0, 22), "PO\t0\t{\"id\":2005,\"m\":-2");

@@ -547,8 +547,10 @@ LocalLobby::Lines LocalLobby::OnCreate(const LineServer::Request& request) {
     if (record["b"].AsInt64() > account.Points)
         return {LineServer::ErrorLine(request, "GNA")};
     Table table{_nextTable++, record, {{accountId, account.Name}}};
-    _tables[table.Id] = table;
     std::string cookie = _enterTable(table, accountId, true);
+    if (cookie.empty())
+        return {LineServer::ErrorLine(request, "I")};  // rules the table server does not play
+    _tables[table.Id] = table;
     PushToLookers(out, "G\t" + std::to_string(table.Id) + "\t" + Text(Listed(record)), &table);
     PushToLookers(out,
                   "P\t" + std::to_string(table.Id) + "\t" + std::to_string(accountId) + "\t" +

@@ -26,7 +26,7 @@
 //                                            no free seat ("J"), "GNA" a bet above the points
 //   "C" [table]                            -> [cookie, address] of the new table, with the
 //                                            creator in its first seat; "I" for a table that is
-//                                            not a table
+//                                            not a table or has no game type 0 to 2
 //   "Ld" [board, place]                    -> [rows after that place] of "rating" or "win"
 //   "Lu" [board, place]                    -> [rows before that place]
 //   "Lr" [board]                           -> [rows around the player's own place]

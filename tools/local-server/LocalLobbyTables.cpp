@@ -3,6 +3,8 @@
 
 #include "tools/local-server/LocalLobby.h"
 
+#include <stdexcept>
+
 namespace {
 
 Json PlayerInfo(long long id, const std::string& name) {
@@ -38,7 +40,11 @@ void LocalLobby::InstallTables() {
             for (const auto& [user, name] : table.Players)
                 if (_accounts.count(user) == 0)
                     seated.push_back({user, name});
-            _tableServer->Open(table.Id, table.Record, seated);
+            try {
+                _tableServer->Open(table.Id, table.Record, seated);
+            } catch (const std::invalid_argument&) {
+                return std::string();
+            }
         }
         return _tableServer->Admit(table.Id, account, seat);
     };
