@@ -159,6 +159,7 @@ void LocalLobby::Install() {
     _lobby->Respond("AG", [this](const auto& r) { return OnGive(r); });
     InstallPages();
     InstallChat();
+    InstallTables();
     // These replace the refusals above.
     PublishLeaders();
     for (const char* code : {"Ld", "Lu", "Lr"})
@@ -417,8 +418,7 @@ void LocalLobby::AddTables() {
 }
 
 std::string LocalLobby::Address() const {
-    return Text(
-        Json::Object({{"host", "127.0.0.1"}, {"port", LobbyPort() + 1}, {"secure", false}}));
+    return _tableServer->Address();
 }
 
 std::string LocalLobby::TablesJson() const {
@@ -500,19 +500,25 @@ LocalLobby::Lines LocalLobby::OnEnter(const LineServer::Request& request, bool j
     if (!code.empty() && params[1].AsString() != code)
         return {LineServer::ErrorLine(request, "GWP")};
     long long accountId = _sessions[request.Session].AccountId;
+    std::string cookie;
     if (join) {
         const Account& account = _accounts[accountId];
         if (static_cast<long long>(table.Players.size()) >= table.Record["mu"].AsInt64())
             return {LineServer::ErrorLine(request, "ST")};
         if (table.Record["b"].AsInt64() > account.Points)
             return {LineServer::ErrorLine(request, "GNA")};
+        cookie = _enterTable(table, accountId, true);
+        if (cookie.empty())
+            return {LineServer::ErrorLine(request, "ST")};
         table.Players.emplace_back(accountId, account.Name);
         PushToLookers(out,
                       "P\t" + std::to_string(table.Id) + "\t" + std::to_string(accountId) + "\t" +
                           Text(Json(account.Name)),
                       nullptr);
+    } else {
+        cookie = _enterTable(table, accountId, false);
     }
-    return {LineServer::ReplyLine(request, {Text(Json(NewCookie())), Address()})};
+    return {LineServer::ReplyLine(request, {Text(Json(cookie)), Address()})};
 }
 
 LocalLobby::Lines LocalLobby::OnCreate(const LineServer::Request& request) {
@@ -543,13 +549,16 @@ LocalLobby::Lines LocalLobby::OnCreate(const LineServer::Request& request) {
     if (record["b"].AsInt64() > account.Points)
         return {LineServer::ErrorLine(request, "GNA")};
     Table table{_nextTable++, record, {{accountId, account.Name}}};
+    std::string cookie = _enterTable(table, accountId, true);
+    if (cookie.empty())
+        return {LineServer::ErrorLine(request, "I")};  // rules the table server does not play
     _tables[table.Id] = table;
     PushToLookers(out, "G\t" + std::to_string(table.Id) + "\t" + Text(Listed(record)), &table);
     PushToLookers(out,
                   "P\t" + std::to_string(table.Id) + "\t" + std::to_string(accountId) + "\t" +
                       Text(Json(account.Name)),
                   &table);
-    return {LineServer::ReplyLine(request, {Text(Json(NewCookie())), Address()})};
+    return {LineServer::ReplyLine(request, {Text(Json(cookie)), Address()})};
 }
 
 void LocalLobby::LiveStep() {

@@ -19,11 +19,14 @@
 //                                            name] for every open table the filter lets through;
 //                                            the session then hears every change ("G", "GD",
 //                                            "P", "PD") until "LO"
-//   "J", "O" [table id, code]              -> [cookie, {"host", "port", "secure"}]; "GN" no such
+//   "J", "O" [table id, code]              -> [cookie, {"host", "port", "secure"}] of the table
+//                                            on the local table server (LocalTable.h): a seat
+//                                            there ("J") or a place to watch ("O"); "GN" no such
 //                                            table, "GWP" a wrong code of a private table, "ST"
 //                                            no free seat ("J"), "GNA" a bet above the points
-//   "C" [table]                            -> [cookie, address] of the new table; "I" for a
-//                                            table that is not a table
+//   "C" [table]                            -> [cookie, address] of the new table, with the
+//                                            creator in its first seat; "I" for a table that is
+//                                            not a table or has no game type 0 to 2
 //   "Ld" [board, place]                    -> [rows after that place] of "rating" or "win"
 //   "Lu" [board, place]                    -> [rows before that place]
 //   "Lr" [board]                           -> [rows around the player's own place]
@@ -54,7 +57,9 @@
 //   "UD", "UDC"                            -> accepted; "UD" pushes "UD" [deletion time]
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
-// that often, so a list on the screen changes by itself.
+// that often, so a list on the screen changes by itself. The made-up players are scripted
+// players at the table server, which fills the other free seats of a table with scripted
+// players of its own once a person sits there; their public info is served like the accounts'.
 // The static web server also has the news and rules pages
 // "/s/client/android/{news,rules}_{language}.html" and the icons of the other games that the
 // remote value "our_games" lists ("/icons/game-{1,2,3}.png").
@@ -65,6 +70,7 @@
 // tokens are kept as SHA-256 digests).
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,6 +82,7 @@
 #include "foundation/Json.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
+#include "tools/local-server/LocalTable.h"
 
 class LocalLobby {
 public:
@@ -84,6 +91,8 @@ public:
         std::string AccountsFile;  // empty: accounts are forgotten at exit
         long long FirstAccountId = 1001;
         int LiveSeconds = 0;  // 0: the tables change only through requests
+        // The table server's clock (ms since 1970); empty: the system clock, ticked by itself.
+        std::function<long long()> TableClock;
     };
 
     static constexpr int PROTOCOL = 6;
@@ -232,4 +241,15 @@ private:
     std::condition_variable _liveWake;
     bool _stopping = false;
     std::thread _live;
+
+    // The table server behind "C", "J" and "O".
+public:
+    LocalTable& Tables() { return *_tableServer; }
+
+private:
+    void InstallTables();
+    std::unique_ptr<LocalTable> _tableServer;
+    // Opens the lobby's table at the table server when needed and gives the account a cookie
+    // there, for a seat or to watch ("" when no seat is free). With _lock held.
+    std::function<std::string(const Table&, long long, bool)> _enterTable;
 };

@@ -1,5 +1,6 @@
-// local-server: a lobby and static web server on 127.0.0.1 for trying the client on one
-// machine (see LocalLobby.h for what it answers). Runs until SIGINT or SIGTERM.
+// local-server: a lobby, a table server and a static web server on 127.0.0.1 for trying the
+// client on one machine (see LocalLobby.h and LocalTable.h for what they answer). Runs until
+// SIGINT or SIGTERM.
 
 #include <pthread.h>
 
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("cannot write " + configFile);
         }
         std::cout << "local-server: lobby on 127.0.0.1:" << lobby.LobbyPort()
-                  << ", static files on " << lobby.StaticUrl() << "/config.json" << std::endl;
+                  << ", static files on " << lobby.StaticUrl() << "/config.json"
+                  << ", tables on 127.0.0.1:" << lobby.Tables().Port() << std::endl;
         int received = 0;
         sigwait(&signals, &received);
         std::cout << "local-server: stopping" << std::endl;
