@@ -37,6 +37,7 @@
 //                                            "AS"; "AO" not owned, "AS" not selectable
 //   "CSA", "AG" [to, asset, count]         -> given: an "A" push of what is left; "AN" when
 //                                            too few pieces are held (gems need 25 left)
+//   "PG" [store product, token]            -> "PF": no store order can be checked here
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself.
@@ -179,6 +180,16 @@ private:
     std::vector<Json>& Conversation(long long player, long long partner);
     std::map<std::pair<long long, long long>, std::vector<Json>> _chats;
     long long _nextMessage = 1;
+
+    // The gems store: gems packs and a special offer in the catalogue with web payment on, the
+    // payment-link service at "/shop/purchases/" and its payment pages, whose confirmation
+    // credits the gems (an "A" push to the account's sessions).
+    void InstallPayments();
+    std::string PaymentsUrl() const;
+    HttpTestServer::Response OnPaymentLinks(const HttpTestServer::Request& request);
+    HttpTestServer::Response OnPaymentPage(const HttpTestServer::Request& request, bool confirm);
+    std::map<long long, std::pair<long long, std::string>> _payments;  // id -> account, product
+    long long _nextPayment = 1;
 
     void Load();
     void Save() const;  // with _lock held
