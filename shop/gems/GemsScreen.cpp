@@ -175,7 +175,7 @@ void GemsScreen::Attach() {
         },
         true, this);
     user->On(
-        BaseCommands::UPDATE_ASSETS,
+        BaseCommands::SILENT_ASSET_UPDATE,
         [weak](Json data) {
             if (auto self = weak.Lock())
                 self->OnAssetUpdate(data);
@@ -202,7 +202,7 @@ void GemsScreen::Detach() {
     if (_connector) {
         auto* user = _connector->Use(Connector::USER);
         user->Off(BaseCommands::APPLE_CONSUME, this);
-        user->Off(BaseCommands::UPDATE_ASSETS, this);
+        user->Off(BaseCommands::SILENT_ASSET_UPDATE, this);
     }
 }
 
@@ -267,10 +267,12 @@ void GemsScreen::OnLoadList(const Json& reply) {
         ids.Add(StoreId(special));
     _listData = packs;
     _loader->Loading(Text(BaseLocalizations::Common::WAIT), false, true);
+    _isListing = true;
     Purchases::Request(ids.ToString());
 }
 
 void GemsScreen::OnPurchasesList(const Json& list) {
+    _isListing = false;
     _purchases = list.Clone();
     _loader->Hide(nullptr);
     if (list.Size() == 0 && _isRobokassaAvailable && _listData.Size() > 0) {
@@ -590,6 +592,11 @@ void GemsScreen::OnPurchasesFail(const std::string&) {
     SetOverlay(false);
     LogEvent("Buy fail");
     _loader->Hide(nullptr);
+    // A failed list prices nothing: no pack is on show.
+    if (_isListing) {
+        _isListing = false;
+        _listData = Json::Array();
+    }
 }
 
 PurchaseInfo GemsScreen::GetInfoForProduct(const std::string& product) {

@@ -142,6 +142,7 @@ private:
     bool _isRobokassaAvailable = false;
     bool _isRobokassaCurrency = false;
     bool _isWebOnly = false;
+    bool _isListing = false;  // the store's list is on its way
     bool _overlay = false;
     bool _attached = false;
     int _listHandlers[4] = {0, 0, 0, 0};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,10 @@ protected:
         }
         EXPECT_GT(texts, 0);
     }
+    static Rgb ToRgb(engine::Color c) {
+        return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+                static_cast<int>(std::lround(c.b * 255))};
+    }
     static void ExpectNotBlank(const engine::Texture& picture) {
         Rgb first = At(picture, 0, 0);
         int different = 0;
@@ -173,7 +178,8 @@ TEST_F(GemsRenderTest, WithoutAStoreThePacksArePaidOnTheWebAndTheConfirmedPageCr
     navigator->Screen("Gems", Json(), ScreenTransition::DEFAULT, true);
     auto* gems = engine::FindObjectOfType<GemsScreen>(true);
     ASSERT_NE(gems, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return gems->ListData().Size() == 3; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return gems->ListData().Size() == 3 && gems->ListData()[0].Has("link"); }));
     StepSeconds(1.0f);
     EXPECT_TRUE(gems->IsWebOnly());
 

@@ -81,6 +81,12 @@ protected:
         http.Route(LINKS_PATH, response);
     }
 
+    // A fresh client and native side for the next case of a table (the lobby stays).
+    void Relaunch() {
+        app.reset();
+        host = std::make_shared<FakeNativeHost>();
+        LaunchWithStore();
+    }
     void LaunchWithStore() {
         host->ScriptStore(store);
         Launch();

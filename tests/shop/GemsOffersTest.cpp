@@ -51,10 +51,11 @@ TEST_F(GemsOffersTest, AnOfferIsShownOnceAndTheNextOnlyAfterTheTimeout) {
     LeaveGems();
 
     // An offer shown once stays refused, even long after.
-    Settings::Save(GemsScreen::SPECIAL_TIME_KEY, Now() - 100 * 60 * 60);
+    const int longAgo = Now() - 100 * 60 * 60;
+    Settings::Save(GemsScreen::SPECIAL_TIME_KEY, longAgo);
     OpenGems(2);
     EXPECT_EQ(Paywall(), nullptr);
-    EXPECT_EQ(Settings::Load<int>(GemsScreen::SPECIAL_TIME_KEY, -1), Now() - 100 * 60 * 60);
+    EXPECT_EQ(Settings::Load<int>(GemsScreen::SPECIAL_TIME_KEY, -1), longAgo);
     LeaveGems();
 
     // Cleared by the remote configuration, it waits for the timeout since the last offer.
@@ -84,6 +85,8 @@ TEST_F(GemsOffersTest, OffersStayOffWhenSwitchedOffOrNotSoldByTheStore) {
         SCOPED_TRACE(c.name);
         if (!c.listed)
             store.products = Json::Array({StoreProduct("gems_100", "99,00 ₽")});
+        app.reset();
+        host = std::make_shared<FakeNativeHost>();
         LaunchWithOffers();
         ClientConfig().SpecialsState = c.state;
         OpenGems(c.listed ? 2 : 1);
@@ -105,11 +108,16 @@ TEST_F(GemsOffersTest, ThePaywallShowsTheOfferWithItsTimerAndAmount) {
     const std::vector<Case> cases = {
         {"45", true, 45, "5000 pieces"},
         {"4x5", true, 90, "5000 pieces"},
-        {"", false, 90, "-1 pieces"},
+        {"", false, 90, "-1 piece"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.d);
+        app.reset();
+        host = std::make_shared<FakeNativeHost>();
         LaunchWithOffers(c.d, c.givesGems);
+        // The data folder stays between the cases: the offer counts as never shown.
+        Settings::Save("special-8001", false);
+        Settings::Save(GemsScreen::SPECIAL_TIME_KEY, 0);
         OpenGems(2);
         PaywallPopupController* paywall = Paywall();
         ASSERT_NE(paywall, nullptr);

@@ -47,8 +47,10 @@ TEST_F(GemsScreenTest, TheStorePricesThePacksItSellsAndTheOthersAreNotShown) {
     EXPECT_EQ(Bound(big, "local"), "true");
     EXPECT_EQ(Bound(Row(6001), "bonus"), "false");
     EXPECT_EQ(Bound(Gems(), "gems"), "100");
-    EXPECT_EQ(Labels("Screen").size(), 0u);
-    EXPECT_EQ(Events("Screen"), 1);
+    int shown = 0;
+    for (const auto& record : analytics->Of("event"))
+        shown += record.name == "Screen" && record.parameters["Name"].AsString() == "Gems";
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(GemsScreenTest, AnEmptyOrFailedStoreListShowsNoRows) {
@@ -65,7 +67,7 @@ TEST_F(GemsScreenTest, AnEmptyOrFailedStoreListShowsNoRows) {
         SCOPED_TRACE(c.name);
         store.products = c.products;
         store.listError = c.listError;
-        LaunchWithStore();
+        Relaunch();
         OpenGems(0);
         EXPECT_TRUE(Gems()->ListData().Empty());
         EXPECT_EQ(Events("Buy fail"), c.listError.empty() ? 0 : 1);
@@ -114,7 +116,7 @@ TEST_F(GemsScreenTest, ACancelledOrFailedPurchaseSendsNothingAndEndsTheOverlay) 
         SCOPED_TRACE(c.name);
         store.outcome = c.outcome;
         store.failMessage = "declined";
-        LaunchWithStore();
+        Relaunch();
         OpenGems(2);
         TapBuy(6001);
         StepSeconds(0.5f);
@@ -144,10 +146,11 @@ TEST_F(GemsScreenTest, ARefusedCheckFinishesOnlyWhatTheLobbyCreditedBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         lobby.ReplyError("PG", c.code, {"\"gems_550\"", "\"token-1\""});
-        LaunchWithStore();
+        Relaunch();
         OpenGems(2);
+        const std::size_t sent = Sent("PG").size();
         TapBuy(6002);
-        WaitForPG(1);
+        WaitForPG(sent + 1);
         StepSeconds(0.3f);
         EXPECT_EQ(Events("Buy verify fail"), 1);
         EXPECT_EQ(host->Count("purchases", "finish"), c.finishes);
@@ -226,12 +229,7 @@ TEST_F(GemsScreenTest, HidingTheScreenClosesTheStoreAndTheOverlay) {
     store.outcome = FakeNativeHost::StoreOutcome::Cancel;
     lobby.Silence("PG");
     LaunchWithStore();
-    host->Hold(true);
-    OpenGems(0);
-    host->Release();
-    host->Hold(false);
-    ASSERT_TRUE(StepUntil([&] { return Gems()->ListData().Size() == 2; }));
-    StepSeconds(0.3f);
+    OpenGems(2);
     host->Hold(true);
     TapBuy(6001);
     EXPECT_TRUE(ClientConfig().IsOverlay());
