@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "shop/gems/PaymentSelectPopupController.h"
 #include "tests/shop/GemsFixture.h"
 #include "tests/support/TreeSearch.h"
 #include "ui/CustomPopupController.h"
@@ -237,6 +240,171 @@ TEST_F(GemsScreenTest, HidingTheScreenClosesTheStoreAndTheOverlay) {
     StepSeconds(0.5f);
     EXPECT_EQ(host->Count("purchases", "close"), 1);
     EXPECT_FALSE(ClientConfig().IsOverlay());
+}
+
+}  // namespace
+}  // namespace shoptest
+
+namespace shoptest {
+namespace {
+
+class GemsWebPaymentTest : public GemsFixture {
+protected:
+    void SetUp() override {
+        GemsFixture::SetUp();
+        SetCatalogue(true);
+        SetLinks(
+            Json::Array({Json::Object({{"id", "gems_550"}, {"link", http.Url("/pay/550")}}),
+                         Json::Object({{"id", "gems_100"}, {"link", "javascript:alert(1)"}})}));
+    }
+    // Opens the store and waits for the links answer.
+    void OpenWithLinks(std::size_t rows) {
+        OpenGems(rows);
+        ASSERT_TRUE(StepUntil([&] { return LinkRequests() == 1; }));
+        StepSeconds(0.5f);
+    }
+    std::size_t LinkRequests() const {
+        std::size_t count = 0;
+        for (const auto& request : http.Requests())
+            count += request.Path == LINKS_PATH;
+        return count;
+    }
+    CustomPopupController* Choice() {
+        auto* popup = engine::Services::Get<Popup>()->CustomController();
+        auto* choice = dynamic_cast<PaymentSelectPopupController*>(popup);
+        return choice && choice->gameObject()->activeInHierarchy() ? choice : nullptr;
+    }
+    void TapBuy(int id) {
+        Click(testsupport::FindInTree(Row(id)->gameObject(), "BuyButton"));
+        StepSeconds(0.5f);
+    }
+    void Choose(int index) {
+        ASSERT_NE(Choice(), nullptr);
+        Click(testsupport::FindInTree(Choice()->gameObject(), "Button" + std::to_string(index)));
+        StepSeconds(0.8f);
+    }
+};
+
+TEST_F(GemsWebPaymentTest, TheLinkServiceIsAskedForThePlayersLinks) {
+    LaunchWithStore();
+    OpenWithLinks(2);
+    auto requests = http.Requests();
+    auto it = std::find_if(requests.begin(), requests.end(),
+                           [](const auto& r) { return r.Path == LINKS_PATH; });
+    ASSERT_NE(it, requests.end());
+    EXPECT_EQ(it->Method, "POST");
+    EXPECT_EQ(it->Header("Content-Type"), "application/json");
+    Json body = Json::Parse(it->Body);
+    EXPECT_EQ(body["rid"].AsString(), engine::Services::Get<User>()->RID());
+    EXPECT_EQ(body["game"].AsString(), "ruveve");
+    EXPECT_EQ(body["platform"].AsString(), "android");
+    // The first pack in list order with a link carries it; its price is in roubles.
+    EXPECT_EQ(Gems()->ListData()[0]["link"].AsString(), http.Url("/pay/550"));
+    EXPECT_FALSE(Gems()->ListData()[1].Has("link"));
+    EXPECT_TRUE(Gems()->IsRobokassaCurrency());
+    EXPECT_NE(NoticeTexts().find("Pay by card"), std::string::npos) << NoticeTexts();
+}
+
+TEST_F(GemsWebPaymentTest, ThePaymentChoiceOpensTheLinkOrTheStore) {
+    lobby.Silence("PG");
+    LaunchWithStore();
+    OpenWithLinks(2);
+    TapBuy(6002);
+    ASSERT_NE(Choice(), nullptr);
+    EXPECT_EQ(Events("Payment select"), 1);
+    EXPECT_TRUE(host->CallsTo("purchases", "buy").empty());
+    Choose(1);
+    EXPECT_EQ(Labels("Pay by Robokassa"), (std::vector<std::string>{"gems_550"}));
+    EXPECT_EQ(Device().openedUrls, (std::vector<std::string>{http.Url("/pay/550")}));
+    EXPECT_TRUE(ClientConfig().IsOverlay());
+
+    TapBuy(6002);
+    Choose(0);
+    EXPECT_EQ(Labels("Pay by Google"), (std::vector<std::string>{"gems_550"}));
+    EXPECT_EQ(Calls("buy"), (std::vector<std::string>{"gems_550|"}));
+    EXPECT_TRUE(Labels("Buy attempt").empty());
+    // Both roads share the screen's one overlay, which the receipt ends.
+    ASSERT_TRUE(StepUntil([&] { return Sent("PG").size() == 1; }));
+    EXPECT_EQ(ClientConfig().OverlayCount(), 0);
+}
+
+TEST_F(GemsWebPaymentTest, OnlyWebLinksAreOpenedAndATapOutsideChoosesNothing) {
+    LaunchWithStore();
+    OpenWithLinks(2);
+    struct Case {
+        const char* name;
+        int pack;
+    };
+    for (const Case& c : {Case{"not a web link", 6001}}) {
+        SCOPED_TRACE(c.name);
+        TapBuy(c.pack);
+        Choose(1);
+        EXPECT_TRUE(Device().openedUrls.empty());
+        EXPECT_TRUE(DialogShows("The payment link could not be opened.")) << DialogText();
+        TapDialogButton(0);
+    }
+    TapBuy(6002);
+    ASSERT_NE(Choice(), nullptr);
+    Click(testsupport::FindInTree(Choice()->gameObject(), "Shadow"));
+    StepSeconds(0.8f);
+    EXPECT_EQ(Choice(), nullptr);
+    EXPECT_TRUE(Device().openedUrls.empty());
+    EXPECT_TRUE(host->CallsTo("purchases", "buy").empty());
+}
+
+TEST_F(GemsWebPaymentTest, WithoutALinkServiceTheStoreSellsAlone) {
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {"the service fails",
+         [this] {
+             HttpTestServer::Response missing;
+             missing.Status = 500;
+             http.Route(LINKS_PATH, missing);
+         },
+         true},
+        {"the service is not on https",
+         [] {
+             engine::Services::Get<Client>()->Config().SetWebPurchasesUrl(
+                 "http://shop.example/purchases/");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = LinkRequests();
+        Relaunch();
+        c.setup();
+        OpenGems(2);
+        StepSeconds(1.0f);
+        EXPECT_EQ(LinkRequests() - before, c.asked ? 1u : 0u);
+        EXPECT_TRUE(ErrorsMention("Can't request Robokassa links: ERROR"));
+        EXPECT_FALSE(Gems()->IsRobokassaAvailable());
+        TapBuy(6002);
+        EXPECT_EQ(Choice(), nullptr);
+        EXPECT_EQ(Labels("Buy attempt"), (std::vector<std::string>{"gems_550"}));
+        app.reset();
+    }
+}
+
+TEST_F(GemsWebPaymentTest, WithoutAStoreThePacksWithALinkArePaidOnTheWebAlone) {
+    store.products = Json::Array();
+    SetLinks(Json::Array({Json::Object({{"id", "gems_1200"}, {"link", http.Url("/pay/1200")}}),
+                          Json::Object({{"id", "gems_100"}, {"link", http.Url("/pay/100")}})}));
+    LaunchWithStore();
+    OpenScreen("Gems");
+    ASSERT_TRUE(StepUntil([&] { return LinkRequests() == 1 && Gems()->ListData().Size() == 2; }));
+    StepSeconds(0.5f);
+    EXPECT_TRUE(Gems()->IsWebOnly());
+    EXPECT_EQ(StoreIds(), (std::vector<std::string>{"gems_100", "gems_1200"}));
+    EXPECT_EQ(Bound(Row(6003), "price"), "Pay online");
+    TapBuy(6003);
+    EXPECT_EQ(Choice(), nullptr);
+    EXPECT_EQ(Device().openedUrls, (std::vector<std::string>{http.Url("/pay/1200")}));
+    EXPECT_TRUE(host->CallsTo("purchases", "buy").empty());
 }
 
 }  // namespace
