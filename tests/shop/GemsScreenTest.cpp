@@ -74,8 +74,9 @@ TEST_F(GemsScreenTest, AnEmptyOrFailedStoreListShowsNoRows) {
         OpenGems(0);
         EXPECT_TRUE(Gems()->ListData().Empty());
         EXPECT_EQ(Events("Buy fail"), c.listError.empty() ? 0 : 1);
-        if (!c.listError.empty())
+        if (!c.listError.empty()) {
             EXPECT_TRUE(DialogShows("The store could not be reached"));
+        }
         app.reset();
     }
 }
@@ -127,10 +128,11 @@ TEST_F(GemsScreenTest, ACancelledOrFailedPurchaseSendsNothingAndEndsTheOverlay) 
         EXPECT_TRUE(Sent("PG").empty());
         EXPECT_TRUE(Gems()->Transactions().empty());
         EXPECT_FALSE(ClientConfig().IsOverlay());
-        if (*c.dialog)
+        if (*c.dialog) {
             EXPECT_TRUE(DialogShows(c.dialog)) << DialogText();
-        else
+        } else {
             EXPECT_EQ(DialogText(), "");
+        }
         app.reset();
     }
 }
@@ -157,12 +159,14 @@ TEST_F(GemsScreenTest, ARefusedCheckFinishesOnlyWhatTheLobbyCreditedBefore) {
         StepSeconds(0.3f);
         EXPECT_EQ(Events("Buy verify fail"), 1);
         EXPECT_EQ(host->Count("purchases", "finish"), c.finishes);
-        if (c.finishes)
+        if (c.finishes) {
             EXPECT_EQ(Calls("finish"), (std::vector<std::string>{"order-1"}));
+        }
         EXPECT_TRUE(Revenue().empty());
         EXPECT_EQ(Gems()->Transactions().size(), c.recordsLeft);
-        if (*c.dialog)
+        if (*c.dialog) {
             EXPECT_TRUE(DialogShows(c.dialog)) << DialogText();
+        }
         EXPECT_FALSE(ErrorsMention("OnCompleteVerify"));
         app.reset();
     }

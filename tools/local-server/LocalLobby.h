@@ -185,9 +185,6 @@ private:
     // payment-link service at "/shop/purchases/" and its payment pages, whose confirmation
     // credits the gems (an "A" push to the account's sessions).
     void InstallPayments();
-    std::string PaymentsUrl() const;
-    HttpTestServer::Response OnPaymentLinks(const HttpTestServer::Request& request);
-    HttpTestServer::Response OnPaymentPage(const HttpTestServer::Request& request, bool confirm);
     std::map<long long, std::pair<long long, std::string>> _payments;  // id -> account, product
     long long _nextPayment = 1;
 

@@ -95,10 +95,6 @@ HttpTestServer::Response Html(int status, const std::string& title, const std::s
 
 }  // namespace
 
-std::string LocalLobby::PaymentsUrl() const {
-    return StaticUrl() + "/shop/purchases/";
-}
-
 void LocalLobby::InstallPayments() {
     // The catalogue as the shop serves it, with the gems store's products and web payment on.
     _lobby->Respond("Ass", [this](const LineServer::Request& request) {
@@ -122,77 +118,72 @@ void LocalLobby::InstallPayments() {
     });
     // A store order cannot be checked without a store.
     _lobby->ReplyError("PG", "PF");
+    // The links of the account named by "rid", one payment each.
     _http->Handle("/shop/purchases/", [this](const HttpTestServer::Request& request) {
-        return OnPaymentLinks(request);
-    });
-    _http->Handle("/shop/pay", [this](const HttpTestServer::Request& request) {
-        return OnPaymentPage(request, false);
-    });
-    _http->Handle("/shop/pay/confirm", [this](const HttpTestServer::Request& request) {
-        return OnPaymentPage(request, true);
-    });
-}
-
-HttpTestServer::Response LocalLobby::OnPaymentLinks(const HttpTestServer::Request& request) {
-    HttpTestServer::Response response;
-    response.ContentType = "application/json";
-    Json body = Json::TryParse(request.Body);
-    Json rid = body.IsObject() ? body.Find("rid") : Json();
-    long long account = -1;
-    if (request.Method == "POST" && rid && rid.IsString()) {
-        const std::string text = rid.AsString();
-        if (text.size() > 1 && text.size() < 20 && text[0] == 'P' &&
-            text.find_first_not_of("0123456789", 1) == std::string::npos)
-            account = std::stoll(text.substr(1));
-    }
-    std::lock_guard lock(_lock);
-    if (account < 0 || !_accounts.count(account)) {
-        response.Status = 400;
-        response.Body = "[]";
-        return response;
-    }
-    Json links = Json::Array();
-    for (const Pack& pack : PACKS) {
-        const long long payment = _nextPayment++;
-        _payments[payment] = {account, pack.store};
-        links.Add(
-            Json::Object({{"id", pack.store},
-                          {"link", StaticUrl() + "/shop/pay?payment=" + std::to_string(payment)}}));
-    }
-    response.Body = links.ToString();
-    return response;
-}
-
-HttpTestServer::Response LocalLobby::OnPaymentPage(const HttpTestServer::Request& request,
-                                                   bool confirm) {
-    const std::string id = QueryValue(request.Target, "payment");
-    std::vector<int> sessions;
-    long long gems = 0;
-    std::string name;
-    {
+        HttpTestServer::Response response;
+        response.ContentType = "application/json";
+        Json body = Json::TryParse(request.Body);
+        Json rid = body.IsObject() ? body.Find("rid") : Json();
+        long long account = -1;
+        if (request.Method == "POST" && rid && rid.IsString()) {
+            const std::string text = rid.AsString();
+            if (text.size() > 1 && text.size() < 20 && text[0] == 'P' &&
+                text.find_first_not_of("0123456789", 1) == std::string::npos)
+                account = std::stoll(text.substr(1));
+        }
         std::lock_guard lock(_lock);
-        auto it = id.empty() || id.size() > 12 ? _payments.end() : _payments.find(std::stoll(id));
-        if (it == _payments.end())
-            return Html(404, "Payment", "<p>This payment link is not known or was used.</p>\n");
-        const Pack* pack = FindPack(it->second.second);
-        auto account = _accounts.find(it->second.first);
-        if (!pack || account == _accounts.end())
-            return Html(404, "Payment", "<p>This payment link is not known.</p>\n");
-        name = pack->name;
-        if (!confirm)
-            return Html(200, "Payment",
-                        "<p>" + name + " for account " + std::to_string(account->first) +
-                            ".</p>\n<p><a href=\"/shop/pay/confirm?payment=" + id +
-                            "\">Pay</a></p>\n");
-        // Each link pays once.
-        _payments.erase(it);
-        gems = account->second.Gems += pack->gems;
-        for (const auto& [session, state] : _sessions)
-            if (state.AccountId == account->first)
-                sessions.push_back(session);
-        Save();
-    }
-    for (int session : sessions)
-        _lobby->Push("A", {"10", std::to_string(gems)}, session);
-    return Html(200, "Paid", "<p>" + name + " were added to your account.</p>\n");
+        if (account < 0 || !_accounts.count(account)) {
+            response.Status = 400;
+            response.Body = "[]";
+            return response;
+        }
+        Json links = Json::Array();
+        for (const Pack& pack : PACKS) {
+            const long long payment = _nextPayment++;
+            _payments[payment] = {account, pack.store};
+            links.Add(Json::Object(
+                {{"id", pack.store},
+                 {"link", StaticUrl() + "/shop/pay?payment=" + std::to_string(payment)}}));
+        }
+        response.Body = links.ToString();
+        return response;
+    });
+    // A payment's page, and its confirmation that credits the gems.
+    auto page = [this](const HttpTestServer::Request& request, bool confirm) {
+        const std::string id = QueryValue(request.Target, "payment");
+        std::vector<int> sessions;
+        long long gems = 0;
+        std::string name;
+        {
+            std::lock_guard lock(_lock);
+            const bool number = !id.empty() && id.size() <= 12 &&
+                                id.find_first_not_of("0123456789") == std::string::npos;
+            auto it = number ? _payments.find(std::stoll(id)) : _payments.end();
+            if (it == _payments.end())
+                return Html(404, "Payment", "<p>This payment link is not known or was used.</p>\n");
+            const Pack* pack = FindPack(it->second.second);
+            auto account = _accounts.find(it->second.first);
+            if (!pack || account == _accounts.end())
+                return Html(404, "Payment", "<p>This payment link is not known.</p>\n");
+            name = pack->name;
+            if (!confirm)
+                return Html(200, "Payment",
+                            "<p>" + name + " for account " + std::to_string(account->first) +
+                                ".</p>\n<p><a href=\"/shop/pay/confirm?payment=" + id +
+                                "\">Pay</a></p>\n");
+            // Each link pays once.
+            _payments.erase(it);
+            gems = account->second.Gems += pack->gems;
+            for (const auto& [session, state] : _sessions)
+                if (state.AccountId == account->first)
+                    sessions.push_back(session);
+            Save();
+        }
+        for (int session : sessions)
+            _lobby->Push("A", {"10", std::to_string(gems)}, session);
+        return Html(200, "Paid", "<p>" + name + " were added to your account.</p>\n");
+    };
+    _http->Handle("/shop/pay", [page](const HttpTestServer::Request& r) { return page(r, false); });
+    _http->Handle("/shop/pay/confirm",
+                  [page](const HttpTestServer::Request& r) { return page(r, true); });
 }
