@@ -232,6 +232,22 @@ TEST_F(GemsScreenTest, AnUnreadableReceiptIsReportedWithoutItsContent) {
     }
 }
 
+TEST_F(GemsScreenTest, TheGemsLabelCountsToEveryNewBalance) {
+    LaunchWithStore();
+    OpenGems(2);
+    for (const char* gems : {"150", "120", "2500"}) {
+        SCOPED_TRACE(gems);
+        lobby.Push("A", {"10", gems});
+        ASSERT_TRUE(
+            StepUntil([&] { return engine::Services::Get<User>()->Gems() == std::stoll(gems); }));
+        StepSeconds(0.2f);
+        // Counting: neither the old nor the new amount yet.
+        EXPECT_NE(Bound(Gems(), "gems"), gems);
+        StepSeconds(1.0f);
+        EXPECT_EQ(Bound(Gems(), "gems"), std::string(gems) == "2500" ? "2 500" : gems);
+    }
+}
+
 TEST_F(GemsScreenTest, HidingTheScreenClosesTheStoreAndTheOverlay) {
     store.outcome = FakeNativeHost::StoreOutcome::Cancel;
     lobby.Silence("PG");
