@@ -256,7 +256,13 @@ void DesktopHost::AddReplies() {
             return 0;
         };
     };
-    Add("purchases", "request", Kind::Void, unavailable("REQUEST_FAIL", 1));
+    // The store is out of reach, so it knows no product: the gems store falls back on the web
+    // payment links.
+    Add("purchases", "request", Kind::Void, [replyObject](const Request& r) {
+        ExpectCount(r.args, 1, r.method);
+        replyObject(r.plugin, {{"type", "LIST"}, {"data", nlohmann::json::array()}});
+        return std::int64_t{0};
+    });
     Add("purchases", "buy", Kind::Void, unavailable("CANT_BUY", 2));
     Add("purchases", "finish", Kind::Void, unavailable("FINISH_FAIL", 1));
     Add("purchases", "restore", Kind::Void, unavailable("RESTORE_FAIL", 0));

@@ -1,11 +1,12 @@
 #pragma once
 // The native side on a Linux desktop: what a desktop can honestly provide for each plug-in.
 // Hardware queries come from the machine, the clipboard is kept in the process, vibration does
-// nothing, push has no token, the store and ad networks answer as unavailable services,
-// account sign-in answers with a token given by a setting (unavailable without one), the
-// browser, having no web view to embed, hands its pages to the system's browser (so no page
-// command ever comes back), and the picture picker asks nothing: it hands over the picture
-// named by a setting, or answers as cancelled; saved pictures go to the data folder.
+// nothing, push has no token, the store lists no product and sells nothing, the ad networks
+// answer as unavailable services, account sign-in answers with a token given by a setting
+// (unavailable without one), the browser, having no web view to embed, hands its pages to the
+// system's browser (so no page command ever comes back), and the picture picker asks nothing:
+// it hands over the picture named by a setting, or answers as cancelled; saved pictures go to
+// the data folder.
 //
 // Replies follow the plug-ins' message contract: {"name": plug-in, "data": text} or
 // {"name": plug-in, "error": {"code", "message"}}, where "data" is itself JSON text for the

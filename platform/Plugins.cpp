@@ -18,6 +18,7 @@
 #include "platform/Images.h"
 #include "platform/Mail.h"
 #include "platform/MobileInput.h"
+#include "platform/Purchases.h"
 #include "platform/Push.h"
 #include "platform/Review.h"
 #include "platform/Share.h"
@@ -45,6 +46,7 @@ const std::map<std::string, Factory>& PluginClasses() {
         {Images::CLASS_NAME, &AddPlugin<Images>},
         {Mail::CLASS_NAME, &AddPlugin<Mail>},
         {MobileInput::CLASS_NAME, &AddPlugin<MobileInput>},
+        {Purchases::CLASS_NAME, &AddPlugin<Purchases>},
         {Push::CLASS_NAME, &AddPlugin<Push>},
         {Review::CLASS_NAME, &AddPlugin<Review>},
         {Share::CLASS_NAME, &AddPlugin<Share>},

@@ -24,6 +24,7 @@
 #include "lobby/tables/CreateScreen.h"
 #include "lobby/tables/GamesScreen.h"
 #include "shop/settings/SettingsScreen.h"
+#include "shop/gems/GemsScreen.h"
 #include "ui/MenuController.h"
 #include "ui/ScreenView.h"
 #include "ui/ScreensManager.h"
@@ -93,6 +94,7 @@ void BuildMenu(engine::Scene&) {
     AddScreen(canvas, ContactsFindScreen::TEMPLATE);
     AddScreen(canvas, ContactsBannedScreen::TEMPLATE);
     AddScreen(canvas, SettingsScreen::TEMPLATE);
+    AddScreen(canvas, GemsScreen::TEMPLATE);
 
     for (const char* name : MENU_SCREENS) {
         if (HasScreen(canvas, name))

@@ -45,6 +45,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterLobbyPagesTemplates(resources);
     RegisterLeadersTemplates(resources);
     RegisterShopTemplates(resources);
+    RegisterGemsTemplates(resources);
     RegisterCardTemplates(resources);
     RegisterChatTemplates(resources);
     RegisterContactsTemplates(resources);

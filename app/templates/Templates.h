@@ -114,3 +114,6 @@ void BuildChatScreen(engine::GameObject& root);         // the screen "Chat"
 void BuildChatItem(engine::GameObject& root);           // one chat message row
 void BuildImageSelectPopup(engine::GameObject& root);   // camera or gallery
 void BuildPreviewImagePopup(engine::GameObject& root);  // a chat picture at full size
+
+// The gems store: its screen, row, paywall and payment choice (app/templates/GemsTemplates.cpp).
+void RegisterGemsTemplates(engine::Resources& resources);

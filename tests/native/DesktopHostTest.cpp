@@ -189,7 +189,6 @@ TEST_F(DesktopHostTest, ServicesWithoutADesktopProviderAnswerAsUnavailable) {
         std::string code;
     };
     const std::vector<Case> cases = {
-        {"purchases", "request", {std::string("[\"gems1\"]")}, "REQUEST_FAIL"},
         {"purchases", "buy", {std::string("gems1"), std::string("")}, "CANT_BUY"},
         {"purchases", "finish", {std::string("order")}, "FINISH_FAIL"},
         {"purchases", "restore", {}, "RESTORE_FAIL"},
@@ -209,6 +208,19 @@ TEST_F(DesktopHostTest, ServicesWithoutADesktopProviderAnswerAsUnavailable) {
         EXPECT_EQ(reply["error"]["code"], c.code) << c.plugin << "." << c.method;
     }
     EXPECT_FALSE(host->CallStaticBool(ClassOf("review"), "isAvailable", {}));
+}
+
+TEST_F(DesktopHostTest, TheStoreAnswersItsListWithNoProduct) {
+    Make();
+    host->CallStatic(ClassOf("purchases"), "request", {std::string("[\"gems1\",\"gems2\"]")});
+    auto reply = OnlyReply();
+    EXPECT_EQ(reply["name"], "purchases");
+    auto data = nlohmann::json::parse(reply["data"].get<std::string>());
+    EXPECT_EQ(data["type"], "LIST");
+    EXPECT_EQ(data["data"], nlohmann::json::array());
+    host->CallStatic(ClassOf("purchases"), "close", {});
+    EXPECT_TRUE(Replies().empty());
+    EXPECT_THROW(host->CallStatic(ClassOf("purchases"), "request", {}), NativeCallError);
 }
 
 TEST_F(DesktopHostTest, PushHasNoToken) {

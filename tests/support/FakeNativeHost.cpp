@@ -199,3 +199,56 @@ void FakeNativeHost::AutoAnswer(const AutoAnswers& answers) {
         AnswerError("applesignin", "signIn", "AUTH_CANCEL");
     AnswerData("huaweisignin", "signOut", "SIGN_OUT");
 }
+
+std::string FakeNativeHost::StoreReceipt(const std::string& product, int n) {
+    const std::string number = std::to_string(n);
+    return Json::Object({{"productId", product},
+                         {"orderId", "order-" + number},
+                         {"purchaseToken", "token-" + number}})
+        .ToString();
+}
+
+void FakeNativeHost::ScriptStore(StoreScript script) {
+    const std::string plugin = "purchases";
+    On(plugin, "request", [plugin, script](FakeNativeHost& host, const Call& call) {
+        if (!script.listError.empty()) {
+            host.SendError(plugin, script.listError, "the store is unavailable");
+            return;
+        }
+        Json asked = Json::TryParse(call.Arg(0));
+        if (!asked.IsArray())
+            asked = Json::Array();
+        Json listed = Json::Array();
+        for (const Json& product : script.products.Elements())
+            for (const Json& id : asked.Elements())
+                if (id.IsString() && id.AsString() == product["id"].AsString()) {
+                    listed.Add(product.Clone());
+                    break;
+                }
+        host.SendData(plugin, Json::Object({{"type", "LIST"}, {"data", listed}}));
+    });
+    On(plugin, "buy", [plugin, script](FakeNativeHost& host, const Call& call) {
+        if (script.wait)
+            host.SendData(plugin, Json::Object({{"type", "WAIT"}}));
+        switch (script.outcome) {
+            case StoreOutcome::Verify: {
+                const int n = ++host._storeOrders;
+                Json receipt = Json::Object({{"receipt", StoreReceipt(call.Arg(0), n)},
+                                             {"signature", "signature-" + std::to_string(n)}});
+                host.SendData(plugin, Json::Object({{"type", "PURCHASE"}, {"data", receipt}}));
+                break;
+            }
+            case StoreOutcome::Cancel:
+                host.SendData(plugin, Json::Object({{"type", "CANCEL"}}));
+                break;
+            case StoreOutcome::Fail:
+                host.SendError(plugin, script.failCode, script.failMessage);
+                break;
+        }
+    });
+    On(plugin, "finish", [plugin, script](FakeNativeHost& host, const Call&) {
+        if (!script.finishError.empty())
+            host.SendError(plugin, script.finishError, "the store could not finish it");
+    });
+    On(plugin, "close", [](FakeNativeHost&, const Call&) {});
+}

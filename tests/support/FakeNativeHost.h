@@ -93,6 +93,29 @@ public:
     void AutoAnswer(const AutoAnswers& answers);
     void AutoAnswer() { AutoAnswer(AutoAnswers{}); }
 
+    // ---- The store of the purchases plug-in.
+    // What the next "buy" ends in: a paid purchase, the player's cancel, or an error reply.
+    enum class StoreOutcome { Verify, Cancel, Fail };
+    struct StoreScript {
+        // The store's products: {"id", "price", "currency"}; "request" lists those asked for.
+        Json products = Json::Array();
+        // Error code answering "request" instead of a list; empty: the list.
+        std::string listError;
+        StoreOutcome outcome = StoreOutcome::Verify;
+        std::string failCode = "BUY_FAIL";
+        std::optional<std::string> failMessage;
+        // "WAIT" comes before the outcome of a buy.
+        bool wait = true;
+        // Error code answering "finish"; empty: finished quietly.
+        std::string finishError;
+    };
+    // Scripts "request", "buy", "finish" and "close" of the purchases plug-in. A paid purchase
+    // hands over the receipt {"productId", "orderId": "order-<n>", "purchaseToken":
+    // "token-<n>"} as JSON text with the signature "signature-<n>", n counting from 1.
+    void ScriptStore(StoreScript script);
+    // The receipt text of the store's purchase n of product.
+    static std::string StoreReceipt(const std::string& product, int n);
+
 private:
     using Key = std::pair<std::string, std::string>;
     Call Record(const std::string& className, const std::string& method,
@@ -107,4 +130,5 @@ private:
     std::map<Key, Script> _scripts;
     bool _holding = false;
     std::vector<std::string> _held;
+    int _storeOrders = 0;
 };

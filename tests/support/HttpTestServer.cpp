@@ -253,7 +253,14 @@ void HttpTestServer::Stop() {
 
 void HttpTestServer::Route(const std::string& path, Response response) {
     std::lock_guard lock(_mutex);
+    _handlers.erase(path);
     _routes[path] = std::move(response);
+}
+
+void HttpTestServer::Handle(const std::string& path, Handler handler) {
+    std::lock_guard lock(_mutex);
+    _routes.erase(path);
+    _handlers[path] = std::move(handler);
 }
 
 void HttpTestServer::Route(const std::string& path, std::string body, std::string contentType) {
@@ -404,7 +411,13 @@ void HttpTestServer::Serve(std::shared_ptr<Connection> connection) {
     }
     request.Body = connection->Buffer.substr(0, length);
 
-    Response response = Lookup(request.Path);
+    Handler handler;
+    {
+        std::lock_guard lock(_mutex);
+        if (auto it = _handlers.find(request.Path); it != _handlers.end())
+            handler = it->second;
+    }
+    Response response = handler ? handler(request) : Lookup(request.Path);
     {
         std::lock_guard lock(_mutex);
         _requests.push_back(request);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -89,6 +90,10 @@ public:
     // Sets (or replaces) the answer for a path ("/config.json"). Safe while running.
     void Route(const std::string& path, Response response);
     void Route(const std::string& path, std::string body, std::string contentType = "text/plain");
+    // Answers a path by calling handler on the server's thread with each request (replacing a
+    // route of that path). The handler must be safe to call from that thread.
+    using Handler = std::function<Response(const Request&)>;
+    void Handle(const std::string& path, Handler handler);
 
     std::uint16_t Port() const { return _port; }
     // "http://127.0.0.1:<port><path>" (https with Tls).
@@ -126,6 +131,7 @@ private:
     mutable std::mutex _mutex;
     mutable std::condition_variable _changed;
     std::map<std::string, Response> _routes;
+    std::map<std::string, Handler> _handlers;
     std::vector<Request> _requests;
     std::vector<std::shared_ptr<Connection>> _open;
     std::vector<std::thread> _workers;

@@ -167,6 +167,7 @@ void LocalLobby::Install() {
     _lobby->Respond("PL", [this](const auto& r) { return OnPointsHistory(r); });
     InstallContacts();
     InstallSettings();
+    InstallPayments();
 }
 
 // ---- pages and other games ----

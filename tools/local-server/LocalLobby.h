@@ -55,6 +55,7 @@
 //                                            "NW" an empty or overlong name, "US" [limit] a
 //                                            picture over 2 MB
 //   "UD", "UDC"                            -> accepted; "UD" pushes "UD" [deletion time]
+//   "PG" [store product, token]            -> "PF": no store order can be checked here
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself. The made-up players are scripted
@@ -212,6 +213,12 @@ private:
     void InstallContacts();
     struct ContactsBook;
     std::shared_ptr<ContactsBook> _contactsBook;
+    // The gems store: gems packs and a special offer in the catalogue with web payment on, the
+    // payment-link service at "/shop/purchases/" and its payment pages, whose confirmation
+    // credits the gems (an "A" push to the account's sessions).
+    void InstallPayments();
+    std::map<long long, std::pair<long long, std::string>> _payments;  // id -> account, product
+    long long _nextPayment = 1;
 
     void Load();
     void Save() const;  // with _lock held

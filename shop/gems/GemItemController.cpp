@@ -1,0 +1,80 @@
+#include "shop/gems/GemItemController.h"
+
+#include "account/Caches.h"
+#include "account/Client.h"
+#include "engine/Services.h"
+#include "foundation/Config.h"
+#include "foundation/Stats.h"
+#include "foundation/Tools.h"
+#include "foundation/Utils.h"
+#include "shop/gems/GemsScreen.h"
+#include "shop/gems/GemsViews.h"
+#include "ui/DataBindContext.h"
+#include "ui/ImageLoadController.h"
+
+void GemItemController::SetData(GemsScreen* screen, const Json& data) {
+    if (!_view.Get()) {
+        _view = engine::Weak<GemItemView>(GetComponent<GemItemView>());
+        _caches = engine::Services::Get<Caches>();
+        _client = engine::Services::Get<Client>();
+        _stats = engine::Services::Get<Stats>();
+        _context = engine::Weak<DataBindContext>(GetComponentInChildren<DataBindContext>(true));
+        _icon =
+            engine::Weak<ImageLoadController>(GetComponentInChildren<ImageLoadController>(true));
+        const Config& config = _client->Config();
+        _defaultIcon = _caches->GetSprite(config.NoProductIcon, config.RuntimeAtlas());
+        if (auto* icon = _icon.Get())
+            icon->SetDefault(_defaultIcon);
+    }
+    if (screen)
+        _controller = engine::Weak<GemsScreen>(screen);
+    if (Tools::IsDataMatch(_data, data))
+        return;
+    Json copy = Tools::Clone(data);
+    try {
+        Json previous = _data;
+        _data = copy;
+        try {
+            Bind();
+        } catch (...) {
+            _data = previous;
+            throw;
+        }
+    } catch (const std::exception& error) {
+        _stats->LogException(
+            Utils::Format("Gems on fill fail: {0}, error: {1}", {data.ToString(), error.what()}),
+            error);
+    }
+}
+
+void GemItemController::Bind() {
+    auto* context = _context.Get();
+    if (!context)
+        return;
+    const std::string icon = _data["u"].AsString();
+    const bool remote = icon.find("http") != std::string::npos;
+    const std::string price = _data["price"].AsString();
+    const std::string value = Utils::FormatWithSpaces(Tools::OnlyDigits(_data["n"].AsString()));
+    const std::string info = _data.Find("d") ? _data["d"].AsString() : "";
+    context->Set("local", false);
+    context->Set("remote", false);
+    if (remote) {
+        context->Set("remote", true);
+        if (auto* loader = _icon.Get())
+            loader->Set(icon, true);
+    } else {
+        context->Set("local", true);
+        context->Set("local-icon", _caches->GetSprite(icon, _client->Config().ProductsAtlas));
+    }
+    context->Set("value", value);
+    context->Set("price", price);
+    context->Set("info", info);
+    context->Set("bonus", !info.empty());
+}
+
+void GemItemController::Buy() {
+    if (!_data)
+        return;
+    if (auto screen = _controller.Lock())
+        screen->Buy(_data["p"].AsString());
+}
