@@ -103,6 +103,11 @@ void BuildAchievementCard(engine::GameObject& root);
 void BuildShopScreen(engine::GameObject* screen);
 void BuildInventoryScreen(engine::GameObject* screen);
 
+// The points store (PointsTemplates.cpp): "Prefabs/Screens/Points" and "Prefabs/PointItem".
+void RegisterPointsTemplates(engine::Resources& resources);
+void BuildPointsScreen(engine::GameObject& root);  // the screen "Points"
+void BuildPointItem(engine::GameObject& root);     // one row: the ad item or a points pack
+
 // The chat's builders.
 void BuildChatScreen(engine::GameObject& root);         // the screen "Chat"
 void BuildChatItem(engine::GameObject& root);           // one chat message row

@@ -164,6 +164,7 @@ void LocalLobby::Install() {
     for (const char* code : {"Ld", "Lu", "Lr"})
         _lobby->Respond(code, [this](const auto& r) { return OnLeaders(r); });
     _lobby->Respond("PL", [this](const auto& r) { return OnPointsHistory(r); });
+    InstallAds();
 }
 
 // ---- pages and other games ----

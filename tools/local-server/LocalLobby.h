@@ -37,6 +37,9 @@
 //                                            "AS"; "AO" not owned, "AS" not selectable
 //   "CSA", "AG" [to, asset, count]         -> given: an "A" push of what is left; "AN" when
 //                                            too few pieces are held (gems need 25 left)
+//   "ADS" [unit, network]                  -> accepted; "ADC" [time of the next ad] in a cooldown
+//   "ADFS" [unit, network]                 -> accepted, then "A" with ADS_POINTS more points;
+//                                            "ADC" [time of the next ad] in a cooldown
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself.
@@ -179,6 +182,13 @@ private:
     std::vector<Json>& Conversation(long long player, long long partner);
     std::map<std::pair<long long, long long>, std::vector<Json>> _chats;
     long long _nextMessage = 1;
+
+    // Rewarded ads (LocalLobbyAds.cpp): the ad item joins the catalogue, the ad check "ADS"
+    // passes and "ADFS" grants points, each at most once per ADS_COOLDOWN_SECONDS per account.
+    void InstallAds();
+    static constexpr long long ADS_COOLDOWN_SECONDS = 300;
+    static constexpr long long ADS_POINTS = 50;
+    std::map<long long, long long> _adsGrantedAt;  // account -> Unix seconds of its last grant
 
     void Load();
     void Save() const;  // with _lock held
