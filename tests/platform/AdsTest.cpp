@@ -187,18 +187,18 @@ TEST_F(AdsTest, TheFirstNetworksLoadReportsFailuresAndShowsWithTheServerSideId) 
     EXPECT_EQ(mediated->loadedUnit, ClientConfig().RewardAdMobUnit());
 
     // The next load destroys the last ad first.
-    mediated->load = FakeMediatedAds::Load::ERROR;
+    mediated->load = FakeMediatedAds::LoadOutcome::ERROR;
     admob->Reward();
     ASSERT_TRUE(StepUntil([&] { return counts.loadFailed == 1; }));
     EXPECT_EQ(mediated->destroyed, std::vector<int>{1});
     EXPECT_EQ(Reports("Admob load failed"), 1);
-    mediated->load = FakeMediatedAds::Load::NOTHING;
+    mediated->load = FakeMediatedAds::LoadOutcome::NOTHING;
     admob->Reward();
     ASSERT_TRUE(StepUntil([&] { return counts.loadFailed == 2; }));
     EXPECT_EQ(Reports("Unknown fail admob"), 1);
 
     // A loaded ad that cannot be shown warns and raises nothing more.
-    mediated->load = FakeMediatedAds::Load::AD;
+    mediated->load = FakeMediatedAds::LoadOutcome::AD;
     mediated->canShow = false;
     admob->Reward();
     ASSERT_TRUE(StepUntil([&] { return DialogShows("Ad not ready"); })) << DialogText();
@@ -207,7 +207,7 @@ TEST_F(AdsTest, TheFirstNetworksLoadReportsFailuresAndShowsWithTheServerSideId) 
     EXPECT_EQ(counts.closed + counts.showFailed, 1);
 }
 
-TEST_F(AdsTest, TheUnitTheServerChecksIsThePieceAfterTheFirstSlash) {
+TEST(AdMobUnit, TheUnitTheServerChecksIsThePieceAfterTheFirstSlash) {
     const std::pair<const char*, const char*> cases[] = {
         {"ca-app-pub-123/456", "456"},
         {"ca-app-pub-123/456/789", "456"},

@@ -28,6 +28,7 @@
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollView.h"
 #include "native/NativeBridge.h"
 #include "shop/points/PointItemController.h"
 #include "shop/points/PointsScreen.h"
@@ -113,9 +114,10 @@ protected:
             PixelBox rect = ScreenBox(label->gameObject());
             EXPECT_TRUE(screen.Grown(1).Contains(rect)) << rect;
             EXPECT_LE(label->preferredHeight(), rect.Height() + 1) << rect;
-            if (engine::GameObject* parent = label->gameObject()->parent())
+            if (engine::GameObject* parent = label->gameObject()->parent()) {
                 EXPECT_TRUE(ScreenBox(parent).Grown(1).Contains(rect))
                     << rect << " in " << ScreenBox(parent);
+            }
         }
         EXPECT_GT(texts, 0);
     }

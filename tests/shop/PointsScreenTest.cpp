@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Tools.h"
 #include "foundation/Utils.h"
+#include "platform/ads/AdMob.h"
 #include "tests/shop/PointsFixture.h"
 #include "ui/Loader.h"
 
 namespace shoptest {
 namespace {
 
-using MLoad = FakeMediatedAds::Load;
-using MShow = FakeMediatedAds::Show;
-using VLoad = FakeVideoAds::Load;
-using VShow = FakeVideoAds::Show;
+using MLoad = FakeMediatedAds::LoadOutcome;
+using MShow = FakeMediatedAds::ShowOutcome;
+using VLoad = FakeVideoAds::LoadOutcome;
+using VShow = FakeVideoAds::ShowOutcome;
 
 // ---- the rows ---------------------------------------------------------------------------------
 
@@ -54,7 +56,7 @@ TEST_F(PointsScreenTest, RowsAreTheAdItemsAheadOfPacksByTheirSortKeys) {
         EXPECT_EQ(Bound(row, "spend-value"), c.spend);
         if (!c.ads) {
             auto* context = row->gameObject()->GetComponentInChildren<DataBindContext>(true);
-            EXPECT_EQ(!context->Get("spend-icon").IsNull(), c.currencyIcon);
+            EXPECT_EQ(context->ContainsKey("spend-icon"), c.currencyIcon);
         }
     }
     // The catalogue came from the lobby once and stays cached for the next show.
@@ -272,8 +274,8 @@ TEST_F(PointsScreenTest, LeavingTheScreenLowersTheOverlayOfAnAdThatNeverReported
         // The ad is on screen and its network never says it closed.
         {"silent ad", {"admob"}, true},
         {"silent video", {"vendra"}, true},
-        // The consent question is up when the player leaves.
-        {"consent pending", {"vendra"}, false},
+        // The consent question came first.
+        {"consent asked", {"vendra"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,16 +286,20 @@ TEST_F(PointsScreenTest, LeavingTheScreenLowersTheOverlayOfAnAdThatNeverReported
         OpenPoints();
         const int overlays = ClientConfig().OverlayCount();
         TapRow(AdRow());
-        ASSERT_TRUE(StepUntil([&] { return Points()->HoldsOverlay(); }));
+        if (!c.consentGiven) {
+            ASSERT_TRUE(StepUntil([&] { return DialogShows("Watch a short video"); }));
+            EXPECT_TRUE(Points()->HoldsOverlay());
+            TapDialogButton(1);
+        }
+        ASSERT_TRUE(StepUntil(
+            [&] { return Points()->HoldsOverlay() && video->shows + mediated->shows == 1; }));
         StepSeconds(1.0f);
         EXPECT_TRUE(ClientConfig().IsOverlay());
         EXPECT_EQ(ClientConfig().OverlayCount(), overlays + 1);
         // A second tap while the first ad hangs raises nothing more.
-        if (c.consentGiven) {
-            TapRow(AdRow());
-            StepSeconds(1.0f);
-            EXPECT_EQ(ClientConfig().OverlayCount(), overlays + 1);
-        }
+        TapRow(AdRow());
+        StepSeconds(1.0f);
+        EXPECT_EQ(ClientConfig().OverlayCount(), overlays + 1);
         Points()->Back();
         StepSeconds(0.5f);
         EXPECT_FALSE(Points()->HoldsOverlay());
@@ -325,14 +331,15 @@ TEST_F(PointsCooldownTest, ACooldownShowsTheTimeLeftInTheLargestUnits) {
         {"hours", true, 3600 + 30, "1 h 0 min"},
         {"minutes", false, 59 * 60 + 59, "59 minutes"},
         // Past 2038 the time no longer fits 32 bits.
-        {"far", true, 4200000000LL - ServerIn(0) + 30, " d "},
+        {"far", true, 0, " d "},
     };
     LaunchWithAds();
     Order({"vendra"});
     OpenPoints();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string time = std::to_string(ServerIn(c.span));
+        const std::int64_t at = c.span > 0 ? ServerIn(c.span) : 4200000000LL;
+        const std::string time = std::to_string(at);
         if (c.throughCheck) {
             lobby.ReplyError("ADS", "ADC", {time});
         } else {

@@ -42,10 +42,10 @@ void FakeMediatedAds::LoadRewarded(const std::string& unit, AdEvents events,
     ++loads;
     loadedUnit = unit;
     _events = std::move(events);
-    if (load == Load::AD) {
+    if (load == LoadOutcome::AD) {
         _lastAd = loads;
         onLoaded(_lastAd, std::nullopt);
-    } else if (load == Load::ERROR) {
+    } else if (load == LoadOutcome::ERROR) {
         onLoaded(0, loadError);
     } else {
         onLoaded(0, std::nullopt);
@@ -54,12 +54,12 @@ void FakeMediatedAds::LoadRewarded(const std::string& unit, AdEvents events,
 
 void FakeMediatedAds::Show(int) {
     ++shows;
-    if (show == Show::CLOSE) {
+    if (show == ShowOutcome::CLOSE) {
         if (_events.opened)
             _events.opened();
         if (_events.closed)
             _events.closed();
-    } else if (show == Show::FAIL) {
+    } else if (show == ShowOutcome::FAIL) {
         if (_events.showFailed)
             _events.showFailed("Show failed");
     }
@@ -82,7 +82,7 @@ void FakeVideoAds::Initialize(const std::string& id, bool,
 void FakeVideoAds::Load(const std::string& placement, LoadListener listener) {
     ++loads;
     loadedPlacement = placement;
-    if (load == Load::LOADED)
+    if (load == LoadOutcome::LOADED)
         listener.loaded(placement);
     else
         listener.failed(placement, "NO_FILL", "No fill");
@@ -92,12 +92,12 @@ void FakeVideoAds::Show(const std::string& placement, const std::string& id,
                         ShowListener listener) {
     ++shows;
     serverId = id;
-    if (show == Show::FAIL) {
+    if (show == ShowOutcome::FAIL) {
         listener.failed(placement, "VIDEO_PLAYER_ERROR", "Player failed");
         return;
     }
-    if (show == Show::SILENT)
+    if (show == ShowOutcome::SILENT)
         return;
     listener.started(placement);
-    listener.completed(placement, show == Show::SKIP ? "SKIPPED" : "COMPLETED");
+    listener.completed(placement, show == ShowOutcome::SKIP ? "SKIPPED" : "COMPLETED");
 }

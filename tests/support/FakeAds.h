@@ -17,8 +17,8 @@
 
 class FakeMediatedAds : public native::MediatedAdsSdk {
 public:
-    enum class Load { AD, ERROR, NOTHING };
-    enum class Show { CLOSE, FAIL, SILENT };
+    enum class LoadOutcome { AD, ERROR, NOTHING };
+    enum class ShowOutcome { CLOSE, FAIL, SILENT };
 
     static std::shared_ptr<FakeMediatedAds> Install();
 
@@ -30,10 +30,10 @@ public:
     bool formLoads = true;
     // The consent after each dismissal of the form, in order; the last one stays.
     std::vector<ConsentStatus> afterDismissal{ConsentStatus::Obtained};
-    Load load = Load::AD;
+    LoadOutcome load = LoadOutcome::AD;
     std::string loadError = "No fill";
     bool canShow = true;
-    Show show = Show::CLOSE;
+    ShowOutcome show = ShowOutcome::CLOSE;
 
     // What was asked.
     int initializations = 0;
@@ -69,16 +69,16 @@ private:
 
 class FakeVideoAds : public native::VideoAdsSdk {
 public:
-    enum class Load { LOADED, FAILED };
-    enum class Show { COMPLETE, SKIP, FAIL, SILENT };
+    enum class LoadOutcome { LOADED, FAILED };
+    enum class ShowOutcome { COMPLETE, SKIP, FAIL, SILENT };
 
     static std::shared_ptr<FakeVideoAds> Install();
 
     bool supported = true;
     bool initialized = false;
     bool initSucceeds = true;
-    Load load = Load::LOADED;
-    Show show = Show::COMPLETE;
+    LoadOutcome load = LoadOutcome::LOADED;
+    ShowOutcome show = ShowOutcome::COMPLETE;
 
     int initializations = 0;
     std::string gameId;
