@@ -4,6 +4,7 @@
 
 #include "account/Client.h"
 #include "account/User.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/ui/ScrollView.h"
@@ -341,8 +342,11 @@ void PointsScreen::LowerOverlay() {
     if (!_holdsOverlay)
         return;
     _holdsOverlay = false;
-    if (_client)
-        _client->Config().SetIsOverlay(false);
+    // Looked up again: on the way out the client service may already be gone.
+    if (!engine::Engine::HasCurrent())
+        return;
+    if (auto* client = engine::Services::Find<Client>())
+        client->Config().SetIsOverlay(false);
 }
 
 // ---- free points ------------------------------------------------------------------------------
