@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/UserTools.h"
 #include "foundation/Tools.h"
 #include "foundation/Utils.h"
 #include "platform/ads/AdMob.h"
@@ -156,6 +157,8 @@ struct AdRoad {
     MShow adMobShow = MShow::CLOSE;
     VLoad videoLoad = VLoad::LOADED;
     VShow videoShow = VShow::COMPLETE;
+    int consent = 1;         // "consent_key" before the tap
+    int consentAnswer = -1;  // the button pressed on the consent question; -1 not asked
     // What the road ends in.
     std::vector<std::string> checks;
     int adMobShows = 0;
@@ -172,6 +175,7 @@ class AdRoadTest : public PointsFixture, public ::testing::WithParamInterface<Ad
 TEST_P(AdRoadTest, TheAdItemEndsWhereTheOrderAndTheNetworksLeadIt) {
     const AdRoad& road = GetParam();
     LaunchWithAds();
+    Settings::Save<int>("consent_key", road.consent);
     mediated->initCompletes = road.adMobStarts;
     mediated->load = road.adMobLoad;
     mediated->show = road.adMobShow;
@@ -184,6 +188,11 @@ TEST_P(AdRoadTest, TheAdItemEndsWhereTheOrderAndTheNetworksLeadIt) {
     const int overlays = ClientConfig().OverlayCount();
 
     TapRow(AdRow());
+    if (road.consentAnswer >= 0) {
+        ASSERT_TRUE(StepUntil([&] { return DialogShows("Watch a short video"); }));
+        EXPECT_EQ(video->loads, 0);
+        TapDialogButton(road.consentAnswer);
+    }
     auto ended = [&] {
         return Checks().size() == road.checks.size() && mediated->shows == road.adMobShows &&
                video->shows == road.videoShows &&
@@ -255,12 +264,72 @@ INSTANTIATE_TEST_SUITE_P(
                              .videoShow = VShow::SKIP,
                              .checks = {"vendra"},
                              .videoShows = 1},
+                      AdRoad{.name = "VideoAfterConsentRefused",
+                             .orders = {{"vendra"}},
+                             .consent = 0,
+                             .consentAnswer = 0,
+                             .checks = {"vendra"},
+                             .videoShows = 1},
+                      AdRoad{.name = "VideoAfterConsentGiven",
+                             .orders = {{"vendra"}},
+                             .consent = 0,
+                             .consentAnswer = 1,
+                             .checks = {"vendra"},
+                             .videoShows = 1},
+                      // The first network asks its own consent service, never the question.
+                      AdRoad{.name = "FirstNetworkIgnoresTheStoredAnswer",
+                             .orders = {{"admob"}},
+                             .consent = 0,
+                             .checks = {"admob"},
+                             .adMobShows = 1},
                       AdRoad{.name = "StartedButUnlistedFirstNetworkWhenTheSecondIsMissing",
                              .orders = {{"admob"}, {"other"}},
                              .videoSupported = false,
                              .checks = {"admob"},
                              .adMobShows = 1}),
     [](const ::testing::TestParamInfo<AdRoad>& info) { return std::string(info.param.name); });
+
+// ---- the periodic offer -----------------------------------------------------------------------
+
+TEST_F(PointsScreenTest, TheOfferComesBelowTheMinimumPointsOncePerPeriodAndLeadsToTheAdItem) {
+    struct Case {
+        const char* name;
+        std::int64_t points;
+        int minutesAgo;  // the last offer; -1 never
+        bool offered;
+    };
+    const Case cases[] = {
+        {"enough points", 1450, -1, false},   {"offered just now", 1449, 1, false},
+        {"period not over", 1000, 59, false}, {"never offered", 1000, -1, true},
+        {"period over", 1000, 61, true},
+    };
+    LaunchWithAds();
+    const Config& config = ClientConfig();
+    ASSERT_EQ(config.MinPointForAd, 1450);
+    ASSERT_EQ(config.PeriodForAdRequest, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lobby.Push("A", {"0", std::to_string(c.points)});
+        ASSERT_TRUE(StepUntil([&] { return engine::Services::Get<User>()->Points() == c.points; }));
+        const int now = static_cast<int>(Utils::DateTimeToUnixTime(Utils::LocalNow()));
+        Settings::Save<int>(UserTools::AD_TIME_KEY, c.minutesAgo < 0 ? 0 : now - c.minutesAgo * 60);
+        UserTools::CheckPointsForAd();
+        StepSeconds(0.5f);
+        EXPECT_EQ(DialogShows("Running low on points?"), c.offered) << DialogText();
+        if (c.offered)
+            TapDialogButton(0);
+    }
+    // Accepted, the offer opens the store, whose ad item ends in free points on a desktop.
+    Settings::Save<int>(UserTools::AD_TIME_KEY, 0);
+    UserTools::CheckPointsForAd();
+    StepSeconds(0.5f);
+    TapDialogButton(1);
+    ASSERT_TRUE(StepUntil([&] { return Points() && Points()->ListData().Size() == 4 && AdRow(); }));
+    StepSeconds(0.4f);
+    TapRow(AdRow());
+    ASSERT_TRUE(StepUntil([&] { return Sent("ADFS").size() == 1; }));
+    EXPECT_TRUE(Sent("ADS").empty());
+}
 
 // ---- the overlay flag -------------------------------------------------------------------------
 
