@@ -212,8 +212,9 @@ TEST_P(AdRoadTest, TheAdItemEndsWhereTheOrderAndTheNetworksLeadIt) {
     EXPECT_FALSE(Points()->HoldsOverlay());
     EXPECT_EQ(ClientConfig().OverlayCount(), overlays);
     EXPECT_EQ(engine::Services::Get<Loader>()->IsPending(), false);
-    if (road.freePoints > 0)
+    if (road.freePoints > 0) {
         EXPECT_TRUE(StepUntil([&] { return Bound(Points(), "points") == "1 050"; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                              .videoSupported = false,
                              .checks = {"admob"},
                              .adMobShows = 1}),
-    [](const ::testing::TestParamInfo<AdRoad>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AdRoad>& road) { return std::string(road.param.name); });
 
 // ---- the periodic offer -----------------------------------------------------------------------
 
