@@ -4,7 +4,8 @@
 
 #include "account/Client.h"
 #include "engine/Services.h"
-#include "foundation/Logger.h"
+#include "platform/ads/AdMob.h"
+#include "platform/ads/VendraAds.h"
 #include "ui/Navigator.h"
 #include "ui/Notice.h"
 #include "ui/Popup.h"
@@ -59,9 +60,9 @@ void ServiceFrontend::Connect() {
 }
 
 void ServiceFrontend::AdMobInit() {
-    Logger::Warn("Frontend: no port for AdMob.Init");
+    engine::Services::Get<AdMob>()->Init();
 }
 
 void ServiceFrontend::VendraAdsInit() {
-    Logger::Warn("Frontend: no port for VendraAds.Init");
+    engine::Services::Get<VendraAds>()->Init();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The front end of the running client: the port through which the connections and the user
 // data reach the real popup, notice, navigator and sounds services and the client service's
-// connect road. The client service puts it into `Frontend` when it is created. The ad
-// networks, which are not built yet, are written to the log and dropped.
+// connect road and the ad services. The client service puts it into `Frontend` when it is
+// created.
 
 #include <functional>
 #include <string>

@@ -23,6 +23,7 @@
 #include "platform/Review.h"
 #include "platform/Share.h"
 #include "platform/Vibro.h"
+#include "platform/ads/HuaweiAdsKit.h"
 
 // Sections: the plug-in classes by name, the bridge, reports, the plug-in base.
 
@@ -43,6 +44,7 @@ const std::map<std::string, Factory>& PluginClasses() {
         {GoogleSignIn::CLASS_NAME, &AddPlugin<GoogleSignIn>},
         {Hardware::CLASS_NAME, &AddPlugin<Hardware>},
         {HuaweiSignIn::CLASS_NAME, &AddPlugin<HuaweiSignIn>},
+        {HuaweiAdsKit::CLASS_NAME, &AddPlugin<HuaweiAdsKit>},
         {Images::CLASS_NAME, &AddPlugin<Images>},
         {Mail::CLASS_NAME, &AddPlugin<Mail>},
         {MobileInput::CLASS_NAME, &AddPlugin<MobileInput>},

@@ -25,6 +25,7 @@
 #include "lobby/tables/GamesScreen.h"
 #include "shop/settings/SettingsScreen.h"
 #include "shop/gems/GemsScreen.h"
+#include "shop/points/PointsScreen.h"
 #include "ui/MenuController.h"
 #include "ui/ScreenView.h"
 #include "ui/ScreensManager.h"
@@ -95,6 +96,7 @@ void BuildMenu(engine::Scene&) {
     AddScreen(canvas, ContactsBannedScreen::TEMPLATE);
     AddScreen(canvas, SettingsScreen::TEMPLATE);
     AddScreen(canvas, GemsScreen::TEMPLATE);
+    AddScreen(canvas, PointsScreen::TEMPLATE);
 
     for (const char* name : MENU_SCREENS) {
         if (HasScreen(canvas, name))

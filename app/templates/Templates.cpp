@@ -50,6 +50,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterChatTemplates(resources);
     RegisterContactsTemplates(resources);
     RegisterSettingsTemplates(resources);
+    RegisterPointsTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {

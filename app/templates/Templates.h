@@ -108,6 +108,10 @@ void RegisterContactsTemplates(engine::Resources& resources);
 // The settings screen "Prefabs/Screens/Settings", "Prefabs/LanguagesPopup" with its rows
 // "Prefabs/LanguageItem", and "Prefabs/RatePopup" (SettingsTemplates.cpp).
 void RegisterSettingsTemplates(engine::Resources& resources);
+// The points store (PointsTemplates.cpp): "Prefabs/Screens/Points" and "Prefabs/PointItem".
+void RegisterPointsTemplates(engine::Resources& resources);
+void BuildPointsScreen(engine::GameObject& root);  // the screen "Points"
+void BuildPointItem(engine::GameObject& root);     // one row: the ad item or a points pack
 
 // The chat's builders.
 void BuildChatScreen(engine::GameObject& root);         // the screen "Chat"

@@ -168,6 +168,7 @@ void LocalLobby::Install() {
     InstallContacts();
     InstallSettings();
     InstallPayments();
+    InstallAds();
 }
 
 // ---- pages and other games ----

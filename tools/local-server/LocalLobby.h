@@ -56,6 +56,9 @@
 //                                            picture over 2 MB
 //   "UD", "UDC"                            -> accepted; "UD" pushes "UD" [deletion time]
 //   "PG" [store product, token]            -> "PF": no store order can be checked here
+//   "ADS" [unit, network]                  -> accepted; "ADC" [time of the next ad] in a cooldown
+//   "ADFS" [unit, network]                 -> accepted, then "A" with ADS_POINTS more points;
+//                                            "ADC" [time of the next ad] in a cooldown
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself. The made-up players are scripted
@@ -219,6 +222,12 @@ private:
     void InstallPayments();
     std::map<long long, std::pair<long long, std::string>> _payments;  // id -> account, product
     long long _nextPayment = 1;
+    // Rewarded ads (LocalLobbyAds.cpp): the ad item joins the catalogue, the ad check "ADS"
+    // passes and "ADFS" grants points, each at most once per ADS_COOLDOWN_SECONDS per account.
+    void InstallAds();
+    static constexpr long long ADS_COOLDOWN_SECONDS = 300;
+    static constexpr long long ADS_POINTS = 50;
+    std::map<long long, long long> _adsGrantedAt;  // account -> Unix seconds of its last grant
 
     void Load();
     void Save() const;  // with _lock held
