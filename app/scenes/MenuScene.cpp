@@ -20,6 +20,7 @@
 #include "lobby/menu/LeadersScreen.h"
 #include "lobby/tables/CreateScreen.h"
 #include "lobby/tables/GamesScreen.h"
+#include "shop/achievements/AchievementsScreen.h"
 #include "ui/MenuController.h"
 #include "ui/ScreenView.h"
 #include "ui/ScreensManager.h"
@@ -85,6 +86,7 @@ void BuildMenu(engine::Scene&) {
     BuildShopScreen(kit::AddStretched(ScreensNames::SHOP, canvas));
     BuildInventoryScreen(kit::AddStretched(ScreensNames::INVENTORY, canvas));
     AddScreen(canvas, ChatScreen::TEMPLATE);
+    AddScreen(canvas, AchievementsScreen::TEMPLATE);
 
     for (const char* name : MENU_SCREENS) {
         if (HasScreen(canvas, name))

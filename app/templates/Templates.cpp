@@ -47,6 +47,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterShopTemplates(resources);
     RegisterCardTemplates(resources);
     RegisterChatTemplates(resources);
+    RegisterProfileTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {

@@ -40,7 +40,9 @@
 //   other lobby requests                   -> "N" (not implemented), so the client never waits
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself.
-// The static web server also has the news and rules pages
+// The static web server also has the achievements catalogue "/achieves_{language}.json" with
+// its stage pictures, and every player's extended info "/iex/{id}.json"; after a login the
+// pushes "Ac" tell the player's progress. It also has the news and rules pages
 // "/s/client/android/{news,rules}_{language}.html" and the icons of the other games that the
 // remote value "our_games" lists ("/icons/game-{1,2,3}.png").
 // Every request but "ID2" needs a finished "ID2" ("U" otherwise); "CFG" and the push token also
@@ -50,6 +52,7 @@
 // tokens are kept as SHA-256 digests).
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -125,6 +128,8 @@ private:
     using Lines = std::vector<std::string>;
 
     void Install();
+    // The achievements catalogue, the extended public info and the progress pushes.
+    void InstallProfiles();
     // The news and rules pages, the other games' icons, and the list of other games.
     void InstallPages();
     Json OurGames() const;
@@ -197,4 +202,6 @@ private:
     std::condition_variable _liveWake;
     bool _stopping = false;
     std::thread _live;
+    // The extended public info of a player from the items held; unset until InstallProfiles.
+    std::function<Json(long long id, const std::map<int, long long>& pieces)> _extendedInfo;
 };
