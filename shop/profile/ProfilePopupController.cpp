@@ -381,10 +381,13 @@ void ProfilePopupController::OnContactAdded(const Json&) {
 void ProfilePopupController::Chat() {
     _stats->LogEvent(CATEGORY, "Chat");
     Json data = Data;
-    Navigator* navigator = _navigator;
-    Hide();
-    if (navigator->CurrentScreen() != ScreensNames::CHAT)
-        navigator->Screen(ScreensNames::CHAT, data, ScreenTransition::DEFAULT, true);
+    // The navigator takes no switch while the popup holds its block, so the chat opens once the
+    // popup has gone.
+    AfterHide([data] {
+        auto* navigator = engine::Services::Get<Navigator>();
+        if (navigator->CurrentScreen() != ScreensNames::CHAT)
+            navigator->Screen(ScreensNames::CHAT, data, ScreenTransition::DEFAULT, true);
+    });
 }
 
 void ProfilePopupController::Complaint() {
