@@ -133,6 +133,24 @@ void LocalLobby::InstallProfiles() {
                      "application/json");
     }
 
+    // The players seated at the made-up tables, and the guest who comes and goes (2100).
+    std::vector<std::pair<long long, std::string>> seated = {{2100, "Guest"}};
+    {
+        std::lock_guard lock(_lock);
+        for (const auto& [id, table] : _tables)
+            for (const auto& player : table.Players)
+                if (!_accounts.count(player.first))
+                    seated.push_back(player);
+    }
+    for (const auto& [id, name] : seated) {
+        const std::string path = std::to_string(id) + ".json";
+        Json info = Json::Object(
+            {{"id", id}, {"n", name}, {"a", ""}, {"f", 400}, {"r", (id * 7333) % 600000}});
+        _http->Route("/info/" + path, info.ToString(), "application/json");
+        _http->Route("/iex/" + path, _extendedInfo(id, {{400, 1}, {301, 2}}).ToString(),
+                     "application/json");
+    }
+
     // After a login the lobby tells the player's progress; old equals new, so no card plays.
     _lobby->Respond("A", [this](const LineServer::Request& request) {
         Lines lines = OnLogin(request);
