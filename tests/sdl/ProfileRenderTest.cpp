@@ -39,6 +39,7 @@
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TreeSearch.h"
 #include "tools/local-server/LocalLobby.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
@@ -264,10 +265,9 @@ TEST_F(ProfileRenderTest, TheProfilesOfTheOwnPlayerAndOfAListedOne) {
         auto cells = ExpectInside(profile->ListAssets.Get(), false);
         EXPECT_EQ(cells.size(), profile->AssetsData().Size());
         EXPECT_FALSE(ExpectInside(profile->ListAchievements.Get(), false).empty());
-        for (auto* object : open->GetComponentsInChildren<engine::RectTransform>(true))
-            if (object->gameObject()->name() == c.button) {
-                EXPECT_TRUE(object->gameObject()->activeInHierarchy());
-            }
+        engine::GameObject* button = testsupport::FindInTree(open, c.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->activeInHierarchy());
         popup->HideCustom();
         StepSeconds(0.5f);
     }

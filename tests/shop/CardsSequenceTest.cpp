@@ -8,6 +8,7 @@
 #include "account/Assets.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/shop/ShopFixture.h"
+#include "tests/support/TreeSearch.h"
 
 namespace shoptest {
 namespace {
@@ -21,10 +22,7 @@ protected:
         std::string count;
     };
     static engine::GameObject* Card(engine::GameObject* root) {
-        for (auto* rect : root->GetComponentsInChildren<engine::RectTransform>(true))
-            if (rect->gameObject()->name() == "Card")
-                return rect->gameObject();
-        return nullptr;
+        return testsupport::FindInTree(root, "Card");
     }
     template <class Controller>
     static engine::GameObject* Active() {

@@ -10,6 +10,7 @@
 #include "shop/inventory/GiftPopupController.h"
 #include "shop/profile/ProfileItems.h"
 #include "tests/shop/ShopFixture.h"
+#include "tests/support/TreeSearch.h"
 #include "ui/Loader.h"
 
 namespace shoptest {
@@ -60,7 +61,10 @@ protected:
         ProfilePopupController* shown = nullptr;
         EXPECT_TRUE(StepUntil([&] {
             shown = Shown();
-            return shown && shown->RequestId() == -1 && Bound(shown, "name") != "Unknown";
+            if (!shown)
+                return false;
+            const std::string name = Bound(shown, "name");
+            return !name.empty() && name != "Unknown" && !Bound(shown, "wins").empty();
         }));
         StepSeconds(0.2f);
         return shown;
@@ -71,10 +75,7 @@ protected:
         StepSeconds(0.1f);
     }
     static engine::GameObject* Named(engine::Component* on, const std::string& name) {
-        for (auto* child : on->gameObject()->GetComponentsInChildren<engine::RectTransform>(true))
-            if (child->gameObject()->name() == name)
-                return child->gameObject();
-        return nullptr;
+        return testsupport::FindInTree(on->gameObject(), name);
     }
 };
 
