@@ -128,12 +128,12 @@ Scroller* AddStrip(const std::string& name, engine::GameObject* parent, const ch
 Scroller* AddSection(engine::GameObject* panel, const std::string& name, const std::string& caption,
                      const std::string& hintKey, const std::string& hintFlag, const char* cell,
                      engine::Vector2 at, float width) {
-    engine::GameObject* section = kit::AddObject(name + "Section", panel, {width, 232});
+    engine::GameObject* section = kit::AddObject(name + "Section", panel, {width, 200});
     Place(section, {0, 1}, at);
     engine::Label* title = kit::AddLabel("Caption", section, {width, 44}, SECTION);
     Place(title->gameObject(), {0, 1}, {0, 0});
     kit::Bind<BindTextLocale>(title, caption);
-    engine::GameObject* well = kit::AddObject("Well", section, {width, 180});
+    engine::GameObject* well = kit::AddObject("Well", section, {width, 152});
     Place(well, {0, 0}, {0, 0});
     kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::PANEL_BORDER);
     Scroller* strip = AddStrip(name, well, cell);
@@ -161,7 +161,7 @@ engine::GameObject* AddAction(engine::GameObject* parent, const std::string& nam
                               const std::string& captionKey, const std::string& flag,
                               engine::Color color, std::function<void()> click) {
     kit::Button button = kit::AddButton(
-        name, parent, {.size = {300, Theme::BUTTON_HEIGHT}, .color = color}, std::move(click));
+        name, parent, {.size = {400, Theme::BUTTON_HEIGHT}, .color = color}, std::move(click));
     kit::Bind<BindTextLocale>(button.caption, captionKey);
     kit::Bind<BindVisible>(button.object->GetComponent<engine::Image>(), flag);
     button.object->SetActive(false);
@@ -182,12 +182,15 @@ void BuildAchievementsScreen(engine::GameObject& root) {
 }
 
 void BuildStageItem(engine::GameObject& root) {
-    kit::Root(root).SetSizeDelta({STAGE, STAGE});
+    // The marker's centre stands on the bar; its value hangs under it, inside the marker.
+    constexpr float WIDTH = 160, HEIGHT = STAGE + 40;
+    kit::Root(root).SetSizeDelta({WIDTH, HEIGHT});
     kit::Rect(&root).SetAnchors({0, 0.5f}, {0, 0.5f});
-    kit::Rect(&root).SetPivot({0.5f, 0.5f});
+    kit::Rect(&root).SetPivot({0.5f, 1 - STAGE / 2 / HEIGHT});
     auto* item = root.AddComponent<StageItem>();
     engine::Image* icon = kit::AddIcon("Icon", &root, {STAGE, STAGE}, StageItem::DISABLED_COLOR,
                                        Theme::SPRITE_CIRCLE);
+    Place(icon->gameObject(), {0.5f, 1}, {0, 0});
     item->Icon = engine::Weak<engine::Image>(icon);
     engine::GameObject* done =
         kit::AddIcon("DoneIcon", icon->gameObject(), {STAGE * 0.6f, STAGE * 0.6f}, Theme::TEXT_DARK,
@@ -195,7 +198,8 @@ void BuildStageItem(engine::GameObject& root) {
             ->gameObject();
     done->SetActive(false);
     item->DoneIcon = done->WeakThis();
-    engine::Label* value = kit::AddLabel("Value", &root, {160, 36}, STAGE_VALUE, {0, -STAGE});
+    engine::Label* value = kit::AddLabel("Value", &root, {WIDTH, 36}, STAGE_VALUE);
+    Place(value->gameObject(), {0.5f, 0}, {0, 0});
     item->ValueText = engine::Weak<engine::Label>(value);
 }
 
@@ -269,8 +273,8 @@ void BuildProfileAchievementItem(engine::GameObject& root) {
     root.AddComponent<ProfileAchievementItemController>();
     // The medal shows even where the atlas has no picture of the achievement.
     kit::AddShape(&root, Theme::SPRITE_CIRCLE, Theme::ACCENT)->raycastTarget = false;
-    kit::Bind<BindImage>(kit::AddIcon("Icon", &root, {CELL - 32, CELL - 32}, Theme::TEXT_LIGHT),
-                         "icon");
+    kit::Bind<BindImage>(
+        kit::AddIcon("Icon", &root, {CELL - 56, CELL - 56}, Theme::TEXT_LIGHT, "ok-icon"), "icon");
     engine::GameObject* counter =
         Place(kit::AddObject("Counter", &root, {96, 40}), {0.5f, 0}, {0, 0});
     kit::AddShape(counter, Theme::SPRITE_BUTTON, Theme::SECONDARY);
@@ -279,7 +283,7 @@ void BuildProfileAchievementItem(engine::GameObject& root) {
 }
 
 void BuildProfilePopup(engine::GameObject& root) {
-    constexpr float WIDTH = 1560, HEIGHT = 980;
+    constexpr float WIDTH = 1560, HEIGHT = 1040;
     constexpr float LEFT = 340;  // where the right column starts
     constexpr float RIGHT_WIDTH = WIDTH - LEFT - Theme::SPACE_L;
     auto* controller = root.AddComponent<ProfilePopupController>();
@@ -306,19 +310,21 @@ void BuildProfilePopup(engine::GameObject& root) {
     // The league bar: nine segments, lit up to the player's league.
     engine::GameObject* leagues = kit::AddObject("Leagues", panel, {RIGHT_WIDTH, 64});
     Place(leagues, {0, 1}, {LEFT, -Theme::SPACE_L - 160});
+    engine::GameObject* well = kit::AddStretched("Well", leagues);
+    kit::AddShape(well, Theme::SPRITE_BUTTON, Theme::BACKGROUND)->raycastTarget = false;
     const int count = Config().MaxLeaguesCount;
     const float segment =
         (RIGHT_WIDTH - Theme::SPACE_XS * static_cast<float>(count - 1)) / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
         const std::string index = std::to_string(i);
-        engine::GameObject* piece = kit::AddObject("League" + index, leagues, {segment, 64});
-        Place(piece, {0, 0.5f}, {(segment + Theme::SPACE_XS) * static_cast<float>(i), 0});
+        engine::GameObject* piece = kit::AddObject("League" + index, leagues, {segment, 56});
+        Place(piece, {0, 0.5f},
+              {Theme::SPACE_XS + (segment + Theme::SPACE_XS) * static_cast<float>(i), 0});
+        // Lit segments are white on the dark well, the others a faint trace of it.
         engine::Image* shape = kit::AddShape(piece, Theme::SPRITE_BUTTON, Theme::TEXT_LIGHT);
         shape->raycastTarget = false;
-        engine::GameObject* ground = kit::AddStretched("Ground", piece);
-        engine::Image* tint = kit::AddShape(ground, Theme::SPRITE_BUTTON, Theme::ACCENT);
-        tint->raycastTarget = false;
-        kit::Bind<BindColor>(shape, "level-" + index)->Target = engine::Weak<engine::Graphic>(tint);
+        kit::Bind<BindColor>(shape, "level-" + index)->Target =
+            engine::Weak<engine::Graphic>(shape);
         engine::Image* badge =
             kit::AddIcon("Icon", piece, {40, 40}, Theme::TEXT_LIGHT, ("level-" + index).c_str());
         Place(badge->gameObject(), {0, 0.5f}, {Theme::SPACE_XS, 0});
@@ -340,11 +346,11 @@ void BuildProfilePopup(engine::GameObject& root) {
     const float sectionWidth = WIDTH - 2 * Theme::SPACE_L;
     Scroller* assets =
         AddSection(panel, "Assets", "profile.assets", "profile.assets-empty", "assets-text",
-                   ProfileAssetItemController::TEMPLATE, {Theme::SPACE_L, -440}, sectionWidth);
+                   ProfileAssetItemController::TEMPLATE, {Theme::SPACE_L, -470}, sectionWidth);
     Scroller* achievements =
         AddSection(panel, "Achievements", "profile.achievements", "profile.achievements-empty",
                    "achievements-text", ProfileAchievementItemController::TEMPLATE,
-                   {Theme::SPACE_L, -690}, sectionWidth);
+                   {Theme::SPACE_L, -680}, sectionWidth);
     controller->ListAssets = engine::Weak<Scroller>(assets);
     controller->ListAchievements = engine::Weak<Scroller>(achievements);
 

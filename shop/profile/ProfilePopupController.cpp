@@ -219,8 +219,10 @@ void ProfilePopupController::OnPlainInfo(const Json& info) {
     try {
         auto* avatar = _avatar.Get();
         auto* context = _context.Get();
+        // A player without a photo has no "a": the default picture stays.
+        Json photo = info.Find("a");
         if (avatar)
-            avatar->SetPhoto(info["a"].IsString() ? info["a"].AsString() : "");
+            avatar->SetPhoto(photo && photo.IsString() ? photo.AsString() : "");
         if (avatar)
             avatar->SetFrame(Data.Has("asset") ? Data["asset"].AsInt() : info["f"].AsInt());
         const std::int64_t rating = info["r"].AsInt64();

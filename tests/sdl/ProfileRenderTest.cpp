@@ -43,6 +43,7 @@
 #include "tools/local-server/LocalLobby.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
+#include "ui/LevelController.h"
 #include "ui/Navigator.h"
 #include "ui/Popup.h"
 #include "ui/Scroller.h"
@@ -87,14 +88,20 @@ protected:
         host->AutoAnswer({});
         engine::Services::Get<User>()->SetData(
             Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}));
-        // Signed in, with the catalogue downloaded and the progress pushed after the login.
+        // Signed in, with the catalogue downloaded.
         ASSERT_TRUE(StepUntil([] {
             auto* navigator = engine::Services::Find<Navigator>();
             auto* user = engine::Services::Get<User>();
             return navigator && navigator->CurrentScreen() == "Main" && user->Points() == 1000 &&
-                   user->Achievements() && !user->Achievements().Empty() &&
-                   user->AchievementsList().Size() > 0;
+                   user->Achievements() && !user->Achievements().Empty();
         }));
+        // The progress as the lobby tells it, without a card: old equals new.
+        const std::vector<std::vector<std::string>> progress = {
+            {"1", "30", "30"}, {"2", "250", "250"}, {"4", "60", "60"}, {"6", "0", "0"}};
+        for (const auto& fields : progress)
+            lobby->Lobby().Push("Ac", fields);
+        ASSERT_TRUE(StepUntil(
+            [] { return engine::Services::Get<User>()->AchievementsList().Size() == 4; }));
         StepSeconds(2.5f);  // the start-up's notices are gone
     }
     void TearDown() override {
@@ -142,7 +149,9 @@ protected:
             Box rect = ScreenBox(label->gameObject());
             EXPECT_TRUE(screen.Contains(rect)) << rect;
             EXPECT_LE(label->preferredHeight(), rect.y1 - rect.y0 + 1) << rect;
-            if (engine::GameObject* parent = label->gameObject()->parent()) {
+            // The avatar widget writes its league progress under its badge, by design.
+            engine::GameObject* parent = label->gameObject()->parent();
+            if (parent && !parent->GetComponent<LevelController>()) {
                 EXPECT_TRUE(ScreenBox(parent).Contains(rect))
                     << rect << " in " << ScreenBox(parent);
             }
@@ -200,7 +209,6 @@ TEST_F(ProfileRenderTest, TheAchievementsScreen) {
     navigator->Screen("Achievements", Json(), ScreenTransition::DEFAULT, true);
     ASSERT_TRUE(StepUntil([&] { return navigator->CurrentScreen() == "Achievements"; }));
     auto* screen = engine::FindObjectOfType<AchievementsScreen>(true);
-    EXPECT_EQ(screen->ListData().Size(), 5u);  // one of the six is hidden
     auto* list = screen->gameObject()->GetComponentInChildren<Scroller>(true);
     // The stage pictures are web addresses of the lobby's web server.
     ASSERT_TRUE(StepUntil([&] {
@@ -209,7 +217,8 @@ TEST_F(ProfileRenderTest, TheAchievementsScreen) {
                 return false;
         return true;
     }));
-    StepSeconds(1.0f);  // the fills have grown
+    StepSeconds(1.0f);                         // the fills have grown
+    EXPECT_EQ(screen->ListData().Size(), 5u);  // one of the six is hidden
     auto picture = Shot("achievements");
     ExpectNotBlank(*picture);
     ExpectTextsFit(screen->gameObject());

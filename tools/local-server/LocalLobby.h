@@ -41,8 +41,8 @@
 // The open tables are a few made-up ones; with LiveSeconds set, a guest takes or leaves a seat
 // that often, so a list on the screen changes by itself.
 // The static web server also has the achievements catalogue "/achieves_{language}.json" with
-// its stage pictures, and every player's extended info "/iex/{id}.json"; after a login the
-// pushes "Ac" tell the player's progress. It also has the news and rules pages
+// its stage pictures, and every player's extended info "/iex/{id}.json". It also has the news
+// and rules pages
 // "/s/client/android/{news,rules}_{language}.html" and the icons of the other games that the
 // remote value "our_games" lists ("/icons/game-{1,2,3}.png").
 // Every request but "ID2" needs a finished "ID2" ("U" otherwise); "CFG" and the push token also
@@ -128,7 +128,7 @@ private:
     using Lines = std::vector<std::string>;
 
     void Install();
-    // The achievements catalogue, the extended public info and the progress pushes.
+    // The achievements catalogue and the extended public info.
     void InstallProfiles();
     // The news and rules pages, the other games' icons, and the list of other games.
     void InstallPages();

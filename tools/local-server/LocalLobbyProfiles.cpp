@@ -1,7 +1,6 @@
 // The local lobby's achievements and extended profiles: the achievements catalogue in every
 // language with its stage pictures, the extended public info "/iex/{id}.json" (owned items,
-// achievement progress, game statistics) of every account and scripted player, and the
-// player's own progress told by "Ac" pushes after each login.
+// achievement progress, game statistics) of every account, scripted and seated player.
 
 #include <map>
 #include <mutex>
@@ -151,25 +150,13 @@ void LocalLobby::InstallProfiles() {
                      "application/json");
     }
 
-    // After a login the lobby tells the player's progress; old equals new, so no card plays.
+    // A login publishes the player's extended info again, with the items held by then.
     _lobby->Respond("A", [this](const LineServer::Request& request) {
         Lines lines = OnLogin(request);
-        if (lines.size() < 2)
-            return lines;
-        long long id = -1;
-        {
-            std::lock_guard lock(_lock);
-            if (Account* account = SignedIn(request)) {
-                id = account->Id;
+        std::lock_guard lock(_lock);
+        if (lines.size() > 1)
+            if (Account* account = SignedIn(request))
                 PublishInfo(*account);
-            }
-        }
-        if (id < 0)
-            return lines;
-        for (const Achievement& a : Achievements()) {
-            const std::string count = std::to_string(Progress(id, a));
-            lines.push_back("Ac\t" + std::to_string(a.id) + "\t" + count + "\t" + count);
-        }
         return lines;
     });
 }
