@@ -158,14 +158,29 @@ void ProfilePopupController::OnShowed() {
 
 void ProfilePopupController::OnHided() {
     UnsubscribeLists();
-    if (_connector)
-        _connector->Use(Connector::USER)->Off(BaseCommands::CONTACT_ADDED, this);
-    // Whatever is still on its way belongs to no popup any more.
+    Release();
+}
+
+void ProfilePopupController::OnDestroy() {
+    // A popup replaced by the next one ends without OnHided.
+    Release();
+}
+
+void ProfilePopupController::Release() {
+    if (_isClosed)
+        return;
+    // Whatever is still on its way belongs to no popup any more. The services may have gone
+    // with their scene already.
     _isClosed = true;
+    if (auto* connector = engine::Services::Find<Connector>();
+        connector && connector->HasConnection(Connector::USER))
+        connector->Use(Connector::USER)->Off(BaseCommands::CONTACT_ADDED, this);
     if (_requestId != -1) {
         const int id = std::exchange(_requestId, -1);
-        _http->Stop(id, false);
-        _loader->Hide(nullptr);
+        if (auto* http = engine::Services::Find<Http>())
+            http->Stop(id, false);
+        if (auto* loader = engine::Services::Find<Loader>())
+            loader->Hide(nullptr);
     }
 }
 

@@ -75,12 +75,15 @@ protected:
     void OnInit() override;
     void OnShowed() override;
     void OnHided() override;
+    void OnDestroy() override;
 
 private:
     std::int64_t Id() const;
     bool IsOwn() const;
     bool IsContacted() const;
     void ControlButtons();
+    // Stops the download and the push handler; once.
+    void Release();
     void SetLeagueStatus(std::int64_t rating);
     void OnPlainInfo(const Json& info);
     void OnUserInfoSuccess(const HttpResponse& response);

@@ -205,23 +205,43 @@ TEST_F(ProfilePopupTest, ClosingThePopupStopsItsDownloadAndALateAnswerBindsNothi
     stalled.Mode = HttpTestServer::Behavior::Stall;
     http.Route("/iex/" + std::to_string(OTHER) + ".json", stalled);
     Launch();
-    User::GetInfo(OTHER, nullptr);
-    ProfilePopupController* popup = nullptr;
-    ASSERT_TRUE(StepUntil([&] {
-        popup = Shown();
-        return popup && Bound(popup, "name") != "Unknown";
-    }));
+    struct Case {
+        const char* name;
+        std::function<void(ProfilePopupController*)> close;
+    };
+    const Case cases[] = {
+        {"closed", [](ProfilePopupController* popup) { popup->Hide(); }},
+        {"replaced by another popup",
+         [](ProfilePopupController*) {
+             engine::Services::Get<Popup>()->Custom(
+                 engine::Services::Get<Client>()->Config().GiftPopup, Json::Object({{"id", OTHER}}),
+                 PopupTransition::DEFAULT, true, nullptr);
+         }},
+    };
     auto* loader = engine::Services::Get<Loader>();
-    ASSERT_TRUE(StepUntil(
-        [&] { return loader->LoaderObject() && loader->LoaderObject()->activeInHierarchy(); }));
-    EXPECT_NE(popup->RequestId(), -1);
-    popup->Hide();
-    ASSERT_TRUE(StepUntil([] { return Shown() == nullptr; }));
-    StepSeconds(1.0f);
-    EXPECT_FALSE(loader->LoaderObject() && loader->LoaderObject()->activeInHierarchy());
-    EXPECT_FALSE(engine::Services::Get<Navigator>()->IsBlocked());
-    EXPECT_EQ(DialogText(), "");
-    EXPECT_EQ(Events("Failed to download user data"), 0);
+    auto loaderShown = [loader] {
+        return loader->LoaderObject() && loader->LoaderObject()->activeInHierarchy();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        User::GetInfo(OTHER, nullptr);
+        ProfilePopupController* popup = nullptr;
+        ASSERT_TRUE(StepUntil([&] {
+            popup = Shown();
+            return popup && Bound(popup, "name") != "Unknown" && !Bound(popup, "name").empty();
+        }));
+        ASSERT_TRUE(StepUntil(loaderShown));
+        EXPECT_NE(popup->RequestId(), -1);
+        c.close(popup);
+        ASSERT_TRUE(StepUntil([] { return Shown() == nullptr; }));
+        StepSeconds(1.0f);
+        EXPECT_FALSE(loaderShown());
+        EXPECT_EQ(DialogText(), "");
+        EXPECT_EQ(Events("Failed to download user data"), 0);
+        engine::Services::Get<Popup>()->HideCustom();
+        StepSeconds(0.5f);
+        EXPECT_FALSE(engine::Services::Get<Navigator>()->IsBlocked());
+    }
 }
 
 TEST_F(ProfilePopupTest, TheButtonsCloseTheProfileAndOpenWhatTheyLeadTo) {
