@@ -157,6 +157,31 @@ TEST_F(AchievementsScreenTest,
     EXPECT_EQ(screen->ListData().Size(), 4u);
 }
 
+TEST_F(AchievementsScreenTest, AProgressPushShowsOnTheRowsNextFill) {
+    Launch();
+    auto* user = engine::Services::Get<User>();
+    user->SetAchievements(
+        Json::Object({{"achieves", Json::Array({Achievement(7, 1, {5, 10, 20})})}}));
+    lobby.Push("Ac", {"7", "6", "0"});
+    ASSERT_TRUE(StepUntil([&] { return user->AchievementsList().Size() == 1; }));
+    OpenScreen("Achievements");
+    auto* list = engine::FindObjectOfType<AchievementsScreen>(true)
+                     ->gameObject()
+                     ->GetComponentInChildren<Scroller>(true);
+    ASSERT_TRUE(StepUntil([&] { return ShownRow<AchievementItemController>(list, 7) != nullptr; }));
+    EXPECT_EQ(Bound(ShownRow<AchievementItemController>(list, 7), "current"), "6");
+    // The same achievement record, a new count: the row draws it again when filled next.
+    lobby.Push("Ac", {"7", "12", "6"});
+    ASSERT_TRUE(StepUntil([&] { return user->AchievementsList()[0]["count"].AsInt() == 12; }));
+    StepSeconds(4.5f);  // the stage's card has gone
+    OpenScreen("Main");
+    OpenScreen("Achievements");
+    auto* row = ShownRow<AchievementItemController>(list, 7);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Bound(row, "current"), "12");
+    EXPECT_EQ(Bound(row, "title"), "Stage 2");
+}
+
 TEST_F(AchievementsScreenTest, AnEmptyCatalogueShowsItsMessageAndNoRows) {
     Launch();
     engine::Services::Get<User>()->SetAchievements(Json::Object());
