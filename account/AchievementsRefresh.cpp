@@ -1,5 +1,8 @@
 #include "account/AchievementsRefresh.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "account/User.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -38,8 +41,11 @@ void AchievementsRefresh::Update() {
     engine::Services::Get<Http>()->Download(
         Frontend::Format(config.AchievementsUrl(), {language}),
         [folder, file](const HttpResponse& response) {
-            Settings::Save(Utils::ACHIEVEMENTS_TIME_KEY, NowSeconds());
+            // A first start has no cache folder yet.
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
             Utils::SaveFile(response.Data, file, folder);
+            Settings::Save(Utils::ACHIEVEMENTS_TIME_KEY, NowSeconds());
             SendLoad();
         },
         [](HttpState) {});

@@ -26,6 +26,7 @@
 #include "shop/settings/SettingsScreen.h"
 #include "shop/gems/GemsScreen.h"
 #include "shop/points/PointsScreen.h"
+#include "shop/achievements/AchievementsScreen.h"
 #include "ui/MenuController.h"
 #include "ui/ScreenView.h"
 #include "ui/ScreensManager.h"
@@ -97,6 +98,7 @@ void BuildMenu(engine::Scene&) {
     AddScreen(canvas, SettingsScreen::TEMPLATE);
     AddScreen(canvas, GemsScreen::TEMPLATE);
     AddScreen(canvas, PointsScreen::TEMPLATE);
+    AddScreen(canvas, AchievementsScreen::TEMPLATE);
 
     for (const char* name : MENU_SCREENS) {
         if (HasScreen(canvas, name))

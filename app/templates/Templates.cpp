@@ -51,6 +51,7 @@ void RegisterUiTemplates(engine::Resources& resources) {
     RegisterContactsTemplates(resources);
     RegisterSettingsTemplates(resources);
     RegisterPointsTemplates(resources);
+    RegisterProfileTemplates(resources);
 }
 
 void RegisterPopupTemplate(engine::Resources& resources) {

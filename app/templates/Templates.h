@@ -99,6 +99,9 @@ void RegisterCardTemplates(engine::Resources& resources);
 void BuildAssetCard(engine::GameObject& root);
 void BuildGiftCard(engine::GameObject& root);
 void BuildAchievementCard(engine::GameObject& root);
+// "Prefabs/Screens/Achievements", "Prefabs/AchievementItem", "Prefabs/StageItem",
+// "Prefabs/ProfilePopup", "Prefabs/ProfileAssetItem", "Prefabs/ProfileAchievementItem".
+void RegisterProfileTemplates(engine::Resources& resources);
 // The menu screens "Shop" and "Inventory", built on the given screen object.
 void BuildShopScreen(engine::GameObject* screen);
 void BuildInventoryScreen(engine::GameObject* screen);

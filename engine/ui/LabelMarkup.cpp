@@ -118,11 +118,14 @@ struct Parser {
     std::vector<float> sizes;
     std::vector<std::string> links;
     int bold = 0, italic = 0, underline = 0, strike = 0;
+    std::optional<float> alpha;  // set by <alpha=#xx> for the rest of the text
 
     TextStyle Current() const {
         TextStyle s = base;
         if (!colors.empty())
             s.color = colors.back();
+        if (alpha)
+            s.color.a = *alpha;
         if (!sizes.empty())
             s.size = sizes.back();
         if (!links.empty())
@@ -199,6 +202,17 @@ struct Parser {
             if (auto c = ParseColor(t.substr(eq + 1)))
                 return colors.push_back(*c), true;
             return false;
+        }
+        if (name == "alpha" && eq != std::string_view::npos) {
+            std::string v = Lower(Unquote(t.substr(eq + 1)));
+            unsigned value = 0;
+            if (v.size() != 3 || v[0] != '#')
+                return false;
+            auto r = std::from_chars(v.data() + 1, v.data() + 3, value, 16);
+            if (r.ec != std::errc() || r.ptr != v.data() + 3)
+                return false;
+            alpha = static_cast<float>(value) / 255.0f;
+            return true;
         }
         if (name == "size" && eq != std::string_view::npos) {
             std::string v = Unquote(t.substr(eq + 1));

@@ -337,10 +337,10 @@ TEST_F(LobbyScreensRenderTest, OtherGamesListTheLocalLobbysAppsWithTheirIcons) {
 
 TEST_F(LobbyScreensRenderTest, ScreensNotBuiltYetAreTitledAndGoBack) {
     OpenMenu();
-    Open("Achievements");
-    auto picture = Shot("lobby-plain-achievements");
-    engine::GameObject* screen = Screen("Achievements");
-    ExpectTopBar(*picture, screen, "Achievements");
+    Open("Points");
+    auto picture = Shot("lobby-plain-points");
+    engine::GameObject* screen = Screen("Points");
+    ExpectTopBar(*picture, screen, "Points");
     PixelBox back = ScreenBox(testsupport::FindInTree(screen, "Back"));
     EXPECT_EQ(back.x0, 0);
     Back();

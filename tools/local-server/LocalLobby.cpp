@@ -160,6 +160,7 @@ void LocalLobby::Install() {
     InstallPages();
     InstallChat();
     InstallTables();
+    InstallProfiles();
     // These replace the refusals above.
     PublishLeaders();
     for (const char* code : {"Ld", "Lu", "Lr"})
@@ -976,7 +977,14 @@ void LocalLobby::PublishInfo(const Account& account) {
         {{"id", account.Id}, {"n", account.Name}, {"f", 400}, {"r", 0}, {"b", 300}, {"t", 600}});
     std::string id = std::to_string(account.Id);
     _http->Route("/info/" + id + ".json", info.ToString(), "application/json");
-    _http->Route("/iex/" + id + ".json", info.ToString(), "application/json");
+    Json extended = info;
+    if (_extendedInfo) {
+        Account held = account;
+        if (held.Pieces.empty())
+            GiveStarterItems(held);
+        extended = _extendedInfo(account.Id, held.Pieces);
+    }
+    _http->Route("/iex/" + id + ".json", extended.ToString(), "application/json");
 }
 
 void LocalLobby::Load() {

@@ -64,7 +64,9 @@
 // that often, so a list on the screen changes by itself. The made-up players are scripted
 // players at the table server, which fills the other free seats of a table with scripted
 // players of its own once a person sits there; their public info is served like the accounts'.
-// The static web server also has the news and rules pages
+// The static web server also has the achievements catalogue "/achieves_{language}.json" with
+// its stage pictures, and every player's extended info "/iex/{id}.json". It also has the news
+// and rules pages
 // "/s/client/android/{news,rules}_{language}.html" and the icons of the other games that the
 // remote value "our_games" lists ("/icons/game-{1,2,3}.png").
 // Every request but "ID2" needs a finished "ID2" ("U" otherwise); "CFG" and the push token also
@@ -156,6 +158,8 @@ private:
     using Lines = std::vector<std::string>;
 
     void Install();
+    // The achievements catalogue and the extended public info.
+    void InstallProfiles();
     // The news and rules pages, the other games' icons, and the list of other games.
     void InstallPages();
     Json OurGames() const;
@@ -268,4 +272,6 @@ private:
     // Opens the lobby's table at the table server when needed and gives the account a cookie
     // there, for a seat or to watch ("" when no seat is free). With _lock held.
     std::function<std::string(const Table&, long long, bool)> _enterTable;
+    // The extended public info of a player from the items held; unset until InstallProfiles.
+    std::function<Json(long long id, const std::map<int, long long>& pieces)> _extendedInfo;
 };

@@ -1,0 +1,65 @@
+#include "shop/profile/ProfileItems.h"
+
+#include <string>
+
+#include "account/Caches.h"
+#include "account/Client.h"
+#include "engine/Services.h"
+#include "foundation/Config.h"
+#include "foundation/Tools.h"
+#include "foundation/Utils.h"
+#include "shop/profile/ProfilePopupController.h"
+#include "ui/DataBindContext.h"
+
+void ProfileAssetItemController::Prepare() {
+    if (_isPrepared)
+        return;
+    _isPrepared = true;
+    _view = engine::Weak<ProfileAssetItemView>(GetComponent<ProfileAssetItemView>());
+    _context = engine::Weak<DataBindContext>(GetComponentInChildren<DataBindContext>(true));
+    _caches = engine::Services::Get<Caches>();
+    _client = engine::Services::Get<Client>();
+}
+
+void ProfileAssetItemController::SetData(ProfilePopupController* controller, const Json& data) {
+    Prepare();
+    _controller = engine::Weak<ProfilePopupController>(controller);
+    if (Tools::IsDataMatch(_data, data))
+        return;
+    _data = Tools::Clone(data);
+    auto* context = _context.Get();
+    if (!context)
+        return;
+    const std::int64_t count = _data["c"].AsInt64();
+    const Config& config = _client->Config();
+    context->Set("counter", count > 1);
+    context->Set("count", Utils::FormatNumber(count));
+    context->Set("icon", _caches->GetSprite(Utils::Format(config.AssetIconMask,
+                                                          {std::to_string(_data["id"].AsInt64())}),
+                                            config.AssetsAtlas()));
+}
+
+void ProfileAchievementItemController::Prepare() {
+    if (_isPrepared)
+        return;
+    _isPrepared = true;
+    _view = engine::Weak<ProfileAchievementItemView>(GetComponent<ProfileAchievementItemView>());
+    _context = engine::Weak<DataBindContext>(GetComponentInChildren<DataBindContext>(true));
+    _caches = engine::Services::Get<Caches>();
+    _client = engine::Services::Get<Client>();
+}
+
+void ProfileAchievementItemController::SetData(const Json& data) {
+    Prepare();
+    if (Tools::IsDataMatch(_data, data))
+        return;
+    _data = Tools::Clone(data);
+    auto* context = _context.Get();
+    if (!context)
+        return;
+    context->Set("counter", true);
+    context->Set("count", Utils::FormatNumber(_data["c"].AsInt64()));
+    context->Set("icon", _caches->GetSprite(Utils::Format(ACHIEVEMENT_ICON_MASK,
+                                                          {std::to_string(_data["id"].AsInt64())}),
+                                            _client->Config().AchievementsAtlas));
+}
