@@ -88,6 +88,8 @@ protected:
         config = &engine::Services::Get<Client>()->Config();
         config->SetStaticUrl("http://127.0.0.1:9");
         config->SetAvatarsUrl("http://127.0.0.1:9");
+        // The tests move the link's clock by hand; a ping is never what they look at.
+        config->SetPingTimeout(100000000);
         connector = engine::Services::Get<Connector>();
         connector->SetTimers(timers);
         engine::Services::Get<User>()->SetData(Json::Object({{"id", USER_ID}, {"pwd", "secret"}}));
