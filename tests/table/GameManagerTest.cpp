@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "account/Caches.h"
+#include "engine/ui/Image.h"
 #include "foundation/GameConsts.h"
 #include "foundation/SignalInterfaces.h"
 #include "foundation/Signals.h"
@@ -259,6 +261,42 @@ TEST_F(GameTest, RoundScoresReleaseByTheRulesOfTheTable) {
             EXPECT_GE(held, c.holds[i].first) << "ps " << i;
             EXPECT_LE(held, c.holds[i].second) << "ps " << i;
         }
+    }
+}
+
+// ---- the pushes outside the queue ---------------------------------------------------------------
+
+TEST_F(GameTest, ASmileyIsTakenByNumbersWithTheUsersOwnPackAsTheFallback) {
+    const std::string png = PackageText("Atlases/Runtime.png");
+    for (const char* file : {"Smileys/7/smile-3.png", "Smileys/500/smile-4.png"})
+        ui.WriteResource(file, std::vector<std::uint8_t>(png.begin(), png.end()));
+    struct Case {
+        const char* name;
+        std::vector<std::string> fields;
+        const char* folder;  // whose picture the seat shows; null: none
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"a pack on the device", {"1", "7", "3"}, "Smileys/7", "smile-3"},
+        {"a pack the device lacks", {"1", "99", "4"}, "Smileys/500", "smile-4"},
+        {"a number written as text", {"1", "\"7\"", "3"}, "Smileys/7", "smile-3"},
+        {"a path for a pack", {"1", "\"../../7\"", "3"}, nullptr, nullptr},
+    };
+    Enter();
+    SeatTable(2, 0, 2, 0, Values({12}));
+    auto* caches = engine::Services::Get<Caches>();
+    auto* image =
+        testsupport::FindInTree(ui.Find("Slot1"), "SmileImage")->GetComponent<engine::Image>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image->sprite.reset();
+        server.Push("Sm", c.fields);
+        Delivered();
+        ui.Step(2);
+        if (c.folder)
+            EXPECT_EQ(image->sprite, caches->GetSpriteResources(c.picture, c.folder));
+        else
+            EXPECT_EQ(image->sprite, nullptr);
     }
 }
 
