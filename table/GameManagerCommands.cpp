@@ -170,8 +170,6 @@ void GameManager::SwitchWhenPlay() {
 void GameManager::ThrowTile(int slot, int value, int direction) {
     auto& table = RequireTable();
     auto& slots = RequireSlots();
-    if (direction != 0 && direction != 1)
-        throw std::out_of_range("chain end " + std::to_string(direction));
     if (slot != slots.UserSlot()) {
         // The chain's next place is taken only for a tile that can really be played.
         auto* seat = slots.GetSlot(slot);

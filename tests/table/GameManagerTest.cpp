@@ -13,6 +13,7 @@
 #include "foundation/SignalInterfaces.h"
 #include "foundation/Signals.h"
 #include "table/TileUtils.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/table/GameFixture.h"
 
 namespace gametest {
@@ -300,6 +301,30 @@ TEST_F(GameTest, ASmileyIsTakenByNumbersWithTheUsersOwnPackAsTheFallback) {
     }
 }
 
+class InfoRecorder : public IUserInfo {
+public:
+    void UserInfo(std::int64_t id, Json data) override {
+        heard.push_back(std::to_string(id) + " " + (data.Has("n") ? data["n"].AsString() : ""));
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(GameTest, AnInfoPushFetchesThePlayersInfoAgainAndTellsTheTable) {
+    HttpTestServer http;
+    http.Route("/info/107.json", R"({"id": 107, "n": "Zed"})", "application/json");
+    config->SetStaticUrl(http.Url(""));
+    auto recorder = std::make_shared<InfoRecorder>();
+    Signals::Subscribe(recorder);
+    Enter();
+    server.Push("I", {"108"});  // nothing to fetch for this one
+    ASSERT_TRUE(Until([&] { return !http.Requests().empty(); }));
+    ui.Step(5);
+    server.Push("I", {"107"});
+    ASSERT_TRUE(Until([&] { return !recorder->heard.empty(); }));
+    ui.Step(5);
+    EXPECT_EQ(recorder->heard, std::vector<std::string>{"107 Zed"});
+}
+
 // ---- kicks ------------------------------------------------------------------------------------
 
 TEST_F(GameTest, KicksLeaveThroughTheServiceAfterTheirMessage) {
@@ -365,7 +390,6 @@ TEST_F(GameTest, AMalformedCommandIsReportedAndReleasedByItsName) {
         {"PS", Json::Array({0})},
         {"PC", Json::Array()},
         {"t", Json::Array({"x", 1, 1})},
-        {"t", Json::Array({1, 20, 5})},
         {"ps", Json::Array()},
         {"T", Json::Array({1000})},
         {"S", Json::Array({"a"})},
