@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <stack>
 #include <string>
 #include <vector>
 
 #include "engine/Device.h"
 #include "engine/ui/LabelMarkup.h"
 #include "foundation/GameConsts.h"
+#include "table/SlotController.h"
 #include "table/TilePlayer.h"
 #include "tests/table/GameFixture.h"
 
@@ -135,6 +138,38 @@ TEST_F(GameTest, ARestoredTableIsRebuiltFromTheNextGameInfoOnly) {
     ui.StepSeconds(8);
     EXPECT_EQ(Chain(), (std::vector<int>{20, 4}));
     EXPECT_EQ(Panel()->GetHand().size(), 1u);
+}
+
+// The round's results turn an opponent's hand face up a moment after "r"; a table rebuilt in
+// that moment keeps the hand the server sends again.
+TEST_F(GameTest, ResultsOfARoundLeftBehindDoNotReachTheRebuiltSeats) {
+    Enter();
+    SeatTable(2, 0, 2, 0, Values({12}), 3);
+    ASSERT_GE(Run("G", Json::Array({3})), 0);
+    Json results = Json::Array();
+    results.Add(Json::Object({{"p", 0}, {"v", 0}, {"h", Values({12})}}));
+    results.Add(Json::Object({{"p", 1}, {"v", 9}, {"h", Values({1, 2, 3})}}));
+    ASSERT_TRUE(Start("r", Json::Array({results})));
+    const std::size_t logins = Sent("A").size();
+    manager->Restore();
+    // The link comes back while hardly any table time passes.
+    ASSERT_TRUE(testsupport::StepUntil(
+        [&] {
+            ui.Step(1, 0.001f);
+            timers->Advance(500ms);
+        },
+        [&] { return Sent("A").size() > logins && Queue().IsRunning(); }));
+    ASSERT_GE(Run("GI", Json::Array({GameInfo(2, 0, 3, Values({20}), 20)})), 0);
+    Json data = Json::Object();
+    data.Set("id", 101).Set("s", 0).Set("o", true).Set("m", 0).Set("h", 3);
+    ASSERT_GE(Run("PO", Json::Array({1, data})), 0);
+    ui.StepSeconds(2);
+    std::stack<int> hand = Slots()->GetSlot(1)->GetHand();
+    std::vector<int> keys;
+    for (; !hand.empty(); hand.pop())
+        keys.push_back(hand.top());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int>{0, 1, 2})) << "still face down, keyed by place";
 }
 
 }  // namespace
