@@ -106,10 +106,13 @@ void SlotsManager::PutSlot(int slot, int placeholder) {
 
 void SlotsManager::After(float delay, std::function<void()> action) {
     auto weak = WeakThis<SlotsManager>();
-    engine::Services::Get<Exec>()->RunAfterDelay(delay, [weak, action = std::move(action)] {
-        if (weak.Lock())
-            action();
-    });
+    // What was under way when the seats were cleared belongs to a table that is gone.
+    engine::Services::Get<Exec>()->RunAfterDelay(
+        delay, [weak, generation = _generation, action = std::move(action)] {
+            auto self = weak.Lock();
+            if (self && self->_generation == generation)
+                action();
+        });
 }
 
 void SlotsManager::Release(const std::string& name) {
@@ -690,4 +693,5 @@ void SlotsManager::Clear() {
     _slotPositions.clear();
     _slotControllers.clear();
     _isInited = false;
+    ++_generation;
 }

@@ -129,4 +129,5 @@ private:
     int _userSlotCache = -1;
     bool _userSlotStatus = true;
     bool _isInited = false;
+    int _generation = 0;  // bumped by Clear
 };
