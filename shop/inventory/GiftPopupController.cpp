@@ -25,6 +25,10 @@
 #include "shop/store/GroupItemController.h"
 #include "shop/store/ProductItemController.h"
 #include "shop/store/ShopReplies.h"
+#include "table/Game.h"
+#include "table/GameManager.h"
+#include "table/SlotsManager.h"
+#include "table/UIController.h"
 #include "ui/DataBindContext.h"
 #include "ui/Loader.h"
 #include "ui/Navigator.h"
@@ -353,7 +357,10 @@ void GiftPopupController::SendGems() {
 void GiftPopupController::OpenGems() {
     const Config& config = _client->Config();
     if (_navigator->CurrentScene() == config.GameScene()) {
-        // The table cannot yet tell whether leaving loses anything, so the player is asked.
+        if (CanLeaveTableFreely()) {
+            ExitFromGame();
+            return;
+        }
         auto weak = WeakThis<GiftPopupController>();
         _popup->Dialog(Text(BaseLocalizations::Headers::CONFIRM),
                        Text(Localizations::Game::EXIT_CONFIRM),
@@ -368,8 +375,24 @@ void GiftPopupController::OpenGems() {
     _navigator->Screen(ScreensNames::GEMS, Json(), ScreenTransition::DEFAULT, true);
 }
 
+bool GiftPopupController::CanLeaveTableFreely() const {
+    GameManager* manager = engine::Services::Get<Game>()->Manager();
+    if (!manager)
+        return false;
+    if (manager->IsGameOver())
+        return true;
+    UIController* ui = manager->UI();
+    SlotsManager* slots = ui ? ui->GetSlotsManager() : nullptr;
+    return slots && slots->IsUserObserver();
+}
+
 void GiftPopupController::ExitFromGame() {
     _caches->ClearRuntimeCache();
+    // The table is left before the scene goes, so its connection and queue do not outlive it.
+    if (GameManager* manager = engine::Services::Get<Game>()->Manager()) {
+        manager->Unsubscribe();
+        manager->ExitClearing();
+    }
     _navigator->SwitchBlock(false);
     const Config& config = _client->Config();
     _navigator->Scene(config.MenuScene(), true, false,

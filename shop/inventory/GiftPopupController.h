@@ -93,6 +93,9 @@ private:
     void SendGift(const std::string& code, Json params, bool isClearCache);
     void OnGiftReply(const Json& reply, bool isClearCache);
     void SetGemsField(int count);
+    // The player may leave the table without a loss: the game is over or not begun, or the
+    // player only watches.
+    bool CanLeaveTableFreely() const;
     void ExitFromGame();
     std::int64_t Receiver() const;
     std::string Text(const std::string& key) const;
