@@ -27,6 +27,7 @@
 #include "shop/store/ShopReplies.h"
 #include "table/Game.h"
 #include "table/GameManager.h"
+#include "table/PanelController.h"
 #include "table/SlotsManager.h"
 #include "table/UIController.h"
 #include "ui/DataBindContext.h"

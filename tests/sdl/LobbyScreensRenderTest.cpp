@@ -36,6 +36,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Utils.h"
 #include "lobby/ListGameItemController.h"
+#include "lobby/PlainScreen.h"
 #include "native/DesktopHost.h"
 #include "native/NativeBridge.h"
 #include "net/Connection.h"
@@ -51,6 +52,7 @@
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
 #include "ui/Navigator.h"
+#include "ui/ScreensNames.h"
 #include "ui/Scroller.h"
 #include "ui/UiTimers.h"
 
@@ -335,16 +337,24 @@ TEST_F(LobbyScreensRenderTest, OtherGamesListTheLocalLobbysAppsWithTheirIcons) {
     }
 }
 
-TEST_F(LobbyScreensRenderTest, ScreensNotBuiltYetAreTitledAndGoBack) {
+TEST_F(LobbyScreensRenderTest, EveryMenuScreenIsItsOwnScreenAndNoneIsTheTitledStandIn) {
     OpenMenu();
-    Open("Points");
-    auto picture = Shot("lobby-plain-points");
-    engine::GameObject* screen = Screen("Points");
-    ExpectTopBar(*picture, screen, "Points");
-    PixelBox back = ScreenBox(testsupport::FindInTree(screen, "Back"));
-    EXPECT_EQ(back.x0, 0);
-    Back();
-    EXPECT_EQ(Navigator()->CurrentScreen(), "Main");
+    for (const char* name :
+         {ScreensNames::MAIN, ScreensNames::SETTINGS, ScreensNames::CONTACTS,
+          ScreensNames::CONTACTS_FIND, ScreensNames::CONTACTS_BANNED, ScreensNames::INVENTORY,
+          ScreensNames::SHOP, ScreensNames::CHAT, ScreensNames::GEMS, ScreensNames::POINTS,
+          ScreensNames::GAMES_LIST, ScreensNames::LEADERS, ScreensNames::RULES, ScreensNames::NEWS,
+          ScreensNames::CREATE_GAME, ScreensNames::ACHIEVEMENTS, ScreensNames::HISTORY,
+          ScreensNames::LIST_GAMES}) {
+        ScreenView* view = nullptr;
+        for (engine::GameObject* root : engine_->scenes().ActiveScene()->RootObjects())
+            for (engine::GameObject* child : root->Children())
+                if (auto* found = child->GetComponent<ScreenView>(); found && found->Name() == name)
+                    view = found;
+        ASSERT_NE(view, nullptr) << name;
+        // A template that failed to register would leave the titled stand-in in its place.
+        EXPECT_EQ(dynamic_cast<PlainScreenView*>(view), nullptr) << name;
+    }
 }
 
 }  // namespace

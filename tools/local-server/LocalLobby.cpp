@@ -151,7 +151,12 @@ void LocalLobby::Install() {
     _lobby->Respond("J", [this](const auto& r) { return OnEnter(r, true); });
     _lobby->Respond("O", [this](const auto& r) { return OnEnter(r, false); });
     _lobby->Respond("C", [this](const auto& r) { return OnCreate(r); });
-    _lobby->Respond("Ass", [this](const auto& r) { return OnAssets(r); });
+    _lobby->Respond("Ass", [this](const auto& r) {
+        Lines lines = OnAssets(r);
+        for (const auto& filter : _assetsFilters)
+            filter(r, lines);
+        return lines;
+    });
     _lobby->Respond("B", [this](const auto& r) { return OnBuy(r, false); });
     _lobby->Respond("GP", [this](const auto& r) { return OnBuy(r, true); });
     _lobby->Respond("AS", [this](const auto& r) { return OnSelect(r); });

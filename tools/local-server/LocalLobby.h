@@ -192,6 +192,8 @@ private:
     Lines OnPointsHistory(const LineServer::Request& request);
     // The shop: the catalogue, purchases, selection and gifts (of the signed-in account).
     Lines OnAssets(const LineServer::Request& request);
+    // What the stores add to the catalogue's reply, in the order they were installed.
+    std::vector<std::function<void(const LineServer::Request&, Lines&)>> _assetsFilters;
     Lines OnBuy(const LineServer::Request& request, bool isGift);
     Lines OnSelect(const LineServer::Request& request);
     Lines OnGive(const LineServer::Request& request);

@@ -63,11 +63,9 @@ std::string WithAdProduct(const std::string& line, const std::string& replyId, l
 }  // namespace
 
 void LocalLobby::InstallAds() {
-    _lobby->Respond("Ass", [this](const LineServer::Request& r) {
-        Lines lines = OnAssets(r);
+    _assetsFilters.push_back([](const LineServer::Request& r, Lines& lines) {
         for (std::string& line : lines)
             line = WithAdProduct(line, std::to_string(r.Id), ADS_POINTS);
-        return lines;
     });
     auto check = [this](const LineServer::Request& r, bool grant) -> Lines {
         Lines refusal;

@@ -97,13 +97,12 @@ HttpTestServer::Response Html(int status, const std::string& title, const std::s
 
 void LocalLobby::InstallPayments() {
     // The catalogue as the shop serves it, with the gems store's products and web payment on.
-    _lobby->Respond("Ass", [this](const LineServer::Request& request) {
-        Lines lines = OnAssets(request);
+    _assetsFilters.push_back([this](const LineServer::Request& request, Lines& lines) {
         if (lines.empty() || lines.back().empty() || lines.back()[0] == '-')
-            return lines;
+            return;
         std::vector<std::string> parts = SplitLine(lines.back());
         if (parts.size() != 5)
-            return lines;
+            return;
         Json products = Json::Parse(parts[3]);
         Json kept = Json::Array();
         for (const Json& product : products.Elements())
@@ -114,7 +113,6 @@ void LocalLobby::InstallPayments() {
         kept.Add(Product(SPECIAL, 40));
         lines.back() =
             LineServer::ReplyLine(request, {parts[1], parts[2], kept.ToString(), "true"});
-        return lines;
     });
     // A store order cannot be checked without a store.
     _lobby->ReplyError("PG", "PF");
