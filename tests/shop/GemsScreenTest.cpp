@@ -156,6 +156,8 @@ TEST_F(GemsScreenTest, ARefusedCheckFinishesOnlyWhatTheLobbyCreditedBefore) {
         const std::size_t sent = Sent("PG").size();
         TapBuy(6002);
         WaitForPG(sent + 1);
+        // The refusal comes over a real socket: waited for, not timed.
+        ASSERT_TRUE(StepUntil([&] { return Events("Buy verify fail") == 1; }));
         StepSeconds(0.3f);
         EXPECT_EQ(Events("Buy verify fail"), 1);
         EXPECT_EQ(host->Count("purchases", "finish"), c.finishes);
@@ -178,9 +180,10 @@ TEST_F(GemsScreenTest, AnAlreadyCreditedPurchaseCanBeBoughtAgain) {
     OpenGems(2);
     TapBuy(6001);
     WaitForPG(1);
+    ASSERT_TRUE(StepUntil([&] { return Calls("finish").size() == 1; }));
     TapBuy(6001);
     WaitForPG(2);
-    StepSeconds(0.3f);
+    ASSERT_TRUE(StepUntil([&] { return Calls("finish").size() == 2; }));
     EXPECT_EQ(Calls("finish"), (std::vector<std::string>{"order-1", "order-2"}));
     EXPECT_TRUE(Gems()->Transactions().empty());
 }
