@@ -73,6 +73,8 @@ public:
     int PeriodForAdRequest = 60;  // minutes
     int MinPointForAd = 1450;
     float CounterDuration = 0.75f;  // seconds
+    // A table command that holds the queue longer than this is reported (seconds).
+    float CommandBusyTimeout = 30;
 
     // ---- own fields: test ids of the outside services (no component reads them) ----
     std::vector<std::string> GoogleAdTestIds = {"GOOGLE-TEST-DEVICE-1", "GOOGLE-TEST-DEVICE-2",

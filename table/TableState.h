@@ -60,6 +60,8 @@ public:
     // The table state from "G"; STATE_OVER marks the game fully over, STATE_OPEN clears that and
     // the user's turn.
     void SetState(GameState state);
+    // The state the game info reports; only a "G" marks the game fully over.
+    void SetInfoState(GameState state) { _gameState = state; }
     // The table went into play.
     void ClearFullGameOver() { _isFullGameOver = false; }
     // A table clear, "Pd" and "r" end the user's turn.

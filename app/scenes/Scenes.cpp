@@ -11,6 +11,7 @@
 void RegisterScenes(engine::SceneManager& scenes) {
     RegisterSplashScene(scenes);
     RegisterMenuScene(scenes);
+    RegisterGameScene(scenes);
 }
 
 void RegisterSplashScene(engine::SceneManager& scenes) {
