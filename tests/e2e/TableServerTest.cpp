@@ -214,7 +214,11 @@ TEST(TableServerTest, ADropIsFollowedByTheWholeTableAtTheNextLogin) {
     EXPECT_EQ(info["bet"].AsInt(), 50);
     EXPECT_EQ(rebuilt[1], "PS\t1\t{\"m\":1,\"s\":3,\"h\":[29,22]}");
     EXPECT_EQ(rebuilt[2], "PO\t0\t{\"id\":2002,\"s\":0,\"o\":true,\"m\":1,\"h\":1}");
-    EXPECT_EQ(rebuilt[3], "T\t30000\t1767000002000");
+    // A turn starts when it is pushed, on the clock the client got with its hello.
+    ASSERT_EQ(rebuilt[3].rfind("T\t30000\t", 0), 0u) << rebuilt[3];
+    const std::int64_t start = std::stoll(rebuilt[3].substr(8));
+    EXPECT_GE(start, TableServer::SERVER_TIME);
+    EXPECT_LE(start, TableServer::SERVER_TIME + 60000) << "on the clock of the first hello";
     EXPECT_EQ(rebuilt[4], "t\t1\t22\t0");
     EXPECT_TRUE(server.Done());
     EXPECT_EQ(server.Model().Chain, (std::vector<int>{22, 54}));

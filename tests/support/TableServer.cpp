@@ -1,6 +1,7 @@
 #include "tests/support/TableServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -280,8 +281,20 @@ std::vector<TableLine> TableModel::Rebuild() const {
 // ---------------------------------------------------------------------------------------------
 // The server
 
+namespace {
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
 TableServer::TableServer() {
-    _line.Reply("ID2", {std::to_string(PROTOCOL), std::to_string(SERVER_TIME)});
+    _line.Respond("ID2", [this](const LineServer::Request& request) {
+        _helloAt = SteadyMs();
+        return std::vector<std::string>{LineServer::ReplyLine(
+            request, {std::to_string(PROTOCOL), std::to_string(SERVER_TIME)})};
+    });
     _line.Respond("A", [this](const LineServer::Request& r) { return OnLogin(r); });
     for (const char* code : TABLE_REQUESTS)
         Respond(code);
@@ -290,6 +303,10 @@ TableServer::TableServer() {
 TableServer::~TableServer() {
     // The responders capture this: stop the server's thread from reaching them first.
     _line.Stop();
+}
+
+std::int64_t TableServer::ServerNow() const {
+    return SERVER_TIME + (_helloAt ? SteadyMs() - _helloAt : 0);
 }
 
 void TableServer::Respond(const std::string& code) {
@@ -387,8 +404,10 @@ void TableServer::Advance() {
         std::unique_lock lock(_mutex);
         if (_position >= _script.Steps.size())
             return;
-        const TableStep step = _script.Steps[_position];
+        TableStep step = _script.Steps[_position];
         if (step.What == TableStep::Kind::Push) {
+            if (step.Line.Code == "T" && step.Line.Fields.size() == 2)
+                step.Line.Fields[1] = ServerNow();
             _model.Apply(step.Line);
             ++_position;
             lock.unlock();
@@ -579,9 +598,10 @@ MadeGame MakeGame(const GameOptions& o) {
         };
         auto fits = fitting();
         if (fits.empty() && draws && !boneyard.empty()) {
-            s.Push("M", {slot, 2});
-            timer();
+            // Every draw has a turn of its own: the client allows one draw per timer.
             while (fits.empty() && !boneyard.empty()) {
+                s.Push("M", {slot, 2});
+                timer();
                 hand.push_back(boneyard.back());
                 boneyard.pop_back();
                 ++game.Draws;

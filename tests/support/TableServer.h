@@ -131,6 +131,11 @@ public:
     const std::string& Host() const { return _line.Host(); }
     int Port() const { return _line.Port(); }
 
+    // The server's clock as the client reckons it: the time of the last hello's answer plus
+    // the time passed since. A pushed "T" gets it as the turn's start, so a turn starts when it
+    // is pushed, however long the test ran before.
+    std::int64_t ServerNow() const;
+
     // Replaces the script; it starts at the next Advance after a login.
     void Play(TableScript script);
     // Runs every step that is due: pushes go out, an await passes once its request came, a drop
@@ -170,7 +175,8 @@ private:
     LineServer _line;
     std::atomic<int> _logins{0};
     std::atomic<int> _drops{0};
-    int _loginsSeen = 0;  // the login the script runs on (test thread)
+    std::atomic<std::int64_t> _helloAt{0};  // steady clock, ms
+    int _loginsSeen = 0;                    // the login the script runs on (test thread)
     bool _waitingForLogin = true;
     std::size_t _cursor = 0;  // received lines before it are no one-way commands awaited
     std::function<bool()> _dropReady;
@@ -202,7 +208,9 @@ struct GameOptions {
     bool UserActs = false;
     // Ends the script after this many turns (-1: the whole game to its end).
     int Turns = -1;
-    int TurnLength = 30000;  // ms
+    // ms; long, since the server runs ahead of the client's queue and the client counts a
+    // turn from when the server started it
+    int TurnLength = 600000;
 };
 
 struct MadeGame {
