@@ -76,6 +76,7 @@ struct Table {
         config->SetGameConfig(http.Url("/config.json"));
         engine::Services::Get<Client>()->ReplaceConfig(config);
         app->Start();
+        host->AutoAnswer({});
         engine::Services::Get<native::NativeBridge>()->SetHost(host);
         engine::Services::Get<User>()->SetData(
             Json::Object({{"id", USER_ID}, {"pwd", "cookie-1001"}}));
@@ -83,6 +84,8 @@ struct Table {
             return app->Engine().scenes().ActiveSceneName() == "Menu" &&
                    engine::Services::Get<Navigator>()->CurrentScreen() == "Main";
         });
+        for (int i = 0; i < 30; ++i)
+            Step();
         table.Play(NextGame());
         engine::Services::Get<Client>()->Config().SetGameServer(
             ServerData("127.0.0.1", table.Port(), false, "table-cookie"));
