@@ -38,8 +38,6 @@ protected:
         return parts;
     }
 
-    bool passButtonShown = false;
-
     struct UserPlay {
         int throwsByTap = 0, throwsOnCoveredZone = 0, draws = 0, passButton = 0, passCountdown = 0;
     };
@@ -94,7 +92,6 @@ protected:
                     engine::GameObject* button = hud->gameObject()->Find("Buttons/SkipButton");
                     if (!button)
                         return ::testing::AssertionFailure() << "no pass button";
-                    passButtonShown = button->activeInHierarchy();
                     Pointer()->SendClick(button);
                     ++play.passButton;
                 } else {
