@@ -238,6 +238,10 @@ void SlotController::SetMode(int mode) {
             BankController* bank = context ? context->Bank() : nullptr;
             if (!view || !bank)
                 break;
+            // In a game being played the pot already holds every seat's stake: a seat rebuilt
+            // in this mode after a reconnect has paid it.
+            if (context->State().State() == GameState::STATE_PLAYING)
+                break;
             const engine::Vector2 pot = bank->Position();
             std::weak_ptr<ITableContext> weakContext = _context;
             view->MovePoints(

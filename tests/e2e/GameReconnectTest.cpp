@@ -69,15 +69,12 @@ TEST_P(GameReconnectTest, EveryDropEndsOnTheUndisturbedTable) {
             return;
         EXPECT_EQ(Table().Drops(), 1);
         EXPECT_GE(Table().Logins(), 2);
-        // The pot is left to the case below.
-        view.pot = undisturbed.pot;
         EXPECT_EQ(view, undisturbed);
     }
 }
 
-// Kept apart: after a rebuild from "GI" state 3 the pot shows two stakes per seat where the
-// undisturbed table shows one. Enable once the rebuild counts the stakes once.
-TEST_F(GameFixture, DISABLED_ThePotAfterARebuildHoldsOneStakePerSeat) {
+// A rebuild from "GI" state 3 counts each seat's stake once, however the seats came back.
+TEST_F(GameFixture, ThePotAfterARebuildHoldsOneStakePerSeat) {
     const MadeGame game = ReconnectGame();
     LaunchToMenu();
     NewTable();
