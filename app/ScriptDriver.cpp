@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LabelMarkup.h"
 #include "engine/ui/RectTransform.h"
+#include "table/CommandsQueue.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/Game.h"
@@ -193,7 +194,7 @@ void ScriptDriver::Advance() {
         _running = true;
         _startedAt = Now();
         _tableSeenAt = _startedAt;
-        _holdUntil = 0;
+        _moved = false;
     }
     const Command& command = _commands[_next - 1];
     bool finished = false;
@@ -285,8 +286,27 @@ bool ScriptDriver::Play(const Command& command) {
         Log("play: the game is over");
         return true;
     }
-    if (now < _holdUntil || !manager->IsUserStep())
+    if (CommandsQueue* queue = manager->Queue(); queue && (queue->IsBusy() || queue->Count() > 0))
         return false;
+    auto* hand = engine::FindObjectOfType<UserHandController>();
+    const int handCount = hand ? hand->Count() : -1;
+    const int mode = static_cast<int>(manager->UserMode());
+    if (!manager->IsUserStep()) {
+        _moved = false;
+        return false;
+    }
+    // A play takes its tile from the hand at once; a draw's tile comes with the table's answer.
+    const bool drawn =
+        _movedMode == static_cast<int>(PlayerModeState::TAKE) && handCount != _movedHand;
+    if (_moved && mode == _movedMode && !drawn && now - _movedAt < MOVE_TIMEOUT)
+        return false;
+    _moved = false;
+    auto moved = [&] {
+        _moved = true;
+        _movedAt = now;
+        _movedMode = mode;
+        _movedHand = handCount;
+    };
 
     auto fits = [table](const TileController& tile, int end) {
         auto [x, y] = tile.Values();
@@ -300,11 +320,10 @@ bool ScriptDriver::Play(const Command& command) {
                     if (Shown(zone) && zone->IsActive() && fits(*selected, zone->Index)) {
                         Log("play: tile " + std::to_string(selected->Value()) + " to end " +
                             std::to_string(zone->Index) + ", tap " + TapAt(zone->gameObject()));
-                        _holdUntil = now + PLAY_PAUSE;
+                        moved();
                         return false;
                     }
             }
-            auto* hand = engine::FindObjectOfType<UserHandController>();
             for (TileController* tile : hand ? hand->Controllers() : std::vector<TileController*>{})
                 if (Shown(tile) && tile != manager->SelectedTile() &&
                     (fits(*tile, 0) || fits(*tile, 1))) {
@@ -321,7 +340,7 @@ bool ScriptDriver::Play(const Command& command) {
                 TileController* tile = weak.Get();
                 if (Shown(tile) && !tile->IsPlayed && !tile->IsTaken) {
                     Log("play: draw, tap " + TapAt(tile->gameObject()));
-                    _holdUntil = now + PLAY_PAUSE;
+                    moved();
                     return false;
                 }
             }
@@ -333,7 +352,7 @@ bool ScriptDriver::Play(const Command& command) {
             if (!button)
                 return false;
             Log("play: pass, tap " + TapAt(button));
-            _holdUntil = now + PLAY_PAUSE;
+            moved();
             return false;
         }
         default:

@@ -27,9 +27,11 @@ class ScriptDriver {
 public:
     static constexpr double TAP_TIMEOUT = 5.0;  // seconds
     static constexpr double PLAY_TIMEOUT = 3600.0;
-    // After a move is made the next one waits this long, so a move the table has not answered
-    // yet is never made twice.
-    static constexpr double PLAY_PAUSE = 0.5;
+    // A move waits for the table's pushes before it to be played out. After a move the next
+    // one waits until the turn or the mode changed or the drawn tile came, or MOVE_TIMEOUT passed
+    // (a tap that did not take is made again), so a move the table has not answered is never
+    // repeated.
+    static constexpr double MOVE_TIMEOUT = 3.0;
 
     struct Command {
         enum class Kind { Wait, Tap, Back, Type, Dump, Screenshot, Quit, Play };
@@ -78,7 +80,10 @@ private:
     bool _running = false;  // the command at _next - 1 has started and not finished
     double _startedAt = 0;
     double _tableSeenAt = 0;  // play: the last frame with a table
-    double _holdUntil = 0;    // play: no move before then
+    bool _moved = false;      // play: a move was made and is not answered yet
+    double _movedAt = 0;
+    int _movedMode = 0;
+    int _movedHand = 0;
     std::string _error;
     int _hook = -1;
 };

@@ -22,6 +22,7 @@
 #include "engine/Services.h"
 #include "net/Connector.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
 #include "tools/local-server/LocalLobby.h"
 
@@ -75,16 +76,20 @@ TEST(PlayLocalGame, TheKeptScriptPlaysAWholeGameAndTheClientReturnsToTheMenu) {
         });
 
     ScriptDriver& script = *app.Script();
-    // A game of a few rounds takes some minutes of table time; the wall clock only guards
+    // A game of a few rounds takes some minutes of table time; the real time limit only guards
     // against a client that hangs.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     double tableMs = static_cast<double>(now.load());
-    while (!script.Finished() && !script.Failed() && std::chrono::steady_clock::now() < giveUp) {
-        tableMs += App::FRAME_TIME * 1000.0;
-        now = static_cast<long long>(tableMs);
-        lobby.Tables().Tick();
-        app.Step(App::FRAME_TIME);
-    }
+    testsupport::StepUntil(
+        [&] {
+            tableMs += App::FRAME_TIME * 1000.0;
+            now = static_cast<long long>(tableMs);
+            lobby.Tables().Tick();
+            app.Step(App::FRAME_TIME);
+        },
+        [&] { return script.Finished() || script.Failed(); }, std::chrono::minutes(4));
+    if (!script.Finished())
+        for (const std::string& line : lines->Of(Connector::GAME))
+            ADD_FAILURE() << "game: " << line.substr(0, 200);
     ASSERT_TRUE(script.Finished()) << script.Error() << " after " << script.Done()
                                    << " commands, at " << app.Engine().time().unscaledTime << " s";
 
