@@ -57,6 +57,8 @@ TEST(PlayLocalGame, TheKeptScriptPlaysAWholeGameAndTheClientReturnsToTheMenu) {
     std::atomic<long long> now{1'767'000'000'000};
     LocalLobby::Options lobbyOptions;
     lobbyOptions.TableClock = [&] { return now.load(); };
+    // A short game: a round or two instead of the many a full score takes.
+    lobbyOptions.TableGameScore = 15;
     LocalLobby lobby(lobbyOptions);
 
     AppOptions options;
@@ -76,8 +78,7 @@ TEST(PlayLocalGame, TheKeptScriptPlaysAWholeGameAndTheClientReturnsToTheMenu) {
         });
 
     ScriptDriver& script = *app.Script();
-    // A game of a few rounds takes some minutes of table time; the real time limit only guards
-    // against a client that hangs.
+    // The real time limit only guards against a client that hangs.
     double tableMs = static_cast<double>(now.load());
     testsupport::StepUntil(
         [&] {
