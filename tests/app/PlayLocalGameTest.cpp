@@ -110,6 +110,9 @@ TEST(PlayLocalGame, TheKeptScriptPlaysAWholeGameAndTheClientReturnsToTheMenu) {
     for (const auto& request : lobby.Tables().Server().Requests())
         ownThrows += request.Code == "t" ? 1 : 0;
     EXPECT_GT(ownThrows, 0);
+    // Every move was made in turn and was legal: the table refused none.
+    for (const std::string& line : game)
+        EXPECT_NE(line.front(), '-') << line;
 
     EXPECT_TRUE(app.Engine().QuitRequested());
     EXPECT_EQ(app.Engine().scenes().ActiveSceneName(), "Menu");
