@@ -15,6 +15,14 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LabelMarkup.h"
 #include "engine/ui/RectTransform.h"
+#include "table/CommandsQueue.h"
+#include "table/DeckController.h"
+#include "table/DropZoneController.h"
+#include "table/Game.h"
+#include "table/GameManager.h"
+#include "table/TableController.h"
+#include "table/TileController.h"
+#include "table/UserHandController.h"
 
 namespace {
 
@@ -77,6 +85,27 @@ bool IsSelfOrRelative(const engine::GameObject* a, const engine::GameObject* b) 
     return false;
 }
 
+// Taps the centre of the object as a finger would; returns what the log says about it.
+std::string TapAt(engine::GameObject* target) {
+    auto* events = engine::Services::Get<engine::EventSystem>();
+    std::string path = target->Path();
+    // Something drawn over the target takes the tap, as it would take a finger's.
+    std::string cover;
+    if (auto* rect = target->TransformAs<engine::RectTransform>()) {
+        engine::Rect r = rect->rect();
+        engine::GameObject* hit =
+            events->RaycastAt(rect->LocalToWorldPoint({r.x + r.width / 2, r.y + r.height / 2}));
+        if (hit && !IsSelfOrRelative(hit, target))
+            cover = hit->Path();
+    }
+    events->Tap(target);
+    return path + (cover.empty() ? "" : " (covered by " + cover + ")");
+}
+
+bool Shown(const engine::Component* component) {
+    return component && component->gameObject()->activeInHierarchy();
+}
+
 }  // namespace
 
 std::vector<ScriptDriver::Command> ScriptDriver::Parse(const std::string& text) {
@@ -121,8 +150,10 @@ std::vector<ScriptDriver::Command> ScriptDriver::Parse(const std::string& text) 
                 c.Argument.pop_back();
             if (c.Argument.empty())
                 throw bad("type needs a text");
-        } else if (word == "back" || word == "quit") {
-            c.Type = word == "back" ? Command::Kind::Back : Command::Kind::Quit;
+        } else if (word == "back" || word == "quit" || word == "play") {
+            c.Type = word == "back"   ? Command::Kind::Back
+                     : word == "quit" ? Command::Kind::Quit
+                                      : Command::Kind::Play;
             if (!rest.empty())
                 throw bad(word + " takes nothing after it");
         } else {
@@ -162,6 +193,8 @@ void ScriptDriver::Advance() {
         ++_next;
         _running = true;
         _startedAt = Now();
+        _tableSeenAt = _startedAt;
+        _moved = false;
     }
     const Command& command = _commands[_next - 1];
     bool finished = false;
@@ -213,6 +246,8 @@ bool ScriptDriver::Run(const Command& command) {
             Log("quit");
             engine::Engine::Current().Quit();
             return true;
+        case Kind::Play:
+            return Play(command);
     }
     return true;
 }
@@ -227,22 +262,103 @@ bool ScriptDriver::Tap(const Command& command) {
                                : "nothing named '" + command.Argument + "'");
         return true;
     }
-    auto* events = engine::Services::Get<engine::EventSystem>();
-    std::string path = target->Path();
-    // Something drawn over the target takes the tap, as it would take a finger's.
-    std::string cover;
-    if (auto* rect = target->TransformAs<engine::RectTransform>()) {
-        engine::Rect r = rect->rect();
-        engine::GameObject* hit =
-            events->RaycastAt(rect->LocalToWorldPoint({r.x + r.width / 2, r.y + r.height / 2}));
-        if (hit && !IsSelfOrRelative(hit, target))
-            cover = hit->Path();
-    }
-    events->Tap(target);
-    Log("tap " + path + (cover.empty() ? "" : " (covered by " + cover + ")"));
+    Log("tap " + TapAt(target));
     return true;
 }
 
+bool ScriptDriver::Play(const Command& command) {
+    const double now = Now();
+    if (now - _startedAt >= PLAY_TIMEOUT) {
+        Fail(command, "the game did not end in time");
+        return true;
+    }
+    auto* game = engine::Services::Find<Game>();
+    GameManager* manager = game ? game->Manager() : nullptr;
+    TableController* table = manager ? manager->Table() : nullptr;
+    if (!table) {
+        if (now - _tableSeenAt < TAP_TIMEOUT)
+            return false;  // the table scene may still be loading
+        Fail(command, "no table to play at");
+        return true;
+    }
+    _tableSeenAt = now;
+    if (manager->State().IsFullGameOver()) {
+        Log("play: the game is over");
+        return true;
+    }
+    if (CommandsQueue* queue = manager->Queue(); queue && (queue->IsBusy() || queue->Count() > 0))
+        return false;
+    auto* hand = engine::FindObjectOfType<UserHandController>();
+    const int handCount = hand ? hand->Count() : -1;
+    const int mode = static_cast<int>(manager->UserMode());
+    if (!manager->IsUserStep()) {
+        _moved = false;
+        return false;
+    }
+    // A play takes its tile from the hand at once; a draw's tile comes with the table's answer.
+    const bool drawn =
+        _movedMode == static_cast<int>(PlayerModeState::TAKE) && handCount != _movedHand;
+    if (_moved && mode == _movedMode && !drawn && now - _movedAt < MOVE_TIMEOUT)
+        return false;
+    _moved = false;
+    auto moved = [&] {
+        _moved = true;
+        _movedAt = now;
+        _movedMode = mode;
+        _movedHand = handCount;
+    };
+
+    auto fits = [table](const TileController& tile, int end) {
+        auto [x, y] = tile.Values();
+        auto ends = table->CheckDropAvailable(x, y);
+        return end == 0 ? ends.first : ends.second;
+    };
+    switch (manager->UserMode()) {
+        case PlayerModeState::STEP: {
+            if (TileController* selected = manager->SelectedTile()) {
+                for (auto* zone : engine::FindObjectsOfType<DropZoneController>())
+                    if (Shown(zone) && zone->IsActive() && fits(*selected, zone->Index)) {
+                        Log("play: tile " + std::to_string(selected->Value()) + " to end " +
+                            std::to_string(zone->Index) + ", tap " + TapAt(zone->gameObject()));
+                        moved();
+                        return false;
+                    }
+            }
+            for (TileController* tile : hand ? hand->Controllers() : std::vector<TileController*>{})
+                if (Shown(tile) && tile != manager->SelectedTile() &&
+                    (fits(*tile, 0) || fits(*tile, 1))) {
+                    Log("play: tap " + TapAt(tile->gameObject()));
+                    return false;
+                }
+            return false;
+        }
+        case PlayerModeState::TAKE: {
+            DeckController* deck = table->GetDeckController();
+            if (!deck || !deck->CanTake())
+                return false;
+            for (const auto& weak : table->AllTiles()) {
+                TileController* tile = weak.Get();
+                if (Shown(tile) && !tile->IsPlayed && !tile->IsTaken) {
+                    Log("play: draw, tap " + TapAt(tile->gameObject()));
+                    moved();
+                    return false;
+                }
+            }
+            return false;
+        }
+        case PlayerModeState::SKIP: {
+            bool inactive = false;
+            engine::GameObject* button = FindTarget("SkipButton", inactive);
+            if (!button)
+                return false;
+            Log("play: pass, tap " + TapAt(button));
+            moved();
+            return false;
+        }
+        default:
+            return false;
+    }
+}
 void ScriptDriver::Fail(const Command& command, const std::string& why) {
     _error = "script line " + std::to_string(command.Line) + ": " + why;
     _running = false;

@@ -10,6 +10,10 @@
 //   dump FILE         writes the UI tree as JSON (UiDump)
 //   screenshot FILE   writes the picture of the screen, when a renderer is installed
 //   quit              asks the app to quit
+//   play              plays the user's turns at the table until the game is over: taps a hand
+//                     tile that fits the chain and then the drop zone it fits, draws from the
+//                     boneyard when nothing fits, and passes when the boneyard is empty; fails
+//                     when no table is there for TAP_TIMEOUT or the game runs past PLAY_TIMEOUT
 //
 // Blank lines and lines starting with '#' are skipped. A command that fails (no such object, a
 // file that cannot be written) ends the script; Failed() then tells why.
@@ -22,9 +26,15 @@
 class ScriptDriver {
 public:
     static constexpr double TAP_TIMEOUT = 5.0;  // seconds
+    static constexpr double PLAY_TIMEOUT = 3600.0;
+    // A move waits for the table's pushes before it to be played out. After a move the next
+    // one waits until the turn or the mode changed or the drawn tile came, or MOVE_TIMEOUT passed
+    // (a tap that did not take is made again), so a move the table has not answered is never
+    // repeated.
+    static constexpr double MOVE_TIMEOUT = 3.0;
 
     struct Command {
-        enum class Kind { Wait, Tap, Back, Type, Dump, Screenshot, Quit };
+        enum class Kind { Wait, Tap, Back, Type, Dump, Screenshot, Quit, Play };
         Kind Type = Kind::Wait;
         std::string Argument;  // the name, text or file
         double Seconds = 0;    // wait
@@ -58,6 +68,7 @@ private:
     void Advance();
     bool Run(const Command& command);  // false while the command is still going on
     bool Tap(const Command& command);
+    bool Play(const Command& command);
     void Fail(const Command& command, const std::string& why);
     void Log(const std::string& line) const;
 
@@ -68,6 +79,11 @@ private:
     std::size_t _done = 0;
     bool _running = false;  // the command at _next - 1 has started and not finished
     double _startedAt = 0;
+    double _tableSeenAt = 0;  // play: the last frame with a table
+    bool _moved = false;      // play: a move was made and is not answered yet
+    double _movedAt = 0;
+    int _movedMode = 0;
+    int _movedHand = 0;
     std::string _error;
     int _hook = -1;
 };

@@ -68,6 +68,10 @@ float SlotsManager::Animation() const {
     return context ? context->State().Animation : GameConsts::ANIMATION_NORMAL;
 }
 
+PanelController* SlotsManager::Panel() const {
+    return _panel.Get();
+}
+
 SlotController* SlotsManager::Seat(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(_slotControllers.size()))
         return nullptr;

@@ -104,7 +104,7 @@ private:
     std::shared_ptr<ITableContext> Context() const { return _context.lock(); }
     int PlayersCount() const;
     float Animation() const;
-    PanelController* Panel() const { return _panel.Get(); }
+    PanelController* Panel() const;
     SlotController* Seat(int slot) const;
     // A seat that a command names must be one of the table's seats.
     void CheckSlot(int slot, const char* command) const;

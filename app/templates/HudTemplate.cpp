@@ -56,8 +56,8 @@ engine::GameObject* AddHudButton(const std::string& name, engine::GameObject* pa
     kit::Button button = kit::AddButton(name, parent, {.color = color}, std::move(click));
     button.caption->SetText(caption);
     kit::Rect(button.object).SetAnchoredPosition(at);
-    kit::Bind<BindVisible>(
-        kit::AddFill(kit::AddStretched("Shown", button.object), Theme::Hex(0, 0)), key);
+    // The key shows and hides the button itself, so a hidden button takes no taps.
+    kit::Bind<BindVisible>(button.object->GetComponent<engine::Image>(), key);
     button.object->SetActive(false);
     return button.object;
 }

@@ -114,6 +114,18 @@ TEST_F(ScriptDriverTest, TapGivesUpAfterItsTimeoutAndEndsTheScript) {
     }
 }
 
+// A table that never opens (a refused entry, a lost connection) ends the script instead of
+// leaving it waiting for turns that never come.
+TEST_F(ScriptDriverTest, PlayWithoutATableGivesUpAfterTheTapTimeout) {
+    auto driver = Drive("play\ntap Button\n");
+    int frames = StepUntilDone(*driver, 0.5f);
+    EXPECT_TRUE(driver->Failed());
+    EXPECT_EQ(driver->Error(), "script line 1: no table to play at");
+    EXPECT_GE(frames * 0.5, ScriptDriver::TAP_TIMEOUT);
+    EXPECT_LE(frames * 0.5, ScriptDriver::TAP_TIMEOUT + 1.0);
+    EXPECT_EQ(scene.counter->clicks, 0);
+}
+
 TEST_F(ScriptDriverTest, ATapGoesWhereAFingerWouldGo) {
     // A cover drawn over the button takes the tap, and the log says so.
     engine::GameObject* cover = engine::CreateUIObject("Cover", scene.canvas);
@@ -168,6 +180,7 @@ TEST(ScriptDriverParse, BadLinesNameTheirLine) {
         {"type", "type needs a text"},
         {"back now", "back takes nothing after it"},
         {"quit 1", "quit takes nothing after it"},
+        {"play on", "play takes nothing after it"},
         {"wait 1\nfly away", "script line 2: unknown command 'fly'"},
     };
     for (const auto& [text, message] : cases) {

@@ -99,6 +99,7 @@ public:
         int LiveSeconds = 0;  // 0: the tables change only through requests
         // The table server's clock (ms since 1970); empty: the system clock, ticked by itself.
         std::function<long long()> TableClock;
+        int TableGameScore = 0;  // the score that ends a table game; 0: the game type's own
     };
 
     static constexpr int PROTOCOL = 6;

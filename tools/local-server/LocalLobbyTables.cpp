@@ -16,6 +16,7 @@ Json PlayerInfo(long long id, const std::string& name) {
 void LocalLobby::InstallTables() {
     LocalTable::Options options;
     options.Clock = _options.TableClock;
+    options.GameScore = _options.TableGameScore;
     _tableServer = std::make_unique<LocalTable>(options);
 
     std::vector<LocalTable::Player> scripted = LocalTable::Fillers();
