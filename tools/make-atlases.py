@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the client's own sprites into the "Runtime" and "Assets" atlases.
+"""Draws the client's own sprites into the "Runtime", "Assets", "Game" and "Smileys-500" atlases,
+and the table skins (resources/Tables: table-<id>-frame and table-<id>-material).
 
 Writes resources/Atlases/<Name>.png and <Name>.json in the engine's atlas format
 ({"sprites": [{"name", "x", "y", "width", "height", "pivotX", "pivotY", "border"}]},
@@ -440,6 +441,228 @@ def bundle_icon():
     return p
 
 
+# Game atlas: the table's pieces. Tile skins are "tile-<id>-up" (the face without pips),
+# "-down" (the back) and "-dot" (one pip); the seat's sprites are white, tinted by the template.
+
+TILE_W, TILE_H = 120, 240
+TILE_SKINS = {
+    300: dict(face=0xF7F3E8, edge=0xC9BFA8, back=0x2E6B8A, mark=0x9CC3D6, pip=0x1E2A2E),
+    301: dict(face=0xEDEFF2, edge=0xA9B0B8, back=0x7A6F66, mark=0xD7CFC4, pip=0x2A3440),
+    302: dict(face=0x26313A, edge=0x0E1418, back=0x10181E, mark=0x3A7BD5, pip=0xF2E7C8),
+}
+
+
+def shade(hex_colour, k):
+    r, g, b = (hex_colour >> 16) & 255, (hex_colour >> 8) & 255, hex_colour & 255
+    f = (lambda c: min(255, int(c + (255 - c) * k))) if k > 0 else (lambda c: int(c * (1 + k)))
+    return (f(r) << 16) | (f(g) << 8) | f(b)
+
+
+def tile_side(skin, up):
+    w, h = TILE_W, TILE_H
+    p = Picture(w, h)
+    body = round_rect(2, 2, w - 2, h - 2, 18)
+    p.paint(body, rgb(skin["edge"]))
+    if up:
+        p.paint(round_rect(6, 5, w - 6, h - 8, 14), rgb(skin["face"]))
+        p.paint(round_rect(10, 8, w - 10, 40, 10), rgb(WHITE, 0.25))
+        p.paint(segment(18, h / 2, w - 18, h / 2, 2.5), rgb(skin["edge"]))
+    else:
+        p.paint(round_rect(6, 5, w - 6, h - 8, 14), rgb(skin["back"]))
+        p.paint(ring(round_rect(16, 16, w - 16, h - 20, 8), 3), rgb(skin["mark"], 0.8))
+        diamond = polygon([(w / 2, h / 2 - 34), (w / 2 + 22, h / 2), (w / 2, h / 2 + 34), (w / 2 - 22, h / 2)])
+        p.paint(diamond, rgb(skin["mark"]))
+    return p
+
+
+def tile_dot(skin):
+    s = 24
+    p = Picture(s, s)
+    p.paint(circle(12, 12, 11), rgb(skin["pip"]))
+    p.paint(circle(9, 9, 3.5), rgb(WHITE, 0.25))
+    return p
+
+
+def seat_panel(off):
+    s = 96
+    p = Picture(s, s)
+    p.paint(round_rect(0, 0, s, s, CORNER_RADIUS), rgb(WHITE, 0.55 if off else 0.92))
+    p.paint(ring(round_rect(3, 3, s - 3, s - 3, CORNER_RADIUS - 3), 3), rgb(WHITE))
+    return p
+
+
+def avatar_frame(off):
+    s = 128
+    p = Picture(s, s)
+    p.paint(circle(64, 64, 63), rgb(WHITE, 0.5 if off else 1))
+    p.paint(ring(circle(64, 64, 56), 4), rgb(GREY, 0.8))
+    return p
+
+
+def pill(off):
+    p = Picture(64, 64)
+    p.paint(round_rect(0, 0, 64, 64, 16), rgb(WHITE, 0.5 if off else 1))
+    return p
+
+
+def timer_ring():
+    s = 128
+    p = Picture(s, s)
+    p.paint(ring(circle(64, 64, 58), 10), rgb(WHITE))
+    return p
+
+
+def pot(stacks):
+    s = 160
+    p = Picture(s, s)
+    spots = [(80, 120), (48, 124), (112, 124), (80, 96)][:stacks]
+    for i, (cx, base) in enumerate(spots):
+        for k in range(3 + i % 2):
+            y = base - k * 12
+            p.paint(round_rect(cx - 26, y - 8, cx + 26, y + 8, 8), rgb(0xC98A1E))
+            p.paint(round_rect(cx - 24, y - 9, cx + 24, y + 5, 7), rgb(ACCENT))
+    return p
+
+
+def cup():
+    s = 160
+    p = Picture(s, s)
+    gold, dark = rgb(ACCENT), rgb(0xC98A1E)
+    p.paint(union(ring(circle(36, 56, 18), 8), ring(circle(124, 56, 18), 8)), dark)
+    p.paint(intersect(circle(80, 30, 52), round_rect(28, 30, 132, 110, 4)), gold)
+    p.paint(round_rect(70, 100, 90, 128, 4), dark)
+    p.paint(round_rect(46, 124, 114, 148, 8), gold)
+    p.paint(polygon([(80, 44), (86, 60), (102, 60), (89, 70), (94, 86), (80, 76), (66, 86), (71, 70), (58, 60), (74, 60)]), rgb(WHITE, 0.85))
+    return p
+
+
+def glow(rays):
+    s = 160
+    p = Picture(s, s)
+    p.paint(circle(80, 80, 78), rgb(WHITE, 0.35), soft=60)
+    for i in range(rays):
+        a = i * 2 * math.pi / rays
+        tip = (80 + 78 * math.cos(a), 80 + 78 * math.sin(a))
+        l = (80 + 12 * math.cos(a + 1.4), 80 + 12 * math.sin(a + 1.4))
+        r = (80 + 12 * math.cos(a - 1.4), 80 + 12 * math.sin(a - 1.4))
+        p.paint(polygon([l, tip, r]), rgb(WHITE, 0.5), soft=3)
+    return p
+
+
+def badge_icon(name):
+    s = 128
+    p = Picture(s, s)
+    white = rgb(WHITE)
+    if name == "loser":
+        p.paint(circle(64, 64, 60), rgb(ERROR))
+        p.paint(union(segment(40, 40, 88, 88, 9), segment(88, 40, 40, 88, 9)), white)
+    elif name == "goat":
+        horn = rgb(0xE9E2D0)
+        p.paint(union(arc(40, 46, 26, 10, math.pi * 0.9, math.pi * 0.7),
+                      arc(88, 46, 26, 10, math.pi * 1.4, math.pi * 0.7)), rgb(0xB8A67E))
+        p.paint(round_rect(38, 40, 90, 118, 24), horn)
+        p.paint(polygon([(56, 110), (72, 110), (64, 126)]), rgb(0xB8A67E))
+        p.paint(circle(52, 66, 6), rgb(TEXT_DARK))
+        p.paint(circle(76, 66, 6), rgb(TEXT_DARK))
+    elif name == "fish":
+        body = rgb(INFO)
+        p.paint(polygon([(90, 64), (124, 36), (118, 64), (124, 92)]), body)
+        p.paint(round_rect(6, 34, 100, 94, 30), body)
+        p.paint(circle(30, 56, 7), white)
+        p.paint(circle(30, 56, 3.5), rgb(TEXT_DARK))
+    elif name == "pass":
+        p.paint(circle(64, 64, 60), rgb(WARNING))
+        p.paint(union(segment(34, 64, 90, 64, 9), segment(70, 42, 92, 64, 9), segment(70, 86, 92, 64, 9)), white)
+    elif name == "smile":
+        p.paint(circle(64, 64, 60), white)
+        p.paint(circle(46, 52, 8), rgb(TEXT_DARK))
+        p.paint(circle(82, 52, 8), rgb(TEXT_DARK))
+        p.paint(arc(64, 64, 32, 8, math.pi * 0.2, math.pi * 0.6), rgb(TEXT_DARK))
+    elif name == "ready":
+        p.paint(circle(64, 64, 60), rgb(SUCCESS))
+        p.paint(union(segment(38, 66, 56, 84, 10), segment(56, 84, 92, 44, 10)), white)
+    elif name == "offline":
+        p.paint(circle(64, 64, 60), rgb(MUTED))
+        p.paint(union(segment(40, 40, 88, 88, 8), segment(88, 40, 40, 88, 8)), white)
+    elif name == "drop":
+        p.paint(ring(circle(64, 64, 54), 8), white)
+        p.paint(union(segment(64, 38, 64, 90, 8), segment(38, 64, 90, 64, 8)), white)
+    elif name == "deck":
+        tile(p, 24, 12, 72, 108, 3, 5)
+        tile(p, 56, 20, 104, 116, 6, 2)
+    return p
+
+
+# Smileys: 24 faces, a colour and a mouth and eyes each.
+SMILEY_COLOURS = [ACCENT, 0x7BC86C, 0xE86A63, 0x6FB3E8, 0xB48AF0, 0xF29D52]
+
+
+def smiley_face(i):
+    s = 128
+    p = Picture(s, s)
+    dark = rgb(TEXT_DARK)
+    p.paint(circle(64, 64, 60), rgb(SMILEY_COLOURS[i % len(SMILEY_COLOURS)]))
+    p.paint(circle(64, 64, 60), rgb(0x000000, 0.15), bounds=(0, 96, s, s))
+    eyes = i // 6 % 4
+    if eyes == 0:
+        p.paint(union(circle(44, 50, 9), circle(84, 50, 9)), dark)
+    elif eyes == 1:
+        p.paint(union(arc(44, 54, 10, 6, math.pi, math.pi), arc(84, 54, 10, 6, math.pi, math.pi)), dark)
+    elif eyes == 2:
+        p.paint(union(segment(34, 50, 54, 50, 4), segment(74, 50, 94, 50, 4)), dark)
+    else:
+        p.paint(union(circle(44, 50, 12), circle(84, 50, 12)), rgb(WHITE))
+        p.paint(union(circle(46, 52, 6), circle(86, 52, 6)), dark)
+    mouth = i % 6
+    if mouth == 0:
+        p.paint(arc(64, 64, 32, 8, math.pi * 0.2, math.pi * 0.6), dark)
+    elif mouth == 1:
+        p.paint(intersect(circle(64, 72, 28), round_rect(30, 72, 98, 104, 2)), dark)
+    elif mouth == 2:
+        p.paint(arc(64, 112, 28, 8, math.pi * 1.25, math.pi * 0.5), dark)
+    elif mouth == 3:
+        p.paint(circle(64, 90, 11), dark)
+    elif mouth == 4:
+        p.paint(segment(42, 90, 86, 90, 5), dark)
+    else:
+        p.paint(union(arc(64, 64, 30, 7, math.pi * 0.25, math.pi * 0.5), circle(80, 96, 7)), dark)
+    return p
+
+
+# Table skins: the felt (stretched over the screen) and the wooden frame around the chain's
+# rectangle (Theme::TABLE_AREA, drawn at twice this size).
+
+TABLE_SKINS = {
+    600: dict(felt=0x1F6B45, rim=0x6B4A2E, trim=0xC89A5A),
+    501: dict(felt=0x23507A, rim=0x3A3F46, trim=0xB8C2C6),
+    502: dict(felt=0x7A2E34, rim=0x4A3020, trim=0xE0B040),
+}
+
+
+def felt(colour, w=384, h=216):
+    p = Picture(w, h)
+    r0, g0, b0, _ = rgb(colour)
+    for y in range(h):
+        for x in range(w):
+            n = ((x * 73856093) ^ (y * 19349663)) & 1023
+            grain = (n / 1023 - 0.5) * 0.05
+            d = math.hypot((x - w / 2) / (w / 2), (y - h / 2) / (h / 2))
+            k = 1.05 - 0.35 * min(1.0, d * d) + grain
+            p.px[y * w + x] = [min(1.0, r0 * k), min(1.0, g0 * k), min(1.0, b0 * k), 1.0]
+    return p
+
+
+def table_frame(skin, w=900, h=450):
+    p = Picture(w, h)
+    outer = round_rect(4, 4, w - 4, h - 4, 60)
+    p.paint(ring(round_rect(24, 24, w - 24, h - 24, 48), 40), rgb(skin["rim"]))
+    p.paint(ring(round_rect(10, 10, w - 10, h - 10, 58), 4), rgb(shade(skin["rim"], 0.25)))
+    p.paint(ring(round_rect(44, 44, w - 44, h - 44, 32), 3), rgb(skin["trim"]))
+    p.paint(ring(round_rect(50, 50, w - 50, h - 50, 28), 8), rgb(0x000000, 0.18), soft=6)
+    p.paint(ring(outer, 2), rgb(0x000000, 0.35))
+    return p
+
+
 # --- packing and writing ---------------------------------------------------------------------
 
 def write_png(path, w, h, pixels):
@@ -552,6 +775,43 @@ def main():
         ("asset-4001-icon", bundle_icon(), None),
     ]
     build_atlas(folder, "Assets", assets, width=512)
+
+    game = []
+    for skin_id, skin in TILE_SKINS.items():
+        game += [("tile-%d-up" % skin_id, tile_side(skin, True), None),
+                 ("tile-%d-down" % skin_id, tile_side(skin, False), None),
+                 ("tile-%d-dot" % skin_id, tile_dot(skin), None)]
+    game += [("slot-panel", seat_panel(False), [r + 8] * 4),
+             ("slot-panel-off", seat_panel(True), [r + 8] * 4),
+             ("slot-avatar-frame", avatar_frame(False), None),
+             ("slot-avatar-frame-off", avatar_frame(True), None),
+             ("slot-name-input", pill(False), [20] * 4),
+             ("slot-name-input-off", pill(True), [20] * 4),
+             ("timer-ring", timer_ring(), None),
+             ("cup", cup(), None),
+             ("glow", glow(12), None),
+             ("glow-reverse", glow(8), None)]
+    game += [("bank-%d-icon" % n, pot(n), None) for n in range(1, 5)]
+    game += [("%s-icon" % n, badge_icon(n), None)
+             for n in ("loser", "goat", "fish", "pass", "smile", "ready", "offline", "drop", "deck")]
+    build_atlas(folder, "Game", game)
+
+    smileys = [("smile-%d" % i, smiley_face(i), None) for i in range(24)]
+    build_atlas(folder, "Smileys-500", smileys)
+    # One picture per smiley too: a seat shows a smiley it was sent from its pack's folder.
+    pack = os.path.join(root, "Smileys", "500")
+    os.makedirs(pack, exist_ok=True)
+    for name, pic, _ in smileys:
+        write_png(os.path.join(pack, name + ".png"), pic.w, pic.h, pic.px)
+
+    tables = os.path.join(root, "Tables")
+    os.makedirs(tables, exist_ok=True)
+    for skin_id, skin in TABLE_SKINS.items():
+        frame = table_frame(skin)
+        write_png(os.path.join(tables, "table-%d-frame.png" % skin_id), frame.w, frame.h, frame.px)
+        material = felt(skin["felt"])
+        write_png(os.path.join(tables, "table-%d-material.png" % skin_id), material.w, material.h,
+                  material.px)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-// The table's HUD and the user's pieces of it, in a plain look:
+// The table's HUD and the user's pieces of it, on the felt of the table's skin:
 //   "Prefabs/Panel": the user's panel. Name, score and flying score, the turn ring, the hand's
 //     container "Hand" (the user's hand), the badges (loser, goat, fish, pass, smiley), the gift
 //     in flight, the cup's landing point and the smiley button "SmileButton".
@@ -15,16 +15,20 @@
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/image/SpriteAtlas.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/Config.h"
+#include "foundation/Utils.h"
 #include "table/BankController.h"
 #include "table/PanelController.h"
 #include "table/PanelView.h"
 #include "table/SlotController.h"
 #include "table/SlotsManager.h"
 #include "table/SmileysPopupController.h"
+#include "table/TableController.h"
 #include "table/TimerController.h"
 #include "table/UIController.h"
 #include "table/UserHandController.h"
@@ -38,6 +42,11 @@ namespace {
 
 constexpr engine::Vector2 PANEL_SIZE{1920, 1080};
 constexpr int SMILEYS = 24;
+// The user's tray: from the panel's bottom to just above the hand; the name, score and turn ring
+// sit on it left of the hand, the smiley button right of it.
+constexpr float TRAY_TOP = PanelController::HAND_OPEN_POSITION + 110;
+constexpr float INFO_Y = PanelController::HAND_OPEN_POSITION + 40;
+constexpr engine::Vector2 FRAME_SIZE{1500, 750};  // the skin's frame around the table area
 using seatkit::BADGE;
 using seatkit::Hidden;
 using seatkit::SCORE;
@@ -56,7 +65,8 @@ engine::GameObject* AddHudButton(const std::string& name, engine::GameObject* pa
     kit::Button button = kit::AddButton(name, parent, {.color = color}, std::move(click));
     button.caption->SetText(caption);
     kit::Rect(button.object).SetAnchoredPosition(at);
-    // The key shows and hides the button itself, so a hidden button takes no taps.
+    // The key shows and hides the button itself (it starts hidden), so a hidden button takes
+    // no taps.
     kit::Bind<BindVisible>(button.object->GetComponent<engine::Image>(), key);
     button.object->SetActive(false);
     return button.object;
@@ -68,26 +78,31 @@ void BuildPanel(engine::GameObject& root) {
     auto& rect = kit::Root(root);
     rect.SetSizeDelta(PANEL_SIZE);
     rect.SetAnchoredPosition({0, PanelController::HIDE_POSITION});
-    kit::AddShape(&root, Theme::SPRITE_PANEL, Theme::BACKGROUND_LIGHT);
+    const float trayHeight = TRAY_TOP + PANEL_SIZE.y / 2;
+    engine::GameObject* tray =
+        kit::AddObject("Tray", &root, {PANEL_SIZE.x, trayHeight}, {0, TRAY_TOP - trayHeight / 2});
+    kit::AddShape(tray, Theme::SPRITE_PANEL, Theme::TRAY);
     root.AddComponent<DataBindContext>();
     auto* controller = root.AddComponent<PanelController>();
     auto* view = root.AddComponent<PanelView>();
 
-    const float top = PANEL_SIZE.y / 2;
-    engine::GameObject* ring = kit::AddObject("Timer", &root, {180, 180}, {-760, top - 120});
+    engine::GameObject* ring = kit::AddObject("Timer", &root, {150, 150}, {-820, INFO_Y});
     auto* ringImage = kit::AddShape(ring, Theme::SPRITE_CIRCLE, Theme::ACCENT);
+    seatkit::Dress(ringImage, "timer-ring", Theme::ACCENT, Theme::ACCENT);
     ringImage->type = engine::Image::Type::Filled;
     ringImage->fillMethod = engine::Image::FillMethod::Radial360;
     ring->AddComponent<TimerController>();
     ring->SetActive(false);
 
-    kit::Bind<BindText>(kit::AddLabel("Name", &root, {400, 56}, SMALL, {-500, top - 60}), "name");
-    auto* score = kit::AddLabel("Score", &root, {300, 50}, SCORE, {-500, top - 120});
+    kit::Bind<BindText>(kit::AddLabel("Name", &root, {300, 50}, SMALL, {-600, INFO_Y + 30}),
+                        "name");
+    auto* score = kit::AddLabel("Score", &root, {300, 50}, SCORE, {-600, INFO_Y - 30});
     kit::Bind<BindText>(score, "score");
-    auto* moving = kit::AddLabel("MovingScore", &root, {300, 50}, SCORE, {-500, top - 40});
+    auto* moving = kit::AddLabel("MovingScore", &root, {300, 50}, SCORE, {-600, INFO_Y + 100});
     kit::Bind<BindText>(moving, "moving-score");
-    kit::Bind<BindImage>(kit::AddIcon("PointsIcon", &root, {BADGE, BADGE}, Theme::ACCENT, nullptr),
-                         "points-icon");
+    auto* pointsIcon = kit::AddIcon("PointsIcon", &root, {BADGE, BADGE}, Theme::ACCENT, nullptr);
+    kit::Bind<BindImage>(
+        seatkit::Dress(pointsIcon, "bank-1-icon", Theme::TEXT_LIGHT, Theme::ACCENT), "points-icon");
 
     engine::GameObject* hand =
         kit::AddObject("Hand", &root, {0, 0}, {0, PanelController::HAND_OPEN_POSITION});
@@ -95,7 +110,8 @@ void BuildPanel(engine::GameObject& root) {
 
     engine::GameObject* loser = Hidden(kit::AddObject("Loser", &root, {400, BADGE}));
     kit::Bind<BindVisible>(kit::AddFill(loser, Theme::Hex(0, 0)), "loser");
-    auto* loserIcon = Faded(kit::AddIcon("LoserIcon", loser, {BADGE, BADGE}, Theme::ERROR));
+    auto* loserIcon = Faded(seatkit::Dress(kit::AddIcon("LoserIcon", loser, {BADGE, BADGE}),
+                                           "loser-icon", Theme::TEXT_LIGHT, Theme::ERROR));
     auto* loserText =
         kit::AddLabel("LoserText", loser, {400, BADGE}, {Theme::TEXT_HEADER, Theme::ERROR});
     loserText->color.a = 0;
@@ -103,26 +119,31 @@ void BuildPanel(engine::GameObject& root) {
 
     engine::GameObject* goat = Hidden(kit::AddObject("Goat", &root, {BADGE * 2, BADGE * 2}));
     kit::Bind<BindVisible>(kit::AddFill(goat, Theme::Hex(0, 0)), "goat");
-    auto* goatIcon = Faded(kit::AddIcon("GoatIcon", goat, {BADGE * 2, BADGE * 2}, Theme::PANEL));
+    auto* goatIcon = Faded(seatkit::Dress(kit::AddIcon("GoatIcon", goat, {BADGE * 2, BADGE * 2}),
+                                          "goat-icon", Theme::TEXT_LIGHT, Theme::PANEL));
     engine::GameObject* fish = Hidden(kit::AddObject("Fish", &root, {BADGE * 2, BADGE}));
     kit::Bind<BindVisible>(kit::AddFill(fish, Theme::Hex(0, 0)), "fish");
-    auto* fishIcon = Faded(kit::AddIcon("FishIcon", fish, {BADGE * 2, BADGE}, Theme::INFO));
-    engine::GameObject* skip = Hidden(kit::AddObject("Skip", &root, {300, BADGE}, {0, top}));
+    auto* fishIcon = Faded(seatkit::Dress(kit::AddIcon("FishIcon", fish, {BADGE * 2, BADGE}),
+                                          "fish-icon", Theme::TEXT_LIGHT, Theme::INFO));
+    engine::GameObject* skip =
+        Hidden(kit::AddObject("Skip", &root, {300, BADGE}, {0, TRAY_TOP + BADGE / 2}));
     kit::AddShape(skip, Theme::SPRITE_BUTTON, Theme::WARNING);
     kit::Bind<BindText>(kit::AddStretchedLabel("SkipText", skip, SMALL), "skip-text");
 
-    engine::GameObject* smile = kit::AddObject("Smile", &root, {BADGE, BADGE}, {-760, top});
+    engine::GameObject* smile = kit::AddObject("Smile", &root, {BADGE, BADGE}, {-820, INFO_Y});
     auto* smileImage = Faded(kit::AddIcon("SmileImage", smile, {BADGE, BADGE}));
-    engine::GameObject* gift = kit::AddObject("Gift", &root, {BADGE, BADGE}, {-640, top - 60});
+    engine::GameObject* gift = kit::AddObject("Gift", &root, {BADGE, BADGE}, {-740, INFO_Y + 80});
     engine::GameObject* movingGift = Hidden(kit::AddObject("MovingGift", &root, {BADGE, BADGE}));
     kit::Bind<BindImage>(kit::AddIcon("GiftIcon", movingGift, {BADGE, BADGE}), "gift-icon");
-    engine::GameObject* winner = kit::AddObject("WinnerPosition", &root, {0, 0}, {-760, top});
+    engine::GameObject* winner = kit::AddObject("WinnerPosition", &root, {0, 0}, {-820, INFO_Y});
 
     kit::Button smiley = kit::AddButton(
         "SmileButton", &root,
         {.size = {BADGE, BADGE}, .color = Theme::ACCENT, .sprite = Theme::SPRITE_CIRCLE},
         kit::Call(controller, &PanelController::SendSmile));
-    kit::Rect(smiley.object).SetAnchoredPosition({760, top - 60});
+    kit::Rect(smiley.object).SetAnchoredPosition({820, INFO_Y});
+    if (auto face = seatkit::GameSprite("smile-icon"))
+        kit::AddIcon("Face", smiley.object, {BADGE * 0.8f, BADGE * 0.8f})->sprite = face;
 
     controller->WinnerPosition = winner->WeakThis();
     view->SmileImage = engine::Weak<engine::Image>(smileImage);
@@ -147,14 +168,23 @@ void BuildHud(engine::GameObject& root, engine::Resources& resources) {
     auto* hud = root.AddComponent<UIController>();
 
     engine::GameObject* background = kit::AddStretched("TableBackground", &root);
-    auto* backgroundImage = kit::AddFill(background, Theme::BACKGROUND);
-    kit::Bind<BindImage>(kit::AddIcon("TableFrame", background, {1800, 900}), "table-frame");
+    auto* backgroundImage = kit::AddFill(background, Theme::FELT);
+    // The default skin's felt until the table loads the seats' own.
+    const std::string felt =
+        Utils::Format(TableController::TABLE_MASK_MATERIAL,
+                      {std::to_string(engine::Services::Get<Client>()->Config().DefaultTable)});
+    backgroundImage->sprite =
+        resources.Cached<engine::Sprite>(felt, [&] { return engine::LoadSprite(resources, felt); });
+    if (backgroundImage->sprite)
+        backgroundImage->color = Theme::TEXT_LIGHT;
+    kit::Bind<BindImage>(kit::AddIcon("TableFrame", background, FRAME_SIZE), "table-frame");
     engine::GameObject* fade = Hidden(kit::AddStretched("TableFade", &root));
     kit::AddFill(fade, Theme::BACKGROUND);
     auto* fadeGroup = fade->AddComponent<engine::AlphaGroup>();
 
     engine::GameObject* status = kit::AddObject("Status", &root, {400, BADGE});
     kit::PinTo(status, {0, 1});
+    kit::Rect(status).SetAnchoredPosition({360, -Theme::SPACE_S});  // right of the back button
     const char* icons[][2] = {{"TypeIcon", "type"},
                               {"SpeedIcon", "speed"},
                               {"PrivateIcon", "private"},

@@ -1,9 +1,16 @@
 #pragma once
-// Pieces the user's panel and a table seat share: the badge size, the small and score text
-// styles, and hiding an object as it is built.
+// Pieces the table's templates share: the badge size, the small and score text styles, hiding
+// an object as it is built, and pictures of the "Game" atlas.
 
+#include <memory>
+#include <string>
+
+#include "account/Caches.h"
+#include "account/Client.h"
 #include "app/templates/Kit.h"
 #include "engine/GameObject.h"
+#include "engine/Services.h"
+#include "engine/ui/Image.h"
 
 namespace seatkit {
 
@@ -15,6 +22,25 @@ inline constexpr kit::TextStyle SCORE{Theme::TEXT_BODY, Theme::ACCENT,
 inline engine::GameObject* Hidden(engine::GameObject* object) {
     object->SetActive(false);
     return object;
+}
+
+// A sprite of the "Game" atlas, loading the atlas on first use; null when the package has none.
+inline std::shared_ptr<engine::Sprite> GameSprite(const std::string& name) {
+    auto* caches = engine::Services::Get<Caches>();
+    const std::string& atlas = engine::Services::Get<Client>()->Config().GameAtlas;
+    caches->LoadAtlas(atlas, "Atlases");
+    return caches->GetSprite(name, atlas);
+}
+
+// Shows the atlas picture tinted by tint; without the atlas the image stays a plain rectangle
+// of fallback, so the piece is still seen.
+inline engine::Image* Dress(engine::Image* image, const std::string& sprite, engine::Color tint,
+                            engine::Color fallback) {
+    image->sprite = GameSprite(sprite);
+    const float alpha = image->color.a;
+    image->color = image->sprite ? tint : fallback;
+    image->color.a *= alpha;
+    return image;
 }
 
 }  // namespace seatkit

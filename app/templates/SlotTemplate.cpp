@@ -2,8 +2,12 @@
 // "panel", "name-input"), the name, score and flying score, the ready, offline and take-the-seat
 // marks, the turn ring, the face-down hand, the badges (loser, goat, fish, pass, smiley), the
 // stake and gift icons in flight and the cup's two landing points. The whole seat is one tap area.
+// The plate, frame and badges are pictures of the "Game" atlas; the avatar is the player's.
+
+#include <string>
 
 #include "app/templates/Kit.h"
+#include "app/templates/LobbyParts.h"
 #include "app/templates/SeatParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
@@ -30,6 +34,14 @@ using seatkit::Hidden;
 using seatkit::SCORE;
 using seatkit::SMALL;
 
+// A small badge of the "Game" atlas at a corner of its parent.
+engine::Image* Dressed(const std::string& name, engine::GameObject* parent, const char* sprite,
+                       engine::Color fallback, engine::Vector2 at) {
+    auto* icon = kit::AddIcon(name, parent, {BADGE * 0.6f, BADGE * 0.6f});
+    kit::Rect(icon->gameObject()).SetAnchoredPosition(at);
+    return seatkit::Dress(icon, sprite, Theme::TEXT_LIGHT, fallback);
+}
+
 }  // namespace
 
 void BuildSlot(engine::GameObject& root) {
@@ -41,11 +53,12 @@ void BuildSlot(engine::GameObject& root) {
     tap->OnTap().AddListener(kit::Call(controller, &SlotController::SlotAction));
 
     engine::GameObject* panel = kit::AddObject("Panel", &root, SIZE);
-    kit::Bind<BindImage>(kit::AddShape(panel, Theme::SPRITE_PANEL, Theme::BACKGROUND_LIGHT),
-                         "panel");
+    kit::Bind<BindImage>(kit::AddShape(panel, Theme::SPRITE_PANEL, Theme::SEAT_PLATE), "panel");
+    kit::AddDropShadow(panel);
 
     engine::GameObject* ring = kit::AddObject("Timer", &root, {RING, RING}, {0, 50});
     auto* ringImage = kit::AddShape(ring, Theme::SPRITE_CIRCLE, Theme::ACCENT);
+    seatkit::Dress(ringImage, "timer-ring", Theme::ACCENT, Theme::ACCENT);
     ringImage->type = engine::Image::Type::Filled;
     ringImage->fillMethod = engine::Image::FillMethod::Radial360;
     ring->AddComponent<TimerController>();
@@ -53,9 +66,14 @@ void BuildSlot(engine::GameObject& root) {
 
     engine::GameObject* frame = kit::AddObject("Frame", &root, {AVATAR, AVATAR}, {0, 50});
     kit::Bind<BindImage>(kit::AddShape(frame, Theme::SPRITE_CIRCLE, Theme::PANEL_BORDER), "border");
-    kit::Bind<BindVisible>(kit::AddIcon("Offline", frame, {BADGE, BADGE}, Theme::TEXT_MUTED),
+    lobbykit::AddAvatar(frame, AVATAR - 2 * Theme::SPACE_S);
+    // The level badge's number at the smallest size still read at 1280x720.
+    if (auto* level = frame->Find("Avatar/Level/Text"))
+        level->GetComponent<engine::Label>()->fontSize = Theme::TEXT_CAPTION;
+    kit::Bind<BindVisible>(Dressed("Offline", frame, "offline-icon", Theme::TEXT_MUTED, {60, -60}),
                            "disconnect");
-    kit::Bind<BindVisible>(kit::AddIcon("Ready", frame, {BADGE, BADGE}, Theme::SUCCESS), "ready");
+    kit::Bind<BindVisible>(Dressed("Ready", frame, "ready-icon", Theme::SUCCESS, {60, -60}),
+                           "ready");
 
     engine::GameObject* nameField = kit::AddObject("NameInput", &root, {SIZE.x, 56}, {0, -100});
     kit::Bind<BindImage>(kit::AddShape(nameField, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND),
@@ -76,6 +94,7 @@ void BuildSlot(engine::GameObject& root) {
     engine::GameObject* loser = Hidden(kit::AddObject("Loser", &root, {SIZE.x, BADGE}));
     kit::Bind<BindVisible>(kit::AddFill(loser, Theme::Hex(0, 0)), "loser");
     auto* loserIcon = kit::AddIcon("LoserIcon", loser, {BADGE, BADGE}, Theme::ERROR);
+    seatkit::Dress(loserIcon, "loser-icon", Theme::TEXT_LIGHT, Theme::ERROR);
     loserIcon->color.a = 0;
     auto* loserText =
         kit::AddLabel("LoserText", loser, {SIZE.x, BADGE}, {Theme::TEXT_HEADER, Theme::ERROR});
@@ -85,15 +104,18 @@ void BuildSlot(engine::GameObject& root) {
     engine::GameObject* goat = Hidden(kit::AddObject("Goat", &root, {BADGE * 2, BADGE * 2}));
     kit::Bind<BindVisible>(kit::AddFill(goat, Theme::Hex(0, 0)), "goat");
     auto* goatIcon = kit::AddIcon("GoatIcon", goat, {BADGE * 2, BADGE * 2}, Theme::PANEL);
+    seatkit::Dress(goatIcon, "goat-icon", Theme::TEXT_LIGHT, Theme::PANEL);
     goatIcon->color.a = 0;
 
     engine::GameObject* fish = Hidden(kit::AddObject("Fish", &root, {BADGE * 2, BADGE}));
     kit::Bind<BindVisible>(kit::AddFill(fish, Theme::Hex(0, 0)), "fish");
     auto* fishIcon = kit::AddIcon("FishIcon", fish, {BADGE * 2, BADGE}, Theme::INFO);
+    seatkit::Dress(fishIcon, "fish-icon", Theme::TEXT_LIGHT, Theme::INFO);
     fishIcon->color.a = 0;
 
     engine::GameObject* skip = Hidden(kit::AddObject("Skip", &root, {SIZE.x, BADGE}));
     kit::AddShape(skip, Theme::SPRITE_BUTTON, Theme::WARNING);
+    Dressed("SkipIcon", skip, "pass-icon", Theme::Hex(0, 0), {-SIZE.x / 2 + BADGE * 0.4f, 0});
     kit::Bind<BindText>(kit::AddStretchedLabel("SkipText", skip, SMALL), "skip-text");
 
     engine::GameObject* smile = kit::AddObject("Smile", &root, {BADGE, BADGE}, {0, 50});
@@ -101,8 +123,9 @@ void BuildSlot(engine::GameObject& root) {
     smileImage->color.a = 0;
 
     engine::GameObject* points = Hidden(kit::AddObject("Points", &root, {BADGE, BADGE}));
-    kit::Bind<BindImage>(kit::AddIcon("PointsIcon", points, {BADGE, BADGE}, Theme::ACCENT),
-                         "points-icon");
+    auto* pointsIcon = kit::AddIcon("PointsIcon", points, {BADGE, BADGE}, Theme::ACCENT);
+    kit::Bind<BindImage>(
+        seatkit::Dress(pointsIcon, "bank-1-icon", Theme::TEXT_LIGHT, Theme::ACCENT), "points-icon");
     engine::GameObject* gift = kit::AddObject("Gift", &root, {BADGE, BADGE}, {110, 140});
     engine::GameObject* movingGift = Hidden(kit::AddObject("MovingGift", &root, {BADGE, BADGE}));
     kit::Bind<BindImage>(kit::AddIcon("GiftIcon", movingGift, {BADGE, BADGE}), "gift-icon");

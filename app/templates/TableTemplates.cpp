@@ -4,6 +4,7 @@
 // "counter") and "Prefabs/UserHand" (the user's own hand).
 
 #include "app/templates/Kit.h"
+#include "app/templates/SeatParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -31,24 +32,34 @@ void BuildDeck(engine::GameObject& root) {
     rect.SetSizeDelta(DECK_SIZE);
     rect.SetAnchors({1, 0.5f}, {1, 0.5f});
     rect.SetAnchoredPosition({DeckController::CLOSED_POSITION, 0});
-    kit::AddShape(&root, Theme::SPRITE_PANEL, Theme::BACKGROUND_LIGHT);
+    kit::AddShape(&root, Theme::SPRITE_PANEL, Theme::SEAT_PLATE);
+    kit::AddDropShadow(&root);
     root.AddComponent<DataBindContext>();
     root.AddComponent<DeckController>();
+    auto* icon = seatkit::Dress(kit::AddIcon("DeckIcon", &root, {BADGE, BADGE}), "deck-icon",
+                                Theme::TEXT_LIGHT, Theme::Hex(0, 0));
+    kit::PinTo(icon->gameObject(), {1, 1});
+    kit::Rect(icon->gameObject()).SetAnchoredPosition({-Theme::SPACE_S, -Theme::SPACE_S});
 
     engine::GameObject* badge = kit::AddObject("Counter", &root, {BADGE, BADGE});
     kit::PinTo(badge, {0, 1});
     kit::Rect(badge).SetAnchoredPosition({Theme::SPACE_S, -Theme::SPACE_S});
     kit::Bind<BindVisible>(kit::AddShape(badge, Theme::SPRITE_CIRCLE, Theme::ACCENT), "counter");
     badge->SetActive(false);
-    kit::Bind<BindText>(kit::AddStretchedLabel("Count", badge, kit::BODY), "count");
+    kit::Bind<BindText>(kit::AddStretchedLabel("Count", badge,
+                                               {Theme::TEXT_BODY, Theme::TEXT_DARK,
+                                                engine::TextAlignment::Center, true}),
+                        "count");
 }
 
 void BuildDropZone(engine::GameObject& root) {
     kit::Root(root).SetSizeDelta(ZONE_SIZE);
     root.SetTag("DropZone");
-    kit::AddFill(&root, Theme::Hex(0xFFFFFF, 0.25f))->raycastTarget = true;
+    kit::AddShape(&root, Theme::SPRITE_PANEL_SMALL, Theme::DROP_ZONE)->raycastTarget = true;
     root.AddComponent<DropZoneController>();
-    kit::AddIcon("Icon", &root, {ZONE_ICON, ZONE_ICON}, Theme::TEXT_LIGHT, "add-icon");
+    auto* icon = kit::AddIcon("Icon", &root, {ZONE_ICON, ZONE_ICON}, Theme::TEXT_LIGHT, "add-icon");
+    if (auto sprite = seatkit::GameSprite("drop-icon"))
+        icon->sprite = sprite;
 }
 
 void BuildHand(engine::GameObject& root) {

@@ -91,4 +91,13 @@ inline constexpr const char* SPRITE_CLOSE = "close-icon";  // icon: white, tinte
 // The table rectangle of the "Game" scene, where the chain of played tiles lies.
 inline constexpr engine::Vector2 TABLE_AREA{1400, 620};
 
+// The "Game" scene over its felt: seat plates, the user's tray and the boneyard are dark and
+// see-through so the felt shows at their edges; pieces of the "Game" atlas are drawn at their
+// own colours (tinted white).
+inline constexpr engine::Color FELT = Hex(0x1F6B45);  // the table until its skin has loaded
+inline constexpr engine::Color SEAT_PLATE = Hex(0x0B1F1A, 0.82f);
+inline constexpr engine::Color TRAY = Hex(0x0B1F1A, 0.72f);
+inline constexpr engine::Color DROP_ZONE = Hex(0xFFFFFF, 0.18f);
+inline constexpr engine::Color TILE_BACK = Hex(0x2E6B8A);  // a tile without its skin
+
 }  // namespace Theme

@@ -1,0 +1,208 @@
+// The "Game" scene in play drawn offscreen with the shipped fonts, atlases and table skins: a
+// table of four fed through the game manager's queue, as the table suite does, with a chain on
+// the felt and a hand in the user's tray. No golden pictures: the checks read the rectangles
+// from the objects and look at the pixels inside them.
+//
+// Set RUVEVE_PICTURES_DIR to a folder to keep the rendered table there as a PNG.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ui/Theme.h"
+#include "engine/image/Texture.h"
+#include "engine/sdl/OffscreenRenderer.h"
+#include "engine/ui/Label.h"
+#include "table/PanelController.h"
+#include "table/SlotsManager.h"
+#include "table/TableController.h"
+#include "table/TileController.h"
+#include "table/TileUtils.h"
+#include "table/UserHandController.h"
+#include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/LabelPixels.h"
+#include "tests/sdl/PixelBox.h"
+#include "tests/sdl/SdlFixture.h"
+#include "tests/support/TreeSearch.h"
+#include "tests/table/GameFixture.h"
+
+namespace sdltest {
+namespace {
+
+using gametest::Values;
+constexpr int MakeValue(int a, int b) {
+    return TileUtils::MakeValue(a, b);
+}
+
+constexpr int WIDTH = 1920, HEIGHT = 1080;
+
+std::vector<std::uint8_t> PackageBytes(const std::string& name) {
+    std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class GameRenderTest : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        // The harness's package gets what a table draws with; the fixture adds the runtime atlas.
+        const std::string root = std::string(RUVEVE_SOURCE_DIR) + "/resources/";
+        for (const char* folder : {"Atlases", "Tables", "Smileys", "fonts"})
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(root + folder))
+                if (entry.is_regular_file()) {
+                    const std::string name = entry.path().string().substr(root.size());
+                    ui.WriteResource(name, PackageBytes(name));
+                }
+        fonts = engine::InstallTextMeasurer(ui.Engine());
+        gametest::GameTest::SetUp();
+    }
+
+    // Four seats, the user at 0 with hand, the others with four tiles each, and a chain laid.
+    void PlayingTable(Json hand, const std::vector<int>& chain) {
+        Json laid = Json::Array();
+        for (int value : chain)
+            laid.Add(value);
+        ASSERT_GE(Run("GI", Json::Array({gametest::GameInfo(4, 0, 3, laid, chain.front())})), 0);
+        const char* names[] = {"", "Boris", "Chen", "Dana"};
+        for (int seat = 1; seat < 4; ++seat) {
+            Json data = Json::Object();
+            data.Set("id", 100 + seat).Set("n", names[seat]).Set("s", 10 * seat).Set("o", true);
+            data.Set("m", 0).Set("h", 4);
+            ASSERT_GE(Run("PO", Json::Array({seat, data})), 0);
+        }
+        Json user = Json::Object();
+        user.Set("m", 0).Set("s", 0).Set("h", std::move(hand));
+        ASSERT_GE(Run("PS", Json::Array({0, user})), 0);
+        ASSERT_GE(Run("MA", Json::Array({0})), 0);
+        ui.StepSeconds(2);
+    }
+
+    std::shared_ptr<engine::Texture> Render() {
+        return engine::OffscreenRenderer(ui.Engine(), WIDTH, HEIGHT).Render();
+    }
+
+    // The tiles of the user's hand.
+    std::vector<TileController*> HandTiles(const std::set<int>& values) {
+        std::vector<TileController*> tiles;
+        for (TileController* tile : ui.Find("Hud")->GetComponentsInChildren<TileController>())
+            if (values.count(tile->Value()) && tile->IsUser && tile->IsTaken && !tile->IsPlayed)
+                tiles.push_back(tile);
+        return tiles;
+    }
+
+    // The seats on the screen: the opponents'; the user's own seat waits below it.
+    std::vector<engine::GameObject*> ShownSeats() {
+        std::vector<engine::GameObject*> shown;
+        for (int i = 0; i < 4; ++i) {
+            engine::GameObject* seat = ui.Find("Slot" + std::to_string(i));
+            if (seat && seat->activeInHierarchy() &&
+                PixelBox({0, 0, WIDTH, HEIGHT}).Contains(ScreenBox(seat)))
+                shown.push_back(seat);
+        }
+        return shown;
+    }
+
+    // Pixels of the box near the pip colour of the default tiles.
+    static int PipPixels(const engine::Texture& picture, const PixelBox& box) {
+        const Rgb pip = ToRgb(Theme::TEXT_DARK);
+        int count = 0;
+        for (int y = std::max(0, box.y0); y < std::min(HEIGHT, box.y1); ++y)
+            for (int x = std::max(0, box.x0); x < std::min(WIDTH, box.x1); ++x)
+                count += Near(At(picture, x, y), pip, 24) ? 1 : 0;
+        return count;
+    }
+
+    std::shared_ptr<engine::FontCache> fonts;
+};
+
+TEST_F(GameRenderTest, ATableInPlayDrawsItsPiecesWhereTheirPlacesAre) {
+    Enter();
+    std::vector<int> chain;
+    for (int i = 0; i < 6; ++i)
+        chain.push_back(MakeValue(i, i + 1));
+    const int doubleSix = MakeValue(6, 6), blank = MakeValue(0, 0);
+    PlayingTable(Values({doubleSix, blank, MakeValue(3, 5), MakeValue(1, 4), MakeValue(2, 6)}),
+                 chain);
+    auto picture = Render();
+    KeepPicture(*picture, "game-in-play");
+
+    {
+        SCOPED_TRACE("the chain lies on the table, every tile drawn and with its pips");
+        const PixelBox table = ScreenBox(ui.Find("Table")).Grown(4);
+        auto laid = manager->Table()->TilesOnTable();
+        ASSERT_EQ(laid.size(), chain.size());
+        for (TileController* tile : laid) {
+            const PixelBox box = ScreenBox(tile->gameObject());
+            EXPECT_TRUE(table.Contains(box)) << box << " not inside " << table;
+            EXPECT_FALSE(Near(At(*picture, box.MidX(), box.MidY() + box.Height() / 4),
+                              ToRgb(Theme::FELT), 20))
+                << "tile " << tile->Value() << " is not drawn at " << box;
+            EXPECT_GT(PipPixels(*picture, box), 20) << "tile " << tile->Value() << " shows no pips";
+        }
+    }
+    {
+        SCOPED_TRACE("the hand lies face up in the user's tray, each tile with its own pips");
+        engine::GameObject* trayObject = testsupport::FindInTree(Panel()->gameObject(), "Tray");
+        ASSERT_NE(trayObject, nullptr);
+        const PixelBox tray = ScreenBox(trayObject);
+        auto hand =
+            HandTiles({doubleSix, blank, MakeValue(3, 5), MakeValue(1, 4), MakeValue(2, 6)});
+        ASSERT_EQ(hand.size(), 5u);
+        int sixes = -1, blanks = -1;
+        for (TileController* tile : hand) {
+            const PixelBox box = ScreenBox(tile->gameObject());
+            EXPECT_TRUE(tray.Contains(box)) << box << " not inside " << tray;
+            const int pips = PipPixels(*picture, box.Grown(-6));  // the face, not its rim
+            if (tile->Value() == doubleSix)
+                sixes = pips;
+            if (tile->Value() == blank)
+                blanks = pips;
+        }
+        EXPECT_EQ(blanks, 0) << "the blank tile has pips drawn";
+        EXPECT_GT(sixes, 12 * 20) << "the double six lacks pips";
+    }
+    {
+        SCOPED_TRACE("each opponent's seat stands on a place of its own");
+        std::set<std::pair<int, int>> places;
+        for (int i = 1; i < 4; ++i) {
+            const PixelBox box = ScreenBox(ui.Find("Placeholder" + std::to_string(i))).Grown(2);
+            places.insert({box.MidX(), box.MidY()});
+        }
+        std::set<std::pair<int, int>> taken;
+        for (engine::GameObject* seat : ShownSeats()) {
+            const PixelBox box = ScreenBox(seat);
+            taken.insert({box.MidX(), box.MidY()});
+        }
+        EXPECT_EQ(taken, places);
+    }
+}
+
+TEST_F(GameRenderTest, SeatTextsFitTheirFieldsAndReadAtTheSmallWindow) {
+    Enter();
+    PlayingTable(Values({MakeValue(6, 6), MakeValue(2, 3)}), {MakeValue(1, 1)});
+    auto picture = Render();
+    int names = 0;
+    for (engine::GameObject* seat : ShownSeats()) {
+        ++names;
+        ExpectLabelInside(*picture, testsupport::FindInTree(seat, "Name"),
+                          ScreenBox(testsupport::FindInTree(seat, "NameInput")), 40,
+                          [this] { return Render(); });
+    }
+    EXPECT_EQ(names, 3);
+    // 1280x720 shows the 1920x1080 canvas at two thirds.
+    for (auto* label : ui.Find("Hud")->GetComponentsInChildren<engine::Label>()) {
+        if (label->text().empty())
+            continue;
+        EXPECT_GE(label->fontSize * 720 / 1080, 14.0f)
+            << label->gameObject()->name() << " \"" << label->text() << "\"";
+    }
+}
+
+}  // namespace
+}  // namespace sdltest
