@@ -269,6 +269,11 @@ void PointsScreen::ValidateAd(bool isAdMob) {
 }
 
 void PointsScreen::OnValidate(std::int64_t time, bool isAdMob) {
+    // A check answered after the screen was left starts no ad: nothing would lower its overlay.
+    if (!_isAttached) {
+        _loader->Hide(nullptr);
+        return;
+    }
     if (time != -1) {
         _loader->Hide(nullptr);
         LogEvent("Rewarder ad wait");

@@ -402,9 +402,11 @@ TEST_F(GemsWebPaymentTest, WithoutALinkServiceTheStoreSellsAlone) {
         Relaunch();
         c.setup();
         OpenGems(2);
-        StepSeconds(1.0f);
+        // The service's failure comes over a real socket: waited for, not timed.
+        EXPECT_TRUE(
+            StepUntil([&] { return ErrorsMention("Can't request Robokassa links: ERROR"); }));
+        StepSeconds(0.3f);
         EXPECT_EQ(LinkRequests() - before, c.asked ? 1u : 0u);
-        EXPECT_TRUE(ErrorsMention("Can't request Robokassa links: ERROR"));
         EXPECT_FALSE(Gems()->IsRobokassaAvailable());
         TapBuy(6002);
         EXPECT_EQ(Choice(), nullptr);

@@ -366,8 +366,10 @@ TEST_F(PointsScreenTest, LeavingTheScreenLowersTheOverlayOfAnAdThatNeverReported
         StepSeconds(1.0f);
         EXPECT_TRUE(ClientConfig().IsOverlay());
         EXPECT_EQ(ClientConfig().OverlayCount(), overlays + 1);
-        // A second tap while the first ad hangs raises nothing more.
+        // A second tap while the first ad hangs raises nothing more. Its ad check comes back
+        // over a socket and shows the ad again: waited for, so no reply races the leaving below.
         TapRow(AdRow());
+        ASSERT_TRUE(StepUntil([&] { return video->shows + mediated->shows == 2; }));
         StepSeconds(1.0f);
         EXPECT_EQ(ClientConfig().OverlayCount(), overlays + 1);
         Points()->Back();

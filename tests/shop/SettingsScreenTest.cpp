@@ -381,13 +381,21 @@ TEST_F(SettingsScreenTest, BlankUnchangedOrRefusedNamesSendNothing) {
 
 TEST_F(SettingsScreenTest, WithoutAKnownPriceTheConfirmationWaitsAndThePriceIsAskedAgain) {
     OpenSettings("");  // the lobby's value is not a price
-    const std::size_t asked = Sent("CFG").size();
+    auto priceAsks = [&] {
+        std::size_t n = 0;
+        for (const auto& request : Sent("CFG"))
+            n += Text(request) == R"(["user_update_price"])";
+        return n;
+    };
+    // The screen's first ask reaches the lobby over a socket: counted once it is there.
+    ASSERT_TRUE(StepUntil([&] { return priceAsks() >= 1; }));
+    StepSeconds(0.4f);
+    const std::size_t asked = priceAsks();
     Screen()->SetName("Marta");
     StepSeconds(0.4f);
     EXPECT_EQ(Custom(), nullptr) << "no price popup without a price";
     EXPECT_NE(NoticeTexts().find("The price is not known yet."), std::string::npos);
-    ASSERT_TRUE(StepUntil([&] { return Sent("CFG").size() == asked + 1; }));
-    EXPECT_EQ(Text(Sent("CFG").back()), R"(["user_update_price"])");
+    ASSERT_TRUE(StepUntil([&] { return priceAsks() == asked + 1; }));
     EXPECT_TRUE(Sent("NP").empty());
 }
 
