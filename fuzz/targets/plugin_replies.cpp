@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string method(cut == std::string_view::npos ? std::string_view("OnData")
                                                      : text.substr(0, cut));
     std::string body(cut == std::string_view::npos ? text : text.substr(cut + 1));
-    bridge->Host().Send(Plugins::DATA_OBJECT, method, body);
+    bridge->Queue()->Post({Plugins::DATA_OBJECT, method, body});
     bridge->Deliver();
     fuzzing::Harness().Step(2);
     return 0;
