@@ -87,10 +87,15 @@ struct Rgb {
 // a table refused. A segment cut short is left to the decoder, which refuses it itself.
 void CheckJpegTables(const UtilsPictures::Bytes& data) {
     const std::size_t size = data.size();
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) {
+    // The codec takes fill bytes before the start marker too.
+    std::size_t at = 0;
+    while (at < size && data[at] == 0xFF) {
+        ++at;
+    }
+    if (at < 1 || at >= size || data[at] != 0xD8) {
         return;
     }
-    std::size_t at = 2;
+    ++at;
     while (at + 1 < size) {
         if (data[at] != 0xFF) {
             ++at;  // entropy-coded bytes between scans

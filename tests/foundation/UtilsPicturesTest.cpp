@@ -369,6 +369,13 @@ TEST(UtilsPictures, LoadPictureRefusesJpegHuffmanTablesOfMoreThan256Codes) {
         {"second table of a segment over", WithTable(jpeg, Segment(two, 2 + two.size()))},
         // The counts are read even where the segment's length says it has ended.
         {"counts past a short length", WithTable(jpeg, Segment(over, 3))},
+        {"fill bytes before the start",
+         [&] {
+             Bytes filled{0xff, 0xff, 0xff};
+             Bytes bad = WithTable(jpeg, Segment(over, 2 + over.size()));
+             filled.insert(filled.end(), bad.begin() + 1, bad.end());
+             return filled;
+         }()},
     };
     for (const auto& c : cases) {
         try {
