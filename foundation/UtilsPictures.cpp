@@ -119,18 +119,16 @@ void CheckJpegTables(const UtilsPictures::Bytes& data) {
             std::size_t table = at + 4;
             std::size_t left = length < 2 ? 0 : length - 2;
             while (left > 0) {
-                if (table + 17 > size) {
-                    return;
-                }
+                // Counts past the end of the data read as 0, and those before it still count.
                 std::size_t codes = 0;
-                for (std::size_t i = 1; i <= 16; ++i) {
+                for (std::size_t i = 1; i <= 16 && table + i < size; ++i) {
                     codes += data[table + i];
                 }
                 if (codes > 256) {
                     throw PictureError("picture: a JPEG Huffman table of " + std::to_string(codes) +
                                        " codes, over 256");
                 }
-                if (17 + codes > left) {
+                if (17 + codes > left || table + 17 > size) {
                     return;  // the decoder refuses a segment that does not end with a table
                 }
                 table += 17 + codes;
