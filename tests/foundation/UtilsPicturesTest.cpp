@@ -369,6 +369,13 @@ TEST(UtilsPictures, LoadPictureRefusesJpegHuffmanTablesOfMoreThan256Codes) {
         {"second table of a segment over", WithTable(jpeg, Segment(two, 2 + two.size()))},
         // The counts are read even where the segment's length says it has ended.
         {"counts past a short length", WithTable(jpeg, Segment(over, 3))},
+        // The codec reads missing counts as 0 and still adds up those that are there.
+        {"counts cut by the end of the data",
+         [&] {
+             Bytes cut = WithTable(jpeg, Segment(huge, 2 + huge.size()));
+             cut.resize(2 + 4 + 1 + 2);
+             return cut;
+         }()},
         {"fill bytes before the start",
          [&] {
              Bytes filled{0xff, 0xff, 0xff};
