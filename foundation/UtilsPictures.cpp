@@ -502,8 +502,9 @@ UtilsPictures::Bytes UtilsPictures::PrepareForChat(const Bytes& data, int rotate
     if (limit < w || limit < h) {
         a = std::min(limit / w, limit / h);
     }
-    const float width = std::floor(a * w);
-    const float height = std::floor(a * h);
+    // A very long thin picture keeps one pixel across rather than none.
+    const float width = std::max(1.0f, std::floor(a * w));
+    const float height = std::max(1.0f, std::floor(a * h));
     if (width != w || height != h) {
         // Shrunk before it is turned, which moves fewer pixels; the halving and the filter treat
         // both directions and both ends alike, so the order does not change the result.
