@@ -82,11 +82,71 @@ struct Rgb {
     }
 };
 
+// The JPEG decoder trusts the code counts of a Huffman table: more than 256 codes in one table
+// write past its arrays. Every table segment of the file is read here first, in one pass, and such
+// a table refused. A segment cut short is left to the decoder, which refuses it itself.
+void CheckJpegTables(const UtilsPictures::Bytes& data) {
+    const std::size_t size = data.size();
+    // The codec takes fill bytes before the start marker too.
+    std::size_t at = 0;
+    while (at < size && data[at] == 0xFF) {
+        ++at;
+    }
+    if (at < 1 || at >= size || data[at] != 0xD8) {
+        return;
+    }
+    ++at;
+    while (at + 1 < size) {
+        if (data[at] != 0xFF) {
+            ++at;  // entropy-coded bytes between scans
+            continue;
+        }
+        const std::uint8_t marker = data[at + 1];
+        // Fill bytes, a stuffed zero, restarts and the start of the image have no length.
+        if (marker == 0xFF || marker == 0x00 || (marker >= 0xD0 && marker <= 0xD8) ||
+            marker == 0x01) {
+            at += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        if (marker == 0xD9 || at + 3 >= size) {
+            return;
+        }
+        const std::size_t length = (static_cast<std::size_t>(data[at + 2]) << 8) | data[at + 3];
+        const std::size_t end = std::min(size, at + 2 + length);
+        if (marker == 0xC4) {
+            // Read as the decoder reads it: table after table while the length lasts, the last
+            // one's counts even past the segment's end.
+            std::size_t table = at + 4;
+            std::size_t left = length < 2 ? 0 : length - 2;
+            while (left > 0) {
+                // Counts past the end of the data read as 0, and those before it still count.
+                std::size_t codes = 0;
+                for (std::size_t i = 1; i <= 16 && table + i < size; ++i) {
+                    codes += data[table + i];
+                }
+                if (codes > 256) {
+                    throw PictureError("picture: a JPEG Huffman table of " + std::to_string(codes) +
+                                       " codes, over 256");
+                }
+                if (17 + codes > left || table + 17 > size) {
+                    return;  // the decoder refuses a segment that does not end with a table
+                }
+                table += 17 + codes;
+                left -= 17 + codes;
+            }
+            at = table;
+            continue;
+        }
+        at = std::max(end, at + 4);
+    }
+}
+
 // The header alone first: the pixels of an oversized picture are never allocated.
 StbPixels Decode(const UtilsPictures::Bytes& data, int channels, int& w, int& h) {
     if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX)) {
         throw PictureError("picture: no data or too much of it");
     }
+    CheckJpegTables(data);
     const auto* bytes = data.data();
     const int length = static_cast<int>(data.size());
     int found = 0;
@@ -442,8 +502,9 @@ UtilsPictures::Bytes UtilsPictures::PrepareForChat(const Bytes& data, int rotate
     if (limit < w || limit < h) {
         a = std::min(limit / w, limit / h);
     }
-    const float width = std::floor(a * w);
-    const float height = std::floor(a * h);
+    // A very long thin picture keeps one pixel across rather than none.
+    const float width = std::max(1.0f, std::floor(a * w));
+    const float height = std::max(1.0f, std::floor(a * h));
     if (width != w || height != h) {
         // Shrunk before it is turned, which moves fewer pixels; the halving and the filter treat
         // both directions and both ends alike, so the order does not change the result.

@@ -328,6 +328,79 @@ TEST(UtilsPictures, LoadPictureRefusesWhatIsNotAPicture) {
     }
 }
 
+// A Huffman table segment put in right after the start of a good JPEG.
+Bytes WithTable(const Bytes& jpeg, const Bytes& segment) {
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), segment.begin(), segment.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+// One table: its class and number, then the codes of each length 1..16 and the values.
+Bytes Table(std::uint8_t id, std::uint8_t codesEach) {
+    Bytes table{id};
+    for (int i = 0; i < 16; ++i) {
+        table.push_back(codesEach);
+    }
+    table.insert(table.end(), static_cast<std::size_t>(codesEach) * 16, 0);
+    return table;
+}
+
+Bytes Segment(const Bytes& tables, std::size_t length) {
+    Bytes segment{0xff, 0xc4, static_cast<std::uint8_t>(length >> 8),
+                  static_cast<std::uint8_t>(length & 0xff)};
+    segment.insert(segment.end(), tables.begin(), tables.end());
+    return segment;
+}
+
+TEST(UtilsPictures, LoadPictureRefusesJpegHuffmanTablesOfMoreThan256Codes) {
+    Bytes jpeg = BlocksJpeg();
+    Bytes full = Table(0x00, 16);   // 256 codes: the most a table holds
+    Bytes over = Table(0x10, 17);   // 272
+    Bytes huge = Table(0x01, 255);  // 4080
+    Bytes two = full;
+    two.insert(two.end(), over.begin(), over.end());
+    const struct {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        {"one table over", WithTable(jpeg, Segment(over, 2 + over.size()))},
+        {"largest counts", WithTable(jpeg, Segment(huge, 2 + huge.size()))},
+        {"second table of a segment over", WithTable(jpeg, Segment(two, 2 + two.size()))},
+        // The counts are read even where the segment's length says it has ended.
+        {"counts past a short length", WithTable(jpeg, Segment(over, 3))},
+        // The codec reads missing counts as 0 and still adds up those that are there.
+        {"counts cut by the end of the data",
+         [&] {
+             Bytes cut = WithTable(jpeg, Segment(huge, 2 + huge.size()));
+             cut.resize(2 + 4 + 1 + 2);
+             return cut;
+         }()},
+        {"fill bytes before the start",
+         [&] {
+             Bytes filled{0xff, 0xff, 0xff};
+             Bytes bad = WithTable(jpeg, Segment(over, 2 + over.size()));
+             filled.insert(filled.end(), bad.begin() + 1, bad.end());
+             return filled;
+         }()},
+    };
+    for (const auto& c : cases) {
+        try {
+            UtilsPictures::LoadPicture(c.data);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const PictureError& e) {
+            EXPECT_NE(std::string(e.what()).find("Huffman"), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
+    // A table of exactly 256 codes is not refused for its size.
+    try {
+        UtilsPictures::LoadPicture(WithTable(jpeg, Segment(full, 2 + full.size())));
+    } catch (const PictureError& e) {
+        EXPECT_EQ(std::string(e.what()).find("Huffman"), std::string::npos) << e.what();
+    }
+}
+
 // ---- turning
 
 TEST(UtilsPictures, RotateTurnsAQuarterClockwise) {
@@ -429,10 +502,20 @@ TEST(UtilsPictures, PrepareForChatTurnsAndShrinksToTheLimit) {
         int w, h, rotate;
         Size expected;
     } cases[] = {
-        {400, 300, 0, {100, 75}},   {400, 300, 90, {75, 100}},  {400, 300, 180, {100, 75}},
-        {400, 300, 270, {75, 100}}, {400, 300, 450, {75, 100}}, {400, 300, -90, {100, 75}},
-        {400, 300, 45, {100, 75}},  {80, 60, 0, {80, 60}},      {100, 100, 90, {100, 100}},
+        {400, 300, 0, {100, 75}},
+        {400, 300, 90, {75, 100}},
+        {400, 300, 180, {100, 75}},
+        {400, 300, 270, {75, 100}},
+        {400, 300, 450, {75, 100}},
+        {400, 300, -90, {100, 75}},
+        {400, 300, 45, {100, 75}},
+        {80, 60, 0, {80, 60}},
+        {100, 100, 90, {100, 100}},
         {60, 250, 0, {24, 100}},
+        // Long thin pictures keep one pixel across.
+        {1000, 3, 0, {100, 1}},
+        {3, 1000, 90, {100, 1}},
+        {2, 900, 0, {1, 100}},
     };
     for (const auto& c : cases) {
         auto texture = MakeTexture(c.w, c.h, [](int, int) { return Color{0.3f, 0.3f, 0.3f, 1}; });
