@@ -47,6 +47,7 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TableServer.h"
 #include "tests/support/TempFolder.h"
@@ -385,29 +386,9 @@ protected:
 
     // ---- Dialogs
 
-    static std::string DialogText() {
-        auto* popup = engine::Services::Find<Popup>();
-        engine::GameObject* dialog = popup ? popup->DialogObject() : nullptr;
-        if (!dialog || !dialog->activeInHierarchy())
-            return {};
-        std::string texts;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            texts += label->text() + "\n";
-        return texts;
-    }
-    static bool DialogShows(const std::string& text) {
-        return DialogText().find(text) != std::string::npos;
-    }
-    static void TapDialogButton(int index) {
-        engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
-        engine::GameObject* button = nullptr;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            if (label->gameObject()->parent() &&
-                label->gameObject()->parent()->name() == "Button" + std::to_string(index))
-                button = label->gameObject()->parent();
-        ASSERT_NE(button, nullptr);
-        engine::Services::Get<engine::EventSystem>()->SendClick(button);
-    }
+    static std::string DialogText() { return testsupport::DialogText(); }
+    static bool DialogShows(const std::string& text) { return testsupport::DialogShows(text); }
+    static void TapDialogButton(int index) { testsupport::TapDialogButton(index); }
     int Events(const std::string& action) const {
         int count = 0;
         for (const auto& record : analytics->Of("event"))

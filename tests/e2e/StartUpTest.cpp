@@ -38,6 +38,7 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
 #include "ui/Navigator.h"
@@ -134,43 +135,12 @@ protected:
         engine::Services::Get<User>()->SetData(Json::Object({{"id", id}, {"pwd", cookie}}));
     }
 
-    // The standard dialog's text while it is shown; "" otherwise.
-    static std::string DialogText() {
-        auto* popup = engine::Services::Find<Popup>();
-        engine::GameObject* dialog = popup ? popup->DialogObject() : nullptr;
-        if (!dialog || !dialog->activeInHierarchy())
-            return {};
-        std::string texts;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            texts += label->text() + "\n";
-        return texts;
-    }
-    static bool DialogShows(const std::string& text) {
-        return DialogText().find(text) != std::string::npos;
-    }
-    // The texts of the notice cards on screen, one line per label.
-    static std::string NoticeTexts() {
-        auto* notice = engine::Services::Find<Notice>();
-        std::string texts;
-        for (int i = 0; notice && i < notice->ActiveCount(); ++i)
-            if (auto* card = notice->Active(i))
-                for (auto* label :
-                     card->gameObject()->GetComponentsInChildren<engine::Label>(false))
-                    texts += label->text() + "\n";
-        return texts;
-    }
-    static void TapDialogButton(int index) {
-        engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
-        engine::GameObject* button = nullptr;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            if (label->gameObject()->parent() &&
-                label->gameObject()->parent()->name() == "Button" + std::to_string(index))
-                button = label->gameObject()->parent();
-        ASSERT_NE(button, nullptr);
-        // Sent to the button itself: the notices of the compressed retries (they expire on the
-        // wall clock) hang over the dialog by now.
-        engine::Services::Get<engine::EventSystem>()->SendClick(button);
-    }
+    static std::string DialogText() { return testsupport::DialogText(); }
+    static bool DialogShows(const std::string& text) { return testsupport::DialogShows(text); }
+    static std::string NoticeTexts() { return testsupport::NoticeTexts(); }
+    // Sent to the button itself: the notices of the compressed retries (they expire on the wall
+    // clock) hang over the dialog by now.
+    static void TapDialogButton(int index) { testsupport::TapDialogButton(index); }
 
     static SignInPopupController* SignInPopup() {
         auto* popup = engine::FindObjectOfType<SignInPopupController>();
