@@ -42,6 +42,7 @@
 #include "table/TileController.h"
 #include "table/UIController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/e2e/LoopbackConfig.h"
 #include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/HttpTestServer.h"
@@ -56,12 +57,7 @@
 
 namespace e2e {
 
-// The deployment addresses point at the loopback web server.
-class GameServedConfig : public Config {
-public:
-    std::string achievements;
-    std::string AchievementsUrl() const override { return achievements; }
-};
+using GameServedConfig = ServedConfig;
 
 // One tile on the chain as drawn: its value, world place and z angle.
 struct ChainTile {
@@ -131,20 +127,7 @@ protected:
     // The next table is served by a server of its own, with a model of its own.
     void NewTable() { tables = std::make_unique<testsupport::TableServer>(); }
 
-    std::string ConfigJson(int port) const {
-        return Json::Object({{"servers",
-                              Json::Array({Json::Object({{"host", "127.0.0.1"}, {"port", port}})})},
-                             {"static_url", http.Url("")},
-                             {"avatar_url", http.Url("")},
-                             {"client", Json::Object({{"interval_reconnect", 500},
-                                                      {"timeout_rpc", 30000},
-                                                      {"timeout_connection", 25000},
-                                                      {"timeout_ping", 30000},
-                                                      {"timeout_http", 30000},
-                                                      {"timeout_background", 10000},
-                                                      {"url_shop", "https://shop.test/"}})}})
-            .ToString();
-    }
+    std::string ConfigJson(int port) const { return LoopbackConfigJson(port, http, 500); }
 
     // The app signed in on the menu's main screen.
     void LaunchToMenu() {
@@ -154,10 +137,7 @@ protected:
         options.ConfigFile = dir / "config.json";
         apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
         app = std::make_unique<App>(options, false);
-        auto config = std::make_shared<GameServedConfig>();
-        config->achievements = http.Url("/achieves_{0}.json");
-        config->SetGameConfig(http.Url("/config.json"));
-        engine::Services::Get<Client>()->ReplaceConfig(config);
+        ServeConfigFrom(http);
         app->Start();
         host->AutoAnswer({});
         engine::Services::Get<native::NativeBridge>()->SetHost(host);

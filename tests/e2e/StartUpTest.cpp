@@ -32,6 +32,7 @@
 #include "platform/Push.h"
 #include "platform/SignInPopupController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/e2e/LoopbackConfig.h"
 #include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/HttpMarker.h"
@@ -49,13 +50,6 @@
 
 namespace e2e {
 namespace {
-
-// The deployment addresses point at the loopback web server.
-class ServedConfig : public Config {
-public:
-    std::string achievements;
-    std::string AchievementsUrl() const override { return achievements; }
-};
 
 class AuthRecorder : public IAuthAction {
 public:
@@ -78,20 +72,7 @@ protected:
         app.reset();
     }
 
-    std::string ConfigJson(int port) const {
-        return Json::Object({{"servers",
-                              Json::Array({Json::Object({{"host", "127.0.0.1"}, {"port", port}})})},
-                             {"static_url", http.Url("")},
-                             {"avatar_url", http.Url("")},
-                             {"client", Json::Object({{"interval_reconnect", 5000},
-                                                      {"timeout_rpc", 30000},
-                                                      {"timeout_connection", 25000},
-                                                      {"timeout_ping", 30000},
-                                                      {"timeout_http", 30000},
-                                                      {"timeout_background", 10000},
-                                                      {"url_shop", "https://shop.test/"}})}})
-            .ToString();
-    }
+    std::string ConfigJson(int port) const { return LoopbackConfigJson(port, http, 5000); }
 
     // The real app, headless, on a temporary data folder, with the fake native host answering
     // like a healthy phone. `before` runs once the services can be used, before the first frame.
@@ -104,12 +85,8 @@ protected:
         options.ConfigFile = dir / "config.json";
         apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
         app = std::make_unique<App>(options, false);
-        if (served) {
-            auto config = std::make_shared<ServedConfig>();
-            config->achievements = http.Url("/achieves_{0}.json");
-            config->SetGameConfig(http.Url("/config.json"));
-            engine::Services::Get<Client>()->ReplaceConfig(config);
-        }
+        if (served)
+            ServeConfigFrom(http);
         app->Start();
         host->AutoAnswer(answers);
         engine::Services::Get<native::NativeBridge>()->SetHost(host);
