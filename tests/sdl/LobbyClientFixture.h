@@ -25,6 +25,7 @@
 #include "native/NativeBridge.h"
 #include "tests/app/AppFixture.h"
 #include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/NotBlank.h"
 #include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
@@ -80,15 +81,6 @@ inline void ExpectTextsFit(engine::GameObject* root,
         }
     }
     EXPECT_GT(texts, 0);
-}
-
-inline void ExpectNotBlank(const engine::Texture& picture) {
-    Rgb first = At(picture, 0, 0);
-    int different = 0;
-    for (int y = 0; y < picture.height(); y += 4)
-        for (int x = 0; x < picture.width(); x += 4)
-            different += !Near(At(picture, x, y), first, 8);
-    EXPECT_GT(different, 1000) << "the picture is (nearly) one colour";
 }
 
 class LobbyClientTest : public ::testing::Test {
