@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/input/EventSystem.h"
 #include "engine/ui/Label.h"
+#include "tests/support/TreeSearch.h"
 #include "ui/Notice.h"
 #include "ui/NoticeController.h"
 #include "ui/Popup.h"
@@ -50,6 +52,15 @@ inline std::string NoticeTexts() {
         if (auto* card = notice->Active(i))
             for (auto* label : card->gameObject()->GetComponentsInChildren<engine::Label>(false))
                 texts += label->text() + "\n";
+    return texts;
+}
+// The "content" texts of the notices up now, oldest first.
+inline std::vector<std::string> NoticeContents() {
+    std::vector<std::string> texts;
+    auto* notice = engine::Services::Find<Notice>();
+    for (int id = 0; notice && id < 64; ++id)
+        if (NoticeController* card = notice->Active(id))
+            texts.push_back(LabelTextInTree(card->gameObject(), "content", ""));
     return texts;
 }
 
