@@ -48,15 +48,7 @@ const char* HELLO =
     "ID2.1\t\"ruveve\"\t6\t2\t\"en\"\t\"device\"\t\"1.0.0\"\t\"Desktop\"\t\"Linux\"";
 
 std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        auto tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-        if (tab == std::string::npos)
-            return fields;
-        start = tab + 1;
-    }
+    return testsupport::LineFields(line);
 }
 
 TEST(LocalLobby, AnswersTheHandshakeRegistrationLoginAndConfiguration) {

@@ -652,15 +652,7 @@ TEST(LocalTable, APersonWhoIsNotReadyInTimeIsKickedAndTheSeatFreed) {
 // ---- the lobby's hand-off ----
 
 std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        auto tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-        if (tab == std::string::npos)
-            return fields;
-        start = tab + 1;
-    }
+    return testsupport::LineFields(line);
 }
 
 TEST(LocalTable, TheLobbyHandsOutSeatsAndPlacesToWatchAtItsTables) {
