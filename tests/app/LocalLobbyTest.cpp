@@ -15,63 +15,22 @@
 
 #include "foundation/Json.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/LineSocket.h"
 
 namespace apptest {
 namespace {
 
-// A plain blocking line client on 127.0.0.1; every read gives up after 10 s.
-class LineClient {
+// A line client that reads the answer of each request it sends.
+class LineClient : public testsupport::LineSocket {
 public:
-    explicit LineClient(int port) {
-        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-            throw std::runtime_error("connect failed");
-    }
-    ~LineClient() { ::close(_fd); }
+    using LineSocket::LineSocket;
 
-    void Send(const std::string& line) {
-        std::string bytes = line + "\n";
-        ASSERT_EQ(::send(_fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    }
-    std::optional<std::string> Read() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (true) {
-            if (auto lf = _buffer.find('\n'); lf != std::string::npos) {
-                std::string line = _buffer.substr(0, lf);
-                _buffer.erase(0, lf + 1);
-                return line;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return std::nullopt;
-            pollfd p{_fd, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return std::nullopt;
-            char chunk[512];
-            ssize_t n = ::recv(_fd, chunk, sizeof(chunk), 0);
-            if (n <= 0)
-                return std::nullopt;
-            _buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
     // Sends a request and reads the first line that answers it.
     std::string Ask(const std::string& line) {
         Send(line);
         auto reply = Read();
         return reply ? *reply : "(no reply)";
     }
-
-    // What came after the last LF.
-    const std::string& Rest() const { return _buffer; }
-
-private:
-    int _fd = -1;
-    std::string _buffer;
 };
 
 // GET over a fresh connection; the whole answer (the server closes after it).
@@ -89,15 +48,7 @@ const char* HELLO =
     "ID2.1\t\"ruveve\"\t6\t2\t\"en\"\t\"device\"\t\"1.0.0\"\t\"Desktop\"\t\"Linux\"";
 
 std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        auto tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-        if (tab == std::string::npos)
-            return fields;
-        start = tab + 1;
-    }
+    return testsupport::LineFields(line);
 }
 
 TEST(LocalLobby, AnswersTheHandshakeRegistrationLoginAndConfiguration) {

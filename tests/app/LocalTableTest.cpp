@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/Json.h"
+#include "tests/support/LineSocket.h"
 #include "tools/local-server/LocalLobby.h"
 #include "tools/local-server/TableRules.h"
 
@@ -55,46 +56,11 @@ Push Parse(const std::string& line) {
     }
 }
 
-// A plain blocking line client on 127.0.0.1; every read gives up after 10 s.
-class Client {
+// A line client that tells the answers of its requests from the pushes in between.
+class Client : public testsupport::LineSocket {
 public:
-    explicit Client(int port) {
-        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-            throw std::runtime_error("connect failed");
-    }
-    ~Client() { ::close(_fd); }
+    using LineSocket::LineSocket;
 
-    void Send(const std::string& line) {
-        std::string bytes = line + "\n";
-        ASSERT_EQ(::send(_fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    }
-    std::optional<std::string> Read() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (true) {
-            if (auto lf = _buffer.find('\n'); lf != std::string::npos) {
-                std::string line = _buffer.substr(0, lf);
-                _buffer.erase(0, lf + 1);
-                return line;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return std::nullopt;
-            pollfd p{_fd, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return std::nullopt;
-            char chunk[4096];
-            ssize_t n = ::recv(_fd, chunk, sizeof(chunk), 0);
-            if (n <= 0)
-                return std::nullopt;
-            _buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
     // Sends a request and returns its answer; the pushes read before it are kept for Pushes().
     std::string Ask(const std::string& code, const std::string& fields = "") {
         const std::string id = std::to_string(++_nextId);
@@ -114,8 +80,6 @@ public:
         pushes.swap(_pushes);
         return pushes;
     }
-    // What came after the last LF.
-    const std::string& Rest() const { return _buffer; }
     // The answer with the request's id written as "#": "#" for a plain success.
     std::string Answer(const std::string& code, const std::string& fields = "") {
         std::string answer = Ask(code, fields);
@@ -127,8 +91,6 @@ public:
     }
 
 private:
-    int _fd = -1;
-    std::string _buffer;
     int _nextId = 0;
     std::vector<Push> _pushes;
 };
@@ -690,15 +652,7 @@ TEST(LocalTable, APersonWhoIsNotReadyInTimeIsKickedAndTheSeatFreed) {
 // ---- the lobby's hand-off ----
 
 std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        auto tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-        if (tab == std::string::npos)
-            return fields;
-        start = tab + 1;
-    }
+    return testsupport::LineFields(line);
 }
 
 TEST(LocalTable, TheLobbyHandsOutSeatsAndPlacesToWatchAtItsTables) {

@@ -42,11 +42,13 @@
 #include "table/TileController.h"
 #include "table/UIController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/e2e/LoopbackConfig.h"
 #include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TableServer.h"
 #include "tests/support/TempFolder.h"
@@ -55,12 +57,7 @@
 
 namespace e2e {
 
-// The deployment addresses point at the loopback web server.
-class GameServedConfig : public Config {
-public:
-    std::string achievements;
-    std::string AchievementsUrl() const override { return achievements; }
-};
+using GameServedConfig = ServedConfig;
 
 // One tile on the chain as drawn: its value, world place and z angle.
 struct ChainTile {
@@ -130,20 +127,7 @@ protected:
     // The next table is served by a server of its own, with a model of its own.
     void NewTable() { tables = std::make_unique<testsupport::TableServer>(); }
 
-    std::string ConfigJson(int port) const {
-        return Json::Object({{"servers",
-                              Json::Array({Json::Object({{"host", "127.0.0.1"}, {"port", port}})})},
-                             {"static_url", http.Url("")},
-                             {"avatar_url", http.Url("")},
-                             {"client", Json::Object({{"interval_reconnect", 500},
-                                                      {"timeout_rpc", 30000},
-                                                      {"timeout_connection", 25000},
-                                                      {"timeout_ping", 30000},
-                                                      {"timeout_http", 30000},
-                                                      {"timeout_background", 10000},
-                                                      {"url_shop", "https://shop.test/"}})}})
-            .ToString();
-    }
+    std::string ConfigJson(int port) const { return LoopbackConfigJson(port, http, 500); }
 
     // The app signed in on the menu's main screen.
     void LaunchToMenu() {
@@ -153,10 +137,7 @@ protected:
         options.ConfigFile = dir / "config.json";
         apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
         app = std::make_unique<App>(options, false);
-        auto config = std::make_shared<GameServedConfig>();
-        config->achievements = http.Url("/achieves_{0}.json");
-        config->SetGameConfig(http.Url("/config.json"));
-        engine::Services::Get<Client>()->ReplaceConfig(config);
+        ServeConfigFrom(http);
         app->Start();
         host->AutoAnswer({});
         engine::Services::Get<native::NativeBridge>()->SetHost(host);
@@ -385,29 +366,9 @@ protected:
 
     // ---- Dialogs
 
-    static std::string DialogText() {
-        auto* popup = engine::Services::Find<Popup>();
-        engine::GameObject* dialog = popup ? popup->DialogObject() : nullptr;
-        if (!dialog || !dialog->activeInHierarchy())
-            return {};
-        std::string texts;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            texts += label->text() + "\n";
-        return texts;
-    }
-    static bool DialogShows(const std::string& text) {
-        return DialogText().find(text) != std::string::npos;
-    }
-    static void TapDialogButton(int index) {
-        engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
-        engine::GameObject* button = nullptr;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            if (label->gameObject()->parent() &&
-                label->gameObject()->parent()->name() == "Button" + std::to_string(index))
-                button = label->gameObject()->parent();
-        ASSERT_NE(button, nullptr);
-        engine::Services::Get<engine::EventSystem>()->SendClick(button);
-    }
+    static std::string DialogText() { return testsupport::DialogText(); }
+    static bool DialogShows(const std::string& text) { return testsupport::DialogShows(text); }
+    static void TapDialogButton(int index) { testsupport::TapDialogButton(index); }
     int Events(const std::string& action) const {
         int count = 0;
         for (const auto& record : analytics->Of("event"))

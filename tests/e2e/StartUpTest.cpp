@@ -32,12 +32,14 @@
 #include "platform/Push.h"
 #include "platform/SignInPopupController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/e2e/LoopbackConfig.h"
 #include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/HttpMarker.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
 #include "ui/Navigator.h"
@@ -48,13 +50,6 @@
 
 namespace e2e {
 namespace {
-
-// The deployment addresses point at the loopback web server.
-class ServedConfig : public Config {
-public:
-    std::string achievements;
-    std::string AchievementsUrl() const override { return achievements; }
-};
 
 class AuthRecorder : public IAuthAction {
 public:
@@ -77,20 +72,7 @@ protected:
         app.reset();
     }
 
-    std::string ConfigJson(int port) const {
-        return Json::Object({{"servers",
-                              Json::Array({Json::Object({{"host", "127.0.0.1"}, {"port", port}})})},
-                             {"static_url", http.Url("")},
-                             {"avatar_url", http.Url("")},
-                             {"client", Json::Object({{"interval_reconnect", 5000},
-                                                      {"timeout_rpc", 30000},
-                                                      {"timeout_connection", 25000},
-                                                      {"timeout_ping", 30000},
-                                                      {"timeout_http", 30000},
-                                                      {"timeout_background", 10000},
-                                                      {"url_shop", "https://shop.test/"}})}})
-            .ToString();
-    }
+    std::string ConfigJson(int port) const { return LoopbackConfigJson(port, http, 5000); }
 
     // The real app, headless, on a temporary data folder, with the fake native host answering
     // like a healthy phone. `before` runs once the services can be used, before the first frame.
@@ -103,12 +85,8 @@ protected:
         options.ConfigFile = dir / "config.json";
         apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
         app = std::make_unique<App>(options, false);
-        if (served) {
-            auto config = std::make_shared<ServedConfig>();
-            config->achievements = http.Url("/achieves_{0}.json");
-            config->SetGameConfig(http.Url("/config.json"));
-            engine::Services::Get<Client>()->ReplaceConfig(config);
-        }
+        if (served)
+            ServeConfigFrom(http);
         app->Start();
         host->AutoAnswer(answers);
         engine::Services::Get<native::NativeBridge>()->SetHost(host);
@@ -134,43 +112,12 @@ protected:
         engine::Services::Get<User>()->SetData(Json::Object({{"id", id}, {"pwd", cookie}}));
     }
 
-    // The standard dialog's text while it is shown; "" otherwise.
-    static std::string DialogText() {
-        auto* popup = engine::Services::Find<Popup>();
-        engine::GameObject* dialog = popup ? popup->DialogObject() : nullptr;
-        if (!dialog || !dialog->activeInHierarchy())
-            return {};
-        std::string texts;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            texts += label->text() + "\n";
-        return texts;
-    }
-    static bool DialogShows(const std::string& text) {
-        return DialogText().find(text) != std::string::npos;
-    }
-    // The texts of the notice cards on screen, one line per label.
-    static std::string NoticeTexts() {
-        auto* notice = engine::Services::Find<Notice>();
-        std::string texts;
-        for (int i = 0; notice && i < notice->ActiveCount(); ++i)
-            if (auto* card = notice->Active(i))
-                for (auto* label :
-                     card->gameObject()->GetComponentsInChildren<engine::Label>(false))
-                    texts += label->text() + "\n";
-        return texts;
-    }
-    static void TapDialogButton(int index) {
-        engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
-        engine::GameObject* button = nullptr;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            if (label->gameObject()->parent() &&
-                label->gameObject()->parent()->name() == "Button" + std::to_string(index))
-                button = label->gameObject()->parent();
-        ASSERT_NE(button, nullptr);
-        // Sent to the button itself: the notices of the compressed retries (they expire on the
-        // wall clock) hang over the dialog by now.
-        engine::Services::Get<engine::EventSystem>()->SendClick(button);
-    }
+    static std::string DialogText() { return testsupport::DialogText(); }
+    static bool DialogShows(const std::string& text) { return testsupport::DialogShows(text); }
+    static std::string NoticeTexts() { return testsupport::NoticeTexts(); }
+    // Sent to the button itself: the notices of the compressed retries (they expire on the wall
+    // clock) hang over the dialog by now.
+    static void TapDialogButton(int index) { testsupport::TapDialogButton(index); }
 
     static SignInPopupController* SignInPopup() {
         auto* popup = engine::FindObjectOfType<SignInPopupController>();

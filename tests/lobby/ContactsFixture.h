@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollView.h"
 #include "foundation/Settings.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/ShownTexts.h"
 #include "tests/support/TreeSearch.h"
 #include "ui/DataBindContext.h"
 #include "ui/Notice.h"
@@ -101,14 +102,7 @@ protected:
     }
     std::string CurrentScreen() const { return navigator->CurrentScreen(); }
     // The texts of the notices up now, oldest first.
-    static std::vector<std::string> Notices() {
-        std::vector<std::string> texts;
-        auto* notice = engine::Services::Find<Notice>();
-        for (int id = 0; notice && id < 64; ++id)
-            if (NoticeController* card = notice->Active(id))
-                texts.push_back(testsupport::LabelTextInTree(card->gameObject(), "content", ""));
-        return texts;
-    }
+    static std::vector<std::string> Notices() { return testsupport::NoticeContents(); }
     void Back() {
         navigator->ScreenBack(Json(), ScreenTransition::BACK);
         StepSeconds(0.5f);

@@ -35,6 +35,7 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
 #include "ui/DataBindContext.h"
@@ -147,17 +148,7 @@ protected:
         return actions;
     }
 
-    // The standard dialog's texts while it is shown; "" otherwise.
-    static std::string DialogText() {
-        auto* popup = engine::Services::Find<Popup>();
-        engine::GameObject* dialog = popup ? popup->DialogObject() : nullptr;
-        if (!dialog || !dialog->activeInHierarchy())
-            return {};
-        std::string texts;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            texts += label->text() + "\n";
-        return texts;
-    }
+    static std::string DialogText() { return testsupport::DialogText(); }
 
     // The screen's list and the row views that show an item, by item index.
     Scroller* List(const std::string& screen) const {

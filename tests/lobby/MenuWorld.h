@@ -32,6 +32,7 @@
 #include "platform/Plugins.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/LineServer.h"
+#include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TreeSearch.h"
 #include "tests/support/UiHarness.h"
@@ -126,14 +127,7 @@ public:
         ui.StepSeconds(0.5f);
     }
     // The texts of the notices up now, oldest first.
-    std::vector<std::string> Notices() const {
-        std::vector<std::string> texts;
-        auto* notice = engine::Services::Find<Notice>();
-        for (int id = 0; notice && id < 64; ++id)
-            if (NoticeController* card = notice->Active(id))
-                texts.push_back(testsupport::LabelTextInTree(card->gameObject(), "content", ""));
-        return texts;
-    }
+    std::vector<std::string> Notices() const { return testsupport::NoticeContents(); }
     std::string CustomPopup() const {
         auto* popup = engine::Services::Find<Popup>();
         engine::GameObject* custom = popup ? popup->CustomObject() : nullptr;

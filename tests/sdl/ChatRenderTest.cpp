@@ -31,6 +31,7 @@
 #include "native/NativeBridge.h"
 #include "platform/Plugins.h"
 #include "shop/ImageSelectPopupController.h"
+#include "tests/sdl/KeepPicture.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/TreeSearch.h"
@@ -97,13 +98,8 @@ protected:
     // Kept as a PNG when RUVEVE_PICTURES_DIR names a folder.
     std::shared_ptr<engine::Texture> Render(const std::string& name = "") {
         auto picture = engine::OffscreenRenderer(*engine_, WIDTH, HEIGHT).Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep && !name.empty()) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
+        if (!name.empty())
+            KeepPicture(*picture, name);
         return picture;
     }
 

@@ -44,8 +44,8 @@
 #include "platform/Plugins.h"
 #include "tests/account/AccountFixture.h"
 #include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/MenuSceneFixture.h"
 #include "tests/sdl/PixelBox.h"
-#include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TreeSearch.h"
@@ -60,83 +60,20 @@
 namespace sdltest {
 namespace {
 
-constexpr int WIDTH = 1920, HEIGHT = 1080;
-constexpr long long ACCOUNT = 1001;
-
 using testsupport::FindInTree;
 
-class ContactsRenderTest : public SdlTest {
+class ContactsRenderTest : public MenuSceneTest {
 protected:
-    void SetUp() override {
-        SdlTest::SetUp();
-        std::filesystem::path accounts = dir / "accounts.json";
-        std::ofstream(accounts) << R"({"accounts":[{"id":1001,"pwd":"cookie-1001",)"
-                                << R"("provider":"GOOGLE","token_sha256":"0","n":"Tester"}]})";
-        LocalLobby::Options options;
-        options.AccountsFile = accounts.string();
-        lobby = std::make_unique<LocalLobby>(options);
-
-        fonts = engine::InstallTextMeasurer(*engine_);
+    void InstallNative() override {
         // The native side of the text fields, answered by the scripted host.
         engine::Services::Get<native::NativeBridge>()->SetHost(std::make_shared<FakeNativeHost>());
         engine::Services::Get<Plugins>()->Init(Config().PluginsList());
-        engine::Services::Get<UiTimers>()->Use(&timers);
-        engine::Services::Get<Frontend>()->SetPort(
-            std::make_unique<accounttest::RecordingFrontend>());
-        engine::Services::Get<Localization>()->SetLanguage("en");
-        RegisterUiTemplates(engine_->resources());
-        RegisterMenuScene(engine_->scenes());
-
-        auto* client = engine::Services::Get<Client>();
-        for (const std::string& atlas :
-             {client->Config().RuntimeAtlas(), client->Config().AssetsAtlas()})
-            engine::Services::Get<Caches>()->LoadAtlas(atlas, "Atlases");
-        client->Config().SetGameConfig(lobby->StaticUrl() + "/config.json");
-        client->Config().SetStaticUrl(lobby->StaticUrl());
+    }
+    void BeforeSignIn(Client& client) override {
         // The notification explanation was shown before.
-        Settings::Save<bool>(client->Config().PushAsk, true);
-        engine::Services::Get<User>()->SetData(
-            Json::Object({{"id", ACCOUNT}, {"pwd", "cookie-1001"}}));
-        Settings::Save(Client::LAST_SERVER_KEY, lobby->ConfigJson());
-        client->Connect();
-        ASSERT_TRUE(StepUntil([&] { return client->IsAuthorized(); }));
-        engine_->scenes().LoadSceneAsync("Menu");
-        ASSERT_TRUE(StepUntil([&] { return engine_->scenes().ActiveSceneName() == "Menu"; }));
-        StepSeconds(0.5f);
-    }
-    void TearDown() override {
-        SdlTest::TearDown();
-        lobby.reset();
+        Settings::Save<bool>(client.Config().PushAsk, true);
     }
 
-    bool StepUntil(const std::function<bool()>& condition) {
-        return testsupport::StepUntil([this] { engine_->Step(1.0f / 30); }, condition);
-    }
-    void StepSeconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
-            engine_->Step(1.0f / 60);
-    }
-    void Open(const std::string& screen) {
-        engine::Services::Get<Navigator>()->Screen(screen, Json(), ScreenTransition::DEFAULT, true);
-        StepSeconds(0.4f);
-    }
-    static Scroller* ListOf(const std::string& screen) {
-        for (auto* scroller : engine::FindObjectsOfType<Scroller>(true))
-            for (auto* o = scroller->gameObject(); o; o = o->parent())
-                if (o->name() == screen)
-                    return scroller;
-        return nullptr;
-    }
-    static std::vector<engine::GameObject*> VisibleRows(Scroller* list) {
-        PixelBox viewport = ScreenBox(FindInTree(list->gameObject(), "Viewport"));
-        std::vector<engine::GameObject*> rows;
-        for (auto* view : list->GetAllViews())
-            if (view && view->activeSelf() && viewport.Contains(ScreenBox(view)))
-                rows.push_back(view);
-        std::sort(rows.begin(), rows.end(),
-                  [](auto* a, auto* b) { return ScreenBox(a).y0 < ScreenBox(b).y0; });
-        return rows;
-    }
     static std::string Bound(engine::GameObject* object, const std::string& key) {
         auto* context = object->GetComponent<DataBindContext>();
         return context && context->ContainsKey(key) ? context->Get(key).ToText() : "";
@@ -149,40 +86,6 @@ protected:
         return !rows.empty();
     }
 
-    std::shared_ptr<engine::Texture> Render() {
-        return engine::OffscreenRenderer(*engine_, WIDTH, HEIGHT).Render();
-    }
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = Render();
-        KeepPicture(*picture, name);
-        return picture;
-    }
-    std::pair<int, int> Footprint(const engine::Texture& picture, engine::Graphic* graphic,
-                                  const PixelBox& box) {
-        graphic->SetEnabled(false);
-        auto without = Render();
-        graphic->SetEnabled(true);
-        int inside = 0, outside = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
-                if (!Near(At(picture, x, y), At(*without, x, y), 8))
-                    ++(box.Contains(x, y) ? inside : outside);
-        return {inside, outside};
-    }
-    void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
-                          const PixelBox& backdrop, int minPixels = 100) {
-        ASSERT_NE(object, nullptr);
-        SCOPED_TRACE("label " + object->name());
-        auto* label = object->GetComponent<engine::Label>();
-        ASSERT_NE(label, nullptr);
-        ASSERT_FALSE(label->text().empty());
-        PixelBox rect = ScreenBox(object);
-        EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
-        PixelBox ink{rect.x0 - 2, rect.y0, rect.x1 + 2, rect.y1};
-        auto [inside, outside] = Footprint(picture, label, ink);
-        EXPECT_GT(inside, minPixels) << "\"" << label->text() << "\" draws nothing in " << rect;
-        EXPECT_EQ(outside, 0) << "\"" << label->text() << "\" draws outside " << rect;
-    }
     // The device draws the native text fields over the app; the text the engine keeps under
     // them comes and goes with the field's state, so only the fields' frames are looked at.
     static void QuietFields(engine::GameObject* root) {
@@ -207,10 +110,6 @@ protected:
         EXPECT_GT(inside, 100);
         EXPECT_EQ(outside, 0);
     }
-
-    std::unique_ptr<LocalLobby> lobby;
-    engine::ManualTimers timers;
-    std::shared_ptr<engine::FontCache> fonts;
 };
 
 TEST_F(ContactsRenderTest, ContactsShowEachRelationWithItsTextsAndControls) {

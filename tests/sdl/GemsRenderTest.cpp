@@ -38,7 +38,7 @@
 #include "shop/gems/GemItemController.h"
 #include "shop/gems/GemsScreen.h"
 #include "tests/app/AppFixture.h"
-#include "tests/sdl/SdlFixture.h"
+#include "tests/sdl/LobbyClientFixture.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TreeSearch.h"
@@ -51,71 +51,17 @@
 namespace sdltest {
 namespace {
 
-constexpr int WIDTH = 1920, HEIGHT = 1080;
-
-struct Box {
-    float x0, y0, x1, y1;
-    bool Contains(const Box& b, float slack = 1) const {
-        return b.x0 >= x0 - slack && b.y0 >= y0 - slack && b.x1 <= x1 + slack && b.y1 <= y1 + slack;
-    }
-};
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
-}
-Box ScreenBox(engine::GameObject* object) {
-    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
-class GemsRenderTest : public ::testing::Test {
+class GemsRenderTest : public LobbyClientTest {
 protected:
+    GemsRenderTest() : LobbyClientTest("gems") {}
+
     void SetUp() override {
-        LocalLobby::Options options;
-        options.AccountsFile = dir / "accounts.json";
-        apptest::WriteText(options.AccountsFile,
-                           R"({"accounts":[{"id":1001,"pwd":"cookie-1001","provider":"GOOGLE",)"
-                           R"("token_sha256":"x","n":"Tester"}]})");
-        lobby = std::make_unique<LocalLobby>(options);
-        AppOptions app;
-        app.Headless = true;
-        app.DataDir = dir / "data";
-        app.ConfigFile = dir / "config.json";
-        apptest::WriteText(app.ConfigFile, lobby->ConfigJson());
-        client = std::make_unique<App>(app, false);
-        fonts = engine::InstallTextMeasurer(client->Engine());
-        client->Start();
-        engine::Services::Get<User>()->SetData(
-            Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}));
-        ASSERT_TRUE(StepUntil([] {
-            auto* navigator = engine::Services::Find<Navigator>();
-            return navigator && navigator->CurrentScreen() == "Main" &&
-                   engine::Services::Get<User>()->Points() == 1000;
-        }));
+        Launch(Accounts(), false);
+        ASSERT_TRUE(SignIn(Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}),
+                           [] { return engine::Services::Get<User>()->Points() == 1000; }));
         StepSeconds(2.5f);  // the start-up's notices are gone
     }
-    void TearDown() override {
-        client.reset();
-        lobby.reset();
-    }
 
-    bool StepUntil(const std::function<bool()>& condition) {
-        return testsupport::StepUntil([this] { client->Step(App::FRAME_TIME); }, condition);
-    }
-    void StepSeconds(float seconds) {
-        for (float t = 0; t < seconds; t += App::FRAME_TIME)
-            client->Step(App::FRAME_TIME);
-    }
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = engine::OffscreenRenderer(client->Engine(), WIDTH, HEIGHT).Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
-        return picture;
-    }
     // The page an address shows, fetched as a browser would.
     std::string Fetch(const std::string& url) {
         std::string body;
@@ -130,47 +76,6 @@ protected:
         EXPECT_TRUE(StepUntil([&] { return done; })) << url;
         return body;
     }
-
-    static void ExpectTextsFit(engine::GameObject* root) {
-        const Box screen{0, 0, WIDTH, HEIGHT};
-        int texts = 0;
-        for (auto* label : root->GetComponentsInChildren<engine::Label>(false)) {
-            if (label->text().empty())
-                continue;
-            engine::GameObject* mask = label->gameObject()->parent();
-            while (mask && !mask->GetComponent<engine::RectMask>())
-                mask = mask->parent();
-            if (mask && !ScreenBox(mask).Contains(ScreenBox(label->gameObject())))
-                continue;
-            ++texts;
-            SCOPED_TRACE(label->gameObject()->name() + " \"" + label->text() + "\"");
-            Box rect = ScreenBox(label->gameObject());
-            EXPECT_TRUE(screen.Contains(rect)) << rect;
-            EXPECT_LE(label->preferredHeight(), rect.y1 - rect.y0 + 1) << rect;
-            if (engine::GameObject* parent = label->gameObject()->parent()) {
-                EXPECT_TRUE(ScreenBox(parent).Contains(rect))
-                    << rect << " in " << ScreenBox(parent);
-            }
-        }
-        EXPECT_GT(texts, 0);
-    }
-    static Rgb ToRgb(engine::Color c) {
-        return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-                static_cast<int>(std::lround(c.b * 255))};
-    }
-    static void ExpectNotBlank(const engine::Texture& picture) {
-        Rgb first = At(picture, 0, 0);
-        int different = 0;
-        for (int y = 0; y < picture.height(); y += 4)
-            for (int x = 0; x < picture.width(); x += 4)
-                different += !Near(At(picture, x, y), first, 8);
-        EXPECT_GT(different, 1000) << "the picture is (nearly) one colour";
-    }
-
-    TempFolder dir{"gems"};
-    std::unique_ptr<LocalLobby> lobby;
-    std::unique_ptr<App> client;
-    std::shared_ptr<engine::FontCache> fonts;
 };
 
 TEST_F(GemsRenderTest, WithoutAStoreThePacksArePaidOnTheWebAndTheConfirmedPageCreditsThem) {
@@ -187,22 +92,22 @@ TEST_F(GemsRenderTest, WithoutAStoreThePacksArePaidOnTheWebAndTheConfirmedPageCr
     ExpectNotBlank(*picture);
     ExpectTextsFit(gems->gameObject());
     auto* list = gems->gameObject()->GetComponentInChildren<Scroller>(true);
-    Box area = ScreenBox(list->gameObject());
+    Area area = ScreenArea(list->gameObject());
     std::vector<GemItemController*> rows;
     for (auto* view : list->GetAllViews())
         if (view->activeSelf())
             rows.push_back(view->GetComponent<GemItemController>());
     ASSERT_EQ(rows.size(), 3u);
     std::sort(rows.begin(), rows.end(), [](GemItemController* a, GemItemController* b) {
-        return ScreenBox(a->gameObject()).y0 < ScreenBox(b->gameObject()).y0;
+        return ScreenArea(a->gameObject()).y0 < ScreenArea(b->gameObject()).y0;
     });
     const Rgb card = ToRgb(Theme::BACKGROUND_LIGHT);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        Box row = ScreenBox(rows[i]->gameObject());
+        Area row = ScreenArea(rows[i]->gameObject());
         EXPECT_TRUE(area.Contains(row)) << row;
         if (i > 0) {
-            EXPECT_GE(row.y0, ScreenBox(rows[i - 1]->gameObject()).y1);
+            EXPECT_GE(row.y0, ScreenArea(rows[i - 1]->gameObject()).y1);
         }
         EXPECT_TRUE(Near(At(*picture, static_cast<int>(row.x0) + 12, static_cast<int>(row.y0) + 12),
                          card, 6));

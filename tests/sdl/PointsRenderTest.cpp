@@ -33,8 +33,8 @@
 #include "shop/points/PointItemController.h"
 #include "shop/points/PointsScreen.h"
 #include "tests/app/AppFixture.h"
+#include "tests/sdl/LobbyClientFixture.h"
 #include "tests/sdl/PixelBox.h"
-#include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
@@ -47,59 +47,15 @@
 namespace sdltest {
 namespace {
 
-constexpr int WIDTH = 1920, HEIGHT = 1080;
-
-class PointsRenderTest : public ::testing::Test {
+class PointsRenderTest : public LobbyClientTest {
 protected:
+    PointsRenderTest() : LobbyClientTest("points-render") {}
+
     void SetUp() override {
-        LocalLobby::Options options;
-        options.AccountsFile = dir / "accounts.json";
-        apptest::WriteText(options.AccountsFile,
-                           R"({"accounts":[{"id":1001,"pwd":"cookie-1001","provider":"GOOGLE",)"
-                           R"("token_sha256":"x","n":"Tester"}]})");
-        lobby = std::make_unique<LocalLobby>(options);
-        AppOptions app;
-        app.Headless = true;
-        app.DataDir = dir / "data";
-        app.ConfigFile = dir / "config.json";
-        apptest::WriteText(app.ConfigFile, lobby->ConfigJson());
-        client = std::make_unique<App>(app, false);
-        fonts = engine::InstallTextMeasurer(client->Engine());
-        client->Start();
-        engine::Services::Get<native::NativeBridge>()->SetHost(host);
-        host->AutoAnswer({});
-        engine::Services::Get<User>()->SetData(
-            Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}));
-        ASSERT_TRUE(StepUntil([] {
-            auto* navigator = engine::Services::Find<Navigator>();
-            return navigator && navigator->CurrentScreen() == "Main" &&
-                   engine::Services::Get<User>()->Points() == 1000;
-        }));
+        Launch(Accounts());
+        ASSERT_TRUE(SignIn(Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}),
+                           [] { return engine::Services::Get<User>()->Points() == 1000; }));
         StepSeconds(2.5f);  // the start-up's notices are gone
-    }
-    void TearDown() override {
-        client.reset();
-        lobby.reset();
-    }
-
-    bool StepUntil(const std::function<bool()>& condition) {
-        return testsupport::StepUntil([this] { client->Step(App::FRAME_TIME); }, condition);
-    }
-    void StepSeconds(float seconds) {
-        for (float t = 0; t < seconds; t += App::FRAME_TIME)
-            client->Step(App::FRAME_TIME);
-    }
-
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = engine::OffscreenRenderer(client->Engine(), WIDTH, HEIGHT).Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
-        return picture;
     }
 
     // Every shown text fits its rectangle, on screen and inside the object it is written on.
@@ -121,12 +77,6 @@ protected:
         }
         EXPECT_GT(texts, 0);
     }
-
-    TempFolder dir{"points-render"};
-    std::unique_ptr<LocalLobby> lobby;
-    std::unique_ptr<App> client;
-    std::shared_ptr<engine::FontCache> fonts;
-    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
 };
 
 TEST_F(PointsRenderTest, TheStoreShowsTheAdItemAndThePacksThenTheCooldownMessage) {

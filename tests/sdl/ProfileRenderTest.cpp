@@ -35,7 +35,7 @@
 #include "shop/profile/ProfileItems.h"
 #include "shop/profile/ProfilePopupController.h"
 #include "tests/app/AppFixture.h"
-#include "tests/sdl/SdlFixture.h"
+#include "tests/sdl/LobbyClientFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
@@ -51,49 +51,16 @@
 namespace sdltest {
 namespace {
 
-constexpr int WIDTH = 1920, HEIGHT = 1080;
-
-struct Box {
-    float x0, y0, x1, y1;
-    bool Contains(const Box& b, float slack = 1) const {
-        return b.x0 >= x0 - slack && b.y0 >= y0 - slack && b.x1 <= x1 + slack && b.y1 <= y1 + slack;
-    }
-};
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
-}
-Box ScreenBox(engine::GameObject* object) {
-    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
-class ProfileRenderTest : public ::testing::Test {
+class ProfileRenderTest : public LobbyClientTest {
 protected:
+    ProfileRenderTest() : LobbyClientTest("profile") {}
+
     void SetUp() override {
-        LocalLobby::Options options;
-        options.AccountsFile = dir / "accounts.json";
-        apptest::WriteText(options.AccountsFile,
-                           R"({"accounts":[{"id":1001,"pwd":"cookie-1001","provider":"GOOGLE",)"
-                           R"("token_sha256":"x","n":"Tester"}]})");
-        lobby = std::make_unique<LocalLobby>(options);
-        AppOptions app;
-        app.Headless = true;
-        app.DataDir = dir / "data";
-        app.ConfigFile = dir / "config.json";
-        apptest::WriteText(app.ConfigFile, lobby->ConfigJson());
-        client = std::make_unique<App>(app, false);
-        fonts = engine::InstallTextMeasurer(client->Engine());
-        client->Start();
-        engine::Services::Get<native::NativeBridge>()->SetHost(host);
-        host->AutoAnswer({});
-        engine::Services::Get<User>()->SetData(
-            Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}));
+        Launch(Accounts());
         // Signed in, with the catalogue downloaded.
-        ASSERT_TRUE(StepUntil([] {
-            auto* navigator = engine::Services::Find<Navigator>();
+        ASSERT_TRUE(SignIn(Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}), [] {
             auto* user = engine::Services::Get<User>();
-            return navigator && navigator->CurrentScreen() == "Main" && user->Points() == 1000 &&
-                   user->Achievements() && !user->Achievements().Empty();
+            return user->Points() == 1000 && user->Achievements() && !user->Achievements().Empty();
         }));
         // The progress as the lobby tells it, without a card: old equals new.
         const std::vector<std::vector<std::string>> progress = {
@@ -104,83 +71,29 @@ protected:
             [] { return engine::Services::Get<User>()->AchievementsList().Size() == 4; }));
         StepSeconds(2.5f);  // the start-up's notices are gone
     }
-    void TearDown() override {
-        client.reset();
-        lobby.reset();
-    }
 
-    bool StepUntil(const std::function<bool()>& condition) {
-        return testsupport::StepUntil([this] { client->Step(App::FRAME_TIME); }, condition);
-    }
-    void StepSeconds(float seconds) {
-        for (float t = 0; t < seconds; t += App::FRAME_TIME)
-            client->Step(App::FRAME_TIME);
-    }
-
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = engine::OffscreenRenderer(client->Engine(), WIDTH, HEIGHT).Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
-        return picture;
-    }
-
-    // A label is cut by the mask of a list it is scrolled partly out of, by design.
-    static bool Clipped(engine::GameObject* object) {
-        engine::GameObject* mask = object->parent();
-        while (mask && !mask->GetComponent<engine::RectMask>())
-            mask = mask->parent();
-        return mask && !ScreenBox(mask).Contains(ScreenBox(object));
-    }
-
-    // Every shown text fits its rectangle, on screen and inside the object it is written on.
+    // Every shown text fits; the avatar widget writes its league progress under its badge, by
+    // design.
     static void ExpectTextsFit(engine::GameObject* root) {
-        const Box screen{0, 0, WIDTH, HEIGHT};
-        int texts = 0;
-        for (auto* label : root->GetComponentsInChildren<engine::Label>(false)) {
-            if (label->text().empty() || Clipped(label->gameObject()))
-                continue;
-            ++texts;
-            SCOPED_TRACE(label->gameObject()->name() + " \"" + label->text() + "\"");
-            Box rect = ScreenBox(label->gameObject());
-            EXPECT_TRUE(screen.Contains(rect)) << rect;
-            EXPECT_LE(label->preferredHeight(), rect.y1 - rect.y0 + 1) << rect;
-            // The avatar widget writes its league progress under its badge, by design.
-            engine::GameObject* parent = label->gameObject()->parent();
-            if (parent && !parent->GetComponent<LevelController>()) {
-                EXPECT_TRUE(ScreenBox(parent).Contains(rect))
-                    << rect << " in " << ScreenBox(parent);
-            }
-        }
-        EXPECT_GT(texts, 0);
-    }
-
-    static void ExpectNotBlank(const engine::Texture& picture) {
-        Rgb first = At(picture, 0, 0);
-        int different = 0;
-        for (int y = 0; y < picture.height(); y += 4)
-            for (int x = 0; x < picture.width(); x += 4)
-                different += !Near(At(picture, x, y), first, 8);
-        EXPECT_GT(different, 1000) << "the picture is (nearly) one colour";
+        sdltest::ExpectTextsFit(root, [](engine::GameObject* parent) {
+            return parent->GetComponent<LevelController>() != nullptr;
+        });
     }
 
     // The active views of a list lie inside it, one after the other along its axis.
     static std::vector<engine::GameObject*> ExpectInside(Scroller* list, bool vertical) {
-        Box area = ScreenBox(list->gameObject());
+        Area area = ScreenArea(list->gameObject());
         std::vector<engine::GameObject*> views;
         float previous = -1e9f;
         auto all = list->GetAllViews();
         std::sort(all.begin(), all.end(), [&](engine::GameObject* a, engine::GameObject* b) {
-            return vertical ? ScreenBox(a).y0 < ScreenBox(b).y0 : ScreenBox(a).x0 < ScreenBox(b).x0;
+            return vertical ? ScreenArea(a).y0 < ScreenArea(b).y0
+                            : ScreenArea(a).x0 < ScreenArea(b).x0;
         });
         for (auto* view : all) {
             if (!view->activeSelf())
                 continue;
-            Box box = ScreenBox(view);
+            Area box = ScreenArea(view);
             if (vertical) {
                 EXPECT_GE(box.x0, area.x0 - 1) << box;
                 EXPECT_LE(box.x1, area.x1 + 1) << box;
@@ -196,12 +109,6 @@ protected:
         }
         return views;
     }
-
-    TempFolder dir{"profile"};
-    std::unique_ptr<LocalLobby> lobby;
-    std::unique_ptr<App> client;
-    std::shared_ptr<engine::FontCache> fonts;
-    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
 };
 
 TEST_F(ProfileRenderTest, TheAchievementsScreen) {
@@ -229,15 +136,15 @@ TEST_F(ProfileRenderTest, TheAchievementsScreen) {
         SCOPED_TRACE(controller->Data().ToString());
         auto* bar = row->GetComponentInChildren<StagesController>(true);
         EXPECT_EQ(bar->Count(), static_cast<int>(controller->Data()["stages"].Size()));
-        Box track = ScreenBox(bar->gameObject());
+        Area track = ScreenArea(bar->gameObject());
         for (int i = 0; i < bar->Count(); ++i) {
-            Box marker = ScreenBox(bar->Item(i)->gameObject());
+            Area marker = ScreenArea(bar->Item(i)->gameObject());
             const float centre = (marker.x0 + marker.x1) / 2;
             EXPECT_GE(centre, track.x0 - 1);
             EXPECT_LE(centre, track.x1 + 1);
             if (Clipped(bar->gameObject()))
                 continue;
-            EXPECT_TRUE(ScreenBox(row).Contains(marker)) << marker << " in " << ScreenBox(row);
+            EXPECT_TRUE(ScreenArea(row).Contains(marker)) << marker << " in " << ScreenArea(row);
         }
     }
 }

@@ -39,7 +39,7 @@
 #include "shop/settings/RatePopupController.h"
 #include "shop/settings/SettingsScreen.h"
 #include "tests/app/AppFixture.h"
-#include "tests/sdl/SdlFixture.h"
+#include "tests/sdl/LobbyClientFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
@@ -53,62 +53,17 @@
 namespace sdltest {
 namespace {
 
-constexpr int WIDTH = 1920, HEIGHT = 1080;
-
-struct Area {
-    float x0, y0, x1, y1;
-    bool Contains(const Area& b, float slack = 1) const {
-        return b.x0 >= x0 - slack && b.y0 >= y0 - slack && b.x1 <= x1 + slack && b.y1 <= y1 + slack;
-    }
-};
-std::ostream& operator<<(std::ostream& os, const Area& b) {
-    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
-}
-Area ScreenArea(engine::GameObject* object) {
-    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
-class SettingsRenderTest : public ::testing::Test {
+class SettingsRenderTest : public LobbyClientTest {
 protected:
+    SettingsRenderTest() : LobbyClientTest("settings-render") {}
+
     void SetUp() override {
-        LocalLobby::Options options;
-        options.AccountsFile = dir / "accounts.json";
-        apptest::WriteText(options.AccountsFile,
-                           R"({"accounts":[{"id":1001,"pwd":"cookie-1001","provider":"GOOGLE",)"
-                           R"("token_sha256":"x","n":"Tester"}]})");
-        lobby = std::make_unique<LocalLobby>(options);
-        AppOptions app;
-        app.Headless = true;
-        app.DataDir = dir / "data";
-        app.ConfigFile = dir / "config.json";
-        apptest::WriteText(app.ConfigFile, lobby->ConfigJson());
-        client = std::make_unique<App>(app, false);
-        fonts = engine::InstallTextMeasurer(client->Engine());
-        client->Start();
-        engine::Services::Get<native::NativeBridge>()->SetHost(host);
-        host->AutoAnswer({});
-        engine::Services::Get<User>()->SetData(
-            Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}, {"n", "Tester"}}));
-        ASSERT_TRUE(StepUntil([] {
-            auto* navigator = engine::Services::Find<Navigator>();
-            return navigator && navigator->CurrentScreen() == "Main" &&
-                   engine::Services::Get<User>()->RID() == "P1001";
-        }));
+        Launch(Accounts());
+        ASSERT_TRUE(SignIn(Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}, {"n", "Tester"}}),
+                           [] { return engine::Services::Get<User>()->RID() == "P1001"; }));
         StepSeconds(2.5f);  // the start-up's notices are gone
     }
-    void TearDown() override {
-        client.reset();
-        lobby.reset();
-    }
 
-    bool StepUntil(const std::function<bool()>& condition) {
-        return testsupport::StepUntil([this] { client->Step(App::FRAME_TIME); }, condition);
-    }
-    void StepSeconds(float seconds) {
-        for (float t = 0; t < seconds; t += App::FRAME_TIME)
-            client->Step(App::FRAME_TIME);
-    }
     SettingsScreen* OpenSettings() {
         auto* navigator = engine::Services::Get<Navigator>();
         navigator->Screen("Settings", Json(), ScreenTransition::DEFAULT, true);
@@ -119,50 +74,6 @@ protected:
         return screen;
     }
 
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = engine::OffscreenRenderer(client->Engine(), WIDTH, HEIGHT).Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
-        return picture;
-    }
-
-    // Every shown text fits its rectangle, on screen and inside the object it is written on.
-    static void ExpectTextsFit(engine::GameObject* root) {
-        const Area screen{0, 0, WIDTH, HEIGHT};
-        int texts = 0;
-        for (auto* label : root->GetComponentsInChildren<engine::Label>(false)) {
-            if (label->text().empty())
-                continue;
-            engine::GameObject* mask = label->gameObject()->parent();
-            while (mask && !mask->GetComponent<engine::RectMask>())
-                mask = mask->parent();
-            if (mask && !ScreenArea(mask).Contains(ScreenArea(label->gameObject())))
-                continue;  // a row scrolled partly out of its list
-            ++texts;
-            SCOPED_TRACE(label->gameObject()->name() + " \"" + label->text() + "\"");
-            Area rect = ScreenArea(label->gameObject());
-            EXPECT_TRUE(screen.Contains(rect)) << rect;
-            EXPECT_LE(label->preferredHeight(), rect.y1 - rect.y0 + 1) << rect;
-            if (engine::GameObject* parent = label->gameObject()->parent()) {
-                EXPECT_TRUE(ScreenArea(parent).Contains(rect))
-                    << rect << " in " << ScreenArea(parent);
-            }
-        }
-        EXPECT_GT(texts, 0);
-    }
-    static void ExpectNotBlank(const engine::Texture& picture) {
-        Rgb first = At(picture, 0, 0);
-        int different = 0;
-        for (int y = 0; y < picture.height(); y += 4)
-            for (int x = 0; x < picture.width(); x += 4)
-                different += !Near(At(picture, x, y), first, 8);
-        EXPECT_GT(different, 1000) << "the picture is (nearly) one colour";
-    }
     // The children of a column stand one under the other inside it.
     static void ExpectStacked(engine::GameObject* column) {
         ASSERT_NE(column, nullptr);
@@ -179,12 +90,6 @@ protected:
             }
         }
     }
-
-    TempFolder dir{"settings-render"};
-    std::unique_ptr<LocalLobby> lobby;
-    std::unique_ptr<App> client;
-    std::shared_ptr<engine::FontCache> fonts;
-    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
 };
 
 TEST_F(SettingsRenderTest, TheScreenInEveryLanguage) {

@@ -40,7 +40,7 @@
 #include "shop/profile/AssetCards.h"
 #include "shop/store/ShopScreen.h"
 #include "tests/app/AppFixture.h"
-#include "tests/sdl/SdlFixture.h"
+#include "tests/sdl/LobbyClientFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
@@ -53,66 +53,21 @@
 namespace sdltest {
 namespace {
 
-constexpr int WIDTH = 1920, HEIGHT = 1080;
-
-struct Box {
-    float x0, y0, x1, y1;
-    bool Contains(const Box& b, float slack = 1) const {
-        return b.x0 >= x0 - slack && b.y0 >= y0 - slack && b.x1 <= x1 + slack && b.y1 <= y1 + slack;
-    }
-};
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
-}
-Box ScreenBox(engine::GameObject* object) {
-    engine::Rect r = object->TransformAs<engine::RectTransform>()->ScreenRect();
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
-class ShopRenderTest : public ::testing::Test {
+class ShopRenderTest : public LobbyClientTest {
 protected:
+    ShopRenderTest() : LobbyClientTest("shop") {}
+
     void SetUp() override {
-        LocalLobby::Options options;
-        options.AccountsFile = dir / "accounts.json";
-        apptest::WriteText(options.AccountsFile,
-                           R"({"accounts":[{"id":1001,"pwd":"cookie-1001","provider":"GOOGLE",)"
-                           R"("token_sha256":"x","n":"Tester"},{"id":1002,"pwd":"cookie-1002",)"
-                           R"("provider":"GOOGLE","token_sha256":"y","n":"Friend <b>1002</b>"}]})");
-        lobby = std::make_unique<LocalLobby>(options);
-        AppOptions app;
-        app.Headless = true;
-        app.DataDir = dir / "data";
-        app.ConfigFile = dir / "config.json";
-        apptest::WriteText(app.ConfigFile, lobby->ConfigJson());
-        client = std::make_unique<App>(app, false);
-        fonts = engine::InstallTextMeasurer(client->Engine());
-        client->Start();
-        engine::Services::Get<native::NativeBridge>()->SetHost(host);
-        host->AutoAnswer({});
-        engine::Services::Get<User>()->SetData(
-            Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}));
+        Launch(Accounts(R"(,{"id":1002,"pwd":"cookie-1002","provider":"GOOGLE",)"
+                        R"("token_sha256":"y","n":"Friend <b>1002</b>"})"));
         // A friend, so the gift popup shows its gems panel and asks for no contact list.
-        ASSERT_TRUE(StepUntil([] {
-            auto* navigator = engine::Services::Find<Navigator>();
-            return navigator && navigator->CurrentScreen() == "Main" &&
-                   engine::Services::Get<User>()->Points() == 1000;
-        }));
+        ASSERT_TRUE(SignIn(Json::Object({{"id", 1001}, {"pwd", "cookie-1001"}}),
+                           [] { return engine::Services::Get<User>()->Points() == 1000; }));
         engine::Services::Get<User>()->SetContactsList(
             Json::Array({Json::Object({{"id", 1002}, {"t", 3}})}));
         StepSeconds(2.5f);  // the start-up's notices are gone
     }
-    void TearDown() override {
-        client.reset();
-        lobby.reset();
-    }
 
-    bool StepUntil(const std::function<bool()>& condition) {
-        return testsupport::StepUntil([this] { client->Step(App::FRAME_TIME); }, condition);
-    }
-    void StepSeconds(float seconds) {
-        for (float t = 0; t < seconds; t += App::FRAME_TIME)
-            client->Step(App::FRAME_TIME);
-    }
     void OpenScreen(const std::string& name, Json data = Json()) {
         auto* navigator = engine::Services::Get<Navigator>();
         navigator->Screen(name, std::move(data), ScreenTransition::DEFAULT, true);
@@ -120,54 +75,17 @@ protected:
         StepSeconds(0.5f);
     }
 
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = engine::OffscreenRenderer(client->Engine(), WIDTH, HEIGHT).Render();
-        if (const char* keep = std::getenv("RUVEVE_PICTURES_DIR"); keep && *keep) {
-            std::filesystem::create_directories(keep);
-            auto png = picture->EncodePng();
-            std::ofstream(std::filesystem::path(keep) / (name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
-        }
-        return picture;
-    }
-
-    // Every shown text fits its rectangle, on screen and inside the object it is written on.
-    static void ExpectTextsFit(engine::GameObject* root) {
-        const Box screen{0, 0, WIDTH, HEIGHT};
-        int texts = 0;
-        for (auto* label : root->GetComponentsInChildren<engine::Label>(false)) {
-            if (label->text().empty())
-                continue;
-            // A row scrolled partly out of its list is cut by the list's mask by design.
-            engine::GameObject* mask = label->gameObject()->parent();
-            while (mask && !mask->GetComponent<engine::RectMask>())
-                mask = mask->parent();
-            if (mask && !ScreenBox(mask).Contains(ScreenBox(label->gameObject())))
-                continue;
-            ++texts;
-            SCOPED_TRACE(label->gameObject()->name() + " \"" + label->text() + "\"");
-            Box rect = ScreenBox(label->gameObject());
-            EXPECT_TRUE(screen.Contains(rect)) << rect;
-            EXPECT_LE(label->preferredHeight(), rect.y1 - rect.y0 + 1) << rect;
-            if (engine::GameObject* parent = label->gameObject()->parent()) {
-                EXPECT_TRUE(ScreenBox(parent).Contains(rect))
-                    << rect << " in " << ScreenBox(parent);
-            }
-        }
-        EXPECT_GT(texts, 0);
-    }
-
     // The active rows of a list lie inside it, one under the other, and show their card.
     static void ExpectRows(const engine::Texture& picture, Scroller* list, std::size_t count) {
         ASSERT_NE(list, nullptr);
-        Box area = ScreenBox(list->gameObject());
-        std::vector<Box> rows;
+        Area area = ScreenArea(list->gameObject());
+        std::vector<Area> rows;
         for (auto* view : list->GetAllViews())
             if (view->activeSelf())
-                rows.push_back(ScreenBox(view));
+                rows.push_back(ScreenArea(view));
         ASSERT_EQ(rows.size(), count);
-        std::sort(rows.begin(), rows.end(), [](const Box& a, const Box& b) { return a.y0 < b.y0; });
+        std::sort(rows.begin(), rows.end(),
+                  [](const Area& a, const Area& b) { return a.y0 < b.y0; });
         const Rgb card = ToRgb(Theme::BACKGROUND_LIGHT);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             SCOPED_TRACE(i);
@@ -183,25 +101,6 @@ protected:
             EXPECT_TRUE(Near(At(picture, x, y), card, 6)) << At(picture, x, y);
         }
     }
-
-    static Rgb ToRgb(engine::Color c) {
-        return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-                static_cast<int>(std::lround(c.b * 255))};
-    }
-    static void ExpectNotBlank(const engine::Texture& picture) {
-        Rgb first = At(picture, 0, 0);
-        int different = 0;
-        for (int y = 0; y < picture.height(); y += 4)
-            for (int x = 0; x < picture.width(); x += 4)
-                different += !Near(At(picture, x, y), first, 8);
-        EXPECT_GT(different, 1000) << "the picture is (nearly) one colour";
-    }
-
-    TempFolder dir{"shop"};
-    std::unique_ptr<LocalLobby> lobby;
-    std::unique_ptr<App> client;
-    std::shared_ptr<engine::FontCache> fonts;
-    std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
 };
 
 TEST_F(ShopRenderTest, TheShopsGroupsProductsAndBundles) {

@@ -35,6 +35,7 @@
 #include "foundation/Localization.h"
 #include "native/NativeBridge.h"
 #include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/NotBlank.h"
 #include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
@@ -163,16 +164,6 @@ protected:
             EXPECT_TRUE(Near(At(picture, x, y), outside))
                 << "at " << x << "," << y << ": " << At(picture, x, y) << " not " << outside;
         }
-    }
-
-    // Not blank: many pixels away from the ground colour and more than a handful of colours.
-    static void ExpectNotBlank(const engine::Texture& picture) {
-        Rgb first = At(picture, 0, 0);
-        int different = 0;
-        for (int y = 0; y < picture.height(); y += 4)
-            for (int x = 0; x < picture.width(); x += 4)
-                different += !Near(At(picture, x, y), first, 8);
-        EXPECT_GT(different, 1000) << "the picture is (nearly) one colour";
     }
 
     engine::ManualTimers timers;  // outlives the engine, which TearDown resets first

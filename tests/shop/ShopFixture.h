@@ -30,6 +30,7 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
 #include "ui/DataBindContext.h"
@@ -127,41 +128,15 @@ protected:
         return context->Get(key).ToText();
     }
 
-    // The standard dialog's texts while it is shown; "" otherwise.
-    static std::string DialogText() {
-        auto* popup = engine::Services::Find<Popup>();
-        engine::GameObject* dialog = popup ? popup->DialogObject() : nullptr;
-        if (!dialog || !dialog->activeInHierarchy())
-            return {};
-        std::string texts;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            texts += label->text() + "\n";
-        return texts;
-    }
-    static bool DialogShows(const std::string& text) {
-        return DialogText().find(text) != std::string::npos;
-    }
+    static std::string DialogText() { return testsupport::DialogText(); }
+    static bool DialogShows(const std::string& text) { return testsupport::DialogShows(text); }
+    // Taps the dialog's button and waits out the dialog's slide.
     void TapDialogButton(int index) {
-        engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
-        engine::GameObject* button = nullptr;
-        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
-            if (label->gameObject()->parent() &&
-                label->gameObject()->parent()->name() == "Button" + std::to_string(index))
-                button = label->gameObject()->parent();
-        ASSERT_NE(button, nullptr);
-        engine::Services::Get<engine::EventSystem>()->SendClick(button);
-        StepSeconds(0.4f);
+        testsupport::TapDialogButton(index);
+        if (!HasFatalFailure())
+            StepSeconds(0.4f);
     }
-    static std::string NoticeTexts() {
-        auto* notice = engine::Services::Find<Notice>();
-        std::string texts;
-        for (int i = 0; notice && i < notice->ActiveCount(); ++i)
-            if (auto* card = notice->Active(i))
-                for (auto* label :
-                     card->gameObject()->GetComponentsInChildren<engine::Label>(false))
-                    texts += label->text() + "\n";
-        return texts;
-    }
+    static std::string NoticeTexts() { return testsupport::NoticeTexts(); }
 
     // The fields of the requests with that code, each as the one array the client sent.
     std::vector<Json> Sent(const std::string& code) const {
