@@ -13,7 +13,6 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/Config.h"
 #include "shop/gems/GemItemController.h"
@@ -27,8 +26,6 @@
 #include "ui/BindVisible.h"
 #include "ui/CustomPopupView.h"
 #include "ui/DataBindContext.h"
-#include "ui/ImageLoadController.h"
-#include "ui/ImageLoadView.h"
 #include "ui/ScreensNames.h"
 
 namespace {
@@ -62,21 +59,7 @@ void AddIconWell(engine::GameObject* parent, engine::Vector2 size, engine::Vecto
     engine::GameObject* well =
         Place(kit::AddObject("IconWell", parent, {size.x + 16, size.y + 16}), point, at);
     kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
-    engine::Image* local = kit::AddIcon("LocalIcon", well, size, Theme::GEMS);
-    kit::Bind<BindImage>(local, "local-icon");
-    kit::Bind<BindVisible>(local, "local");
-    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, size);
-    auto* raw = remote->AddComponent<engine::RawImage>();
-    raw->raycastTarget = false;
-    engine::GameObject* spinner = kit::AddObject("Loader", remote, {48, 48});
-    auto* loader = kit::AddFill(spinner, Theme::TEXT_LIGHT);
-    loader->sprite = kit::ThemeSprite("loader-loading-icon");
-    spinner->SetActive(false);
-    auto* view = remote->AddComponent<ImageLoadView>();
-    view->Image = engine::Weak<engine::RawImage>(raw);
-    view->LoaderImage = engine::Weak<engine::Image>(loader);
-    remote->AddComponent<ImageLoadController>();
-    kit::Bind<BindVisible>(remote->AddComponent<engine::HitArea>(), "remote");
+    kit::AddIconPair(well, size, Theme::GEMS, Theme::TEXT_LIGHT);
 }
 
 void AddBalance(const std::string& name, engine::GameObject* bar, const char* icon,

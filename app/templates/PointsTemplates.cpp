@@ -12,7 +12,6 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "shop/points/PointItemController.h"
@@ -22,8 +21,6 @@
 #include "ui/BindTextLocale.h"
 #include "ui/BindVisible.h"
 #include "ui/DataBindContext.h"
-#include "ui/ImageLoadController.h"
-#include "ui/ImageLoadView.h"
 #include "ui/ScreensNames.h"
 #include "ui/Scroller.h"
 
@@ -66,21 +63,7 @@ void AddIconWell(engine::GameObject* row) {
     engine::GameObject* well = Place(kit::AddObject("IconWell", row, {CELL + 16, CELL + 16}),
                                      {0, 0.5f}, {Theme::SPACE_M, 0});
     kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
-    engine::Image* local = kit::AddIcon("LocalIcon", well, {CELL, CELL}, Theme::TEXT_LIGHT);
-    kit::Bind<BindImage>(local, "local-icon");
-    kit::Bind<BindVisible>(local, "local");
-    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, {CELL, CELL});
-    auto* raw = remote->AddComponent<engine::RawImage>();
-    raw->raycastTarget = false;
-    engine::GameObject* spinner = kit::AddObject("Loader", remote, {48, 48});
-    auto* loader = kit::AddFill(spinner, Theme::TEXT_LIGHT);
-    loader->sprite = kit::ThemeSprite("loader-loading-icon");
-    spinner->SetActive(false);
-    auto* view = remote->AddComponent<ImageLoadView>();
-    view->Image = engine::Weak<engine::RawImage>(raw);
-    view->LoaderImage = engine::Weak<engine::Image>(loader);
-    remote->AddComponent<ImageLoadController>();
-    kit::Bind<BindVisible>(remote->AddComponent<engine::HitArea>(), "remote");
+    kit::AddIconPair(well, {CELL, CELL}, Theme::TEXT_LIGHT, Theme::TEXT_LIGHT);
 }
 
 }  // namespace
