@@ -9,6 +9,7 @@
 
 #include "app/templates/Kit.h"
 #include "app/templates/ListScreenKit.h"
+#include "app/templates/StoreParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -34,13 +35,10 @@ constexpr float LIST_WIDTH = 1400;
 constexpr float LIST_TOP = Theme::TOP_BAR_HEIGHT + Theme::SPACE_M;
 constexpr float LIST_HEIGHT = 1080 - LIST_TOP - Theme::SPACE_M;
 constexpr float ICON = 128;
-constexpr float BALANCE_WIDTH = 300;
 
 constexpr kit::TextStyle AMOUNT{Theme::TEXT_HEADER, Theme::TEXT_LIGHT, engine::TextAlignment::Left,
                                 true};
 constexpr kit::TextStyle NOTE{Theme::TEXT_SMALL, Theme::ACCENT, engine::TextAlignment::Left};
-constexpr kit::TextStyle VALUE{Theme::TEXT_BODY, Theme::TEXT_LIGHT, engine::TextAlignment::Right,
-                               true};
 constexpr kit::TextStyle TITLE{Theme::TEXT_HEADER, Theme::TEXT_DARK, engine::TextAlignment::Center,
                                true};
 constexpr kit::TextStyle TIMER{Theme::TEXT_HEADER, Theme::TEXT_LIGHT, engine::TextAlignment::Center,
@@ -60,18 +58,6 @@ void AddIconWell(engine::GameObject* parent, engine::Vector2 size, engine::Vecto
         Place(kit::AddObject("IconWell", parent, {size.x + 16, size.y + 16}), point, at);
     kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
     kit::AddIconPair(well, size, Theme::GEMS, Theme::TEXT_LIGHT);
-}
-
-void AddBalance(const std::string& name, engine::GameObject* bar, const char* icon,
-                engine::Color tint, const std::string& key, float right) {
-    engine::GameObject* balance = kit::AddObject(name, bar, {BALANCE_WIDTH, 80});
-    Place(balance, {1, 0.5f}, {right, 0});
-    kit::AddShape(balance, Theme::SPRITE_BUTTON, Theme::BACKGROUND);
-    Place(kit::AddIcon("Icon", balance, {56, 56}, tint, icon)->gameObject(), {0, 0.5f},
-          {Theme::SPACE_S, 0});
-    engine::Label* value = kit::AddLabel("Value", balance, {BALANCE_WIDTH - 100, 70}, VALUE);
-    Place(value->gameObject(), {1, 0.5f}, {-Theme::SPACE_M, 0});
-    kit::Bind<BindText>(value, key);
 }
 
 // The shade and the panel of a popup, wired to its view.
@@ -95,9 +81,7 @@ void BuildGemsScreen(engine::GameObject& root) {
     kit::AddFill(kit::AddStretched("Ground", &root), Theme::BACKGROUND);
     engine::GameObject* bar =
         kit::AddScreenBar(&root, "gems.header", kit::Call(screen, &GemsScreen::Back));
-    AddBalance("Points", bar, "points-icon", Theme::ACCENT, "points",
-               -2 * Theme::SPACE_L - BALANCE_WIDTH);
-    AddBalance("Gems", bar, "gems-icon", Theme::GEMS, "gems", -Theme::SPACE_L);
+    storekit::AddBalances(bar);
     kit::AddList(&root, {LIST_WIDTH, LIST_HEIGHT}, LIST_TOP, GemsScreen::ROW_TEMPLATE);
 }
 

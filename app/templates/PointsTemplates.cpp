@@ -8,6 +8,7 @@
 
 #include "app/templates/Kit.h"
 #include "app/templates/ListScreenKit.h"
+#include "app/templates/StoreParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -31,31 +32,15 @@ constexpr float LIST_TOP = Theme::TOP_BAR_HEIGHT + Theme::SPACE_M;
 constexpr float LIST_HEIGHT = 1080 - LIST_TOP - Theme::SPACE_M;
 constexpr float ROW_WIDTH = LIST_WIDTH - 32;
 constexpr float CELL = 128;
-constexpr float BALANCE_WIDTH = 300;
 constexpr float BUTTON_WIDTH = 340;
 
 constexpr kit::TextStyle AMOUNT{Theme::TEXT_HEADER, Theme::TEXT_LIGHT, engine::TextAlignment::Left,
                                 true};
-constexpr kit::TextStyle BALANCE{Theme::TEXT_BODY, Theme::TEXT_LIGHT, engine::TextAlignment::Right,
-                                 true};
 
 engine::GameObject* Place(engine::GameObject* object, engine::Vector2 point, engine::Vector2 at) {
     kit::PinTo(object, point);
     kit::Rect(object).SetAnchoredPosition(at);
     return object;
-}
-
-// An amount with its currency icon at the right of the bar, bound to key.
-void AddBalance(const std::string& name, engine::GameObject* bar, const char* icon,
-                engine::Color tint, const std::string& key, float right) {
-    engine::GameObject* balance = kit::AddObject(name, bar, {BALANCE_WIDTH, 80});
-    Place(balance, {1, 0.5f}, {right, 0});
-    kit::AddShape(balance, Theme::SPRITE_BUTTON, Theme::BACKGROUND);
-    Place(kit::AddIcon("Icon", balance, {56, 56}, tint, icon)->gameObject(), {0, 0.5f},
-          {Theme::SPACE_S, 0});
-    engine::Label* value = kit::AddLabel("Value", balance, {BALANCE_WIDTH - 100, 70}, BALANCE);
-    Place(value->gameObject(), {1, 0.5f}, {-Theme::SPACE_M, 0});
-    kit::Bind<BindText>(value, key);
 }
 
 // The icon well: the package's sprite or the picture from its address, one at a time.
@@ -83,9 +68,7 @@ void BuildPointsScreen(engine::GameObject& root) {
     kit::AddFill(kit::AddStretched("Ground", &root), Theme::BACKGROUND);
     engine::GameObject* bar =
         kit::AddScreenBar(&root, "screens.points", kit::Call(screen, &PointsScreen::Back));
-    AddBalance("Points", bar, "points-icon", Theme::ACCENT, "points",
-               -2 * Theme::SPACE_L - BALANCE_WIDTH);
-    AddBalance("Gems", bar, "gems-icon", Theme::GEMS, "gems", -Theme::SPACE_L);
+    storekit::AddBalances(bar);
     Scroller* list =
         kit::AddList(&root, {LIST_WIDTH, LIST_HEIGHT}, LIST_TOP, PointItemController::TEMPLATE);
     list->ItemSpacing = static_cast<int>(Theme::SPACE_S);
