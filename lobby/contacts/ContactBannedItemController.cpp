@@ -1,5 +1,6 @@
 #include "lobby/contacts/ContactBannedItemController.h"
 
+#include "engine/GameObject.h"
 #include "lobby/contacts/ContactBannedItemView.h"
 #include "lobby/contacts/ContactsBannedScreen.h"
 

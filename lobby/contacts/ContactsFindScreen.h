@@ -54,7 +54,6 @@ private:
     void Refresh();
 
     engine::Weak<ContactsFindView> _view;
-    engine::Weak<Scroller> _list;
     engine::Weak<MobileInputField> _nameInput;
     Notice* _notice = nullptr;
     Client* _client = nullptr;
