@@ -9,11 +9,11 @@
 
 #include "app/templates/Kit.h"
 #include "app/templates/ListScreenKit.h"
+#include "app/templates/StoreParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/Config.h"
 #include "shop/gems/GemItemController.h"
@@ -27,8 +27,6 @@
 #include "ui/BindVisible.h"
 #include "ui/CustomPopupView.h"
 #include "ui/DataBindContext.h"
-#include "ui/ImageLoadController.h"
-#include "ui/ImageLoadView.h"
 #include "ui/ScreensNames.h"
 
 namespace {
@@ -37,13 +35,10 @@ constexpr float LIST_WIDTH = 1400;
 constexpr float LIST_TOP = Theme::TOP_BAR_HEIGHT + Theme::SPACE_M;
 constexpr float LIST_HEIGHT = 1080 - LIST_TOP - Theme::SPACE_M;
 constexpr float ICON = 128;
-constexpr float BALANCE_WIDTH = 300;
 
 constexpr kit::TextStyle AMOUNT{Theme::TEXT_HEADER, Theme::TEXT_LIGHT, engine::TextAlignment::Left,
                                 true};
 constexpr kit::TextStyle NOTE{Theme::TEXT_SMALL, Theme::ACCENT, engine::TextAlignment::Left};
-constexpr kit::TextStyle VALUE{Theme::TEXT_BODY, Theme::TEXT_LIGHT, engine::TextAlignment::Right,
-                               true};
 constexpr kit::TextStyle TITLE{Theme::TEXT_HEADER, Theme::TEXT_DARK, engine::TextAlignment::Center,
                                true};
 constexpr kit::TextStyle TIMER{Theme::TEXT_HEADER, Theme::TEXT_LIGHT, engine::TextAlignment::Center,
@@ -62,33 +57,7 @@ void AddIconWell(engine::GameObject* parent, engine::Vector2 size, engine::Vecto
     engine::GameObject* well =
         Place(kit::AddObject("IconWell", parent, {size.x + 16, size.y + 16}), point, at);
     kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
-    engine::Image* local = kit::AddIcon("LocalIcon", well, size, Theme::GEMS);
-    kit::Bind<BindImage>(local, "local-icon");
-    kit::Bind<BindVisible>(local, "local");
-    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, size);
-    auto* raw = remote->AddComponent<engine::RawImage>();
-    raw->raycastTarget = false;
-    engine::GameObject* spinner = kit::AddObject("Loader", remote, {48, 48});
-    auto* loader = kit::AddFill(spinner, Theme::TEXT_LIGHT);
-    loader->sprite = kit::ThemeSprite("loader-loading-icon");
-    spinner->SetActive(false);
-    auto* view = remote->AddComponent<ImageLoadView>();
-    view->Image = engine::Weak<engine::RawImage>(raw);
-    view->LoaderImage = engine::Weak<engine::Image>(loader);
-    remote->AddComponent<ImageLoadController>();
-    kit::Bind<BindVisible>(remote->AddComponent<engine::HitArea>(), "remote");
-}
-
-void AddBalance(const std::string& name, engine::GameObject* bar, const char* icon,
-                engine::Color tint, const std::string& key, float right) {
-    engine::GameObject* balance = kit::AddObject(name, bar, {BALANCE_WIDTH, 80});
-    Place(balance, {1, 0.5f}, {right, 0});
-    kit::AddShape(balance, Theme::SPRITE_BUTTON, Theme::BACKGROUND);
-    Place(kit::AddIcon("Icon", balance, {56, 56}, tint, icon)->gameObject(), {0, 0.5f},
-          {Theme::SPACE_S, 0});
-    engine::Label* value = kit::AddLabel("Value", balance, {BALANCE_WIDTH - 100, 70}, VALUE);
-    Place(value->gameObject(), {1, 0.5f}, {-Theme::SPACE_M, 0});
-    kit::Bind<BindText>(value, key);
+    kit::AddIconPair(well, size, Theme::GEMS, Theme::TEXT_LIGHT);
 }
 
 // The shade and the panel of a popup, wired to its view.
@@ -112,9 +81,7 @@ void BuildGemsScreen(engine::GameObject& root) {
     kit::AddFill(kit::AddStretched("Ground", &root), Theme::BACKGROUND);
     engine::GameObject* bar =
         kit::AddScreenBar(&root, "gems.header", kit::Call(screen, &GemsScreen::Back));
-    AddBalance("Points", bar, "points-icon", Theme::ACCENT, "points",
-               -2 * Theme::SPACE_L - BALANCE_WIDTH);
-    AddBalance("Gems", bar, "gems-icon", Theme::GEMS, "gems", -Theme::SPACE_L);
+    storekit::AddBalances(bar);
     kit::AddList(&root, {LIST_WIDTH, LIST_HEIGHT}, LIST_TOP, GemsScreen::ROW_TEMPLATE);
 }
 

@@ -5,10 +5,16 @@
 #include "engine/Services.h"
 #include "engine/image/Sprite.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
+#include "ui/BindImage.h"
+#include "ui/BindVisible.h"
 #include "ui/CustomPopupView.h"
+#include "ui/ImageLoadController.h"
+#include "ui/ImageLoadView.h"
 
 namespace kit {
 
@@ -154,6 +160,31 @@ engine::GameObject* AddCloseButton(engine::GameObject* parent, std::function<voi
     AddIcon("Cross", close, {Theme::CLOSE_GLYPH, Theme::CLOSE_GLYPH}, Theme::TEXT_MUTED,
             Theme::SPRITE_CLOSE);
     return close;
+}
+
+// A picture downloaded from an address, with its spinner.
+ImageLoadController* AddRemoteImage(const std::string& name, engine::GameObject* parent,
+                                    engine::Vector2 size, engine::Color spinnerColor) {
+    engine::GameObject* object = AddObject(name, parent, size);
+    auto* raw = object->AddComponent<engine::RawImage>();
+    raw->raycastTarget = false;
+    engine::GameObject* spinner = AddObject("Loader", object, {48, 48});
+    auto* loader = AddFill(spinner, spinnerColor);
+    loader->sprite = ThemeSprite("loader-loading-icon");
+    spinner->SetActive(false);
+    auto* view = object->AddComponent<ImageLoadView>();
+    view->Image = engine::Weak<engine::RawImage>(raw);
+    view->LoaderImage = engine::Weak<engine::Image>(loader);
+    return object->AddComponent<ImageLoadController>();
+}
+
+void AddIconPair(engine::GameObject* parent, engine::Vector2 size, engine::Color tint,
+                 engine::Color spinnerColor) {
+    engine::Image* local = AddIcon("LocalIcon", parent, size, tint);
+    Bind<BindImage>(local, "local-icon");
+    Bind<BindVisible>(local, "local");
+    ImageLoadController* remote = AddRemoteImage("RemoteIcon", parent, size, spinnerColor);
+    Bind<BindVisible>(remote->gameObject()->AddComponent<engine::HitArea>(), "remote");
 }
 
 // ---- Layouts ----------------------------------------------------------------------------------

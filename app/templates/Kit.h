@@ -6,7 +6,8 @@
 //
 // Index
 //   Objects    Rect, AddObject, AddStretched, PinTo, Root, CanvasRoot
-//   Pictures   ThemeSprite, AddFill, AddShape, AddDropShadow, AddCard, AddPanel, AddShade, AddIcon
+//   Pictures   ThemeSprite, AddFill, AddShape, AddDropShadow, AddCard, AddPanel, AddShade, AddIcon,
+//              AddRemoteImage, AddIconPair
 //   Text       TextStyle with HEADER, BODY, BUTTON; AddLabel, AddStretchedLabel, Bind
 //   Controls   Call, ButtonSpec, AddButton, AddCloseButton
 //   Layouts    AddLayout, KeepOutOfLayout, AddRow (a list row)
@@ -28,6 +29,8 @@ class RectTransform;
 class Shadow;
 struct Sprite;
 }  // namespace engine
+
+class ImageLoadController;
 
 namespace kit {
 
@@ -70,6 +73,15 @@ engine::Image* AddShade(engine::GameObject* root);
 // them; a sprite may also come later from a binding.
 engine::Image* AddIcon(const std::string& name, engine::GameObject* parent, engine::Vector2 size,
                        engine::Color tint = Theme::TEXT_LIGHT, const char* sprite = nullptr);
+
+// A picture downloaded from an address, with the spinner shown while it loads; the controller
+// takes the address.
+ImageLoadController* AddRemoteImage(const std::string& name, engine::GameObject* parent,
+                                    engine::Vector2 size, engine::Color spinnerColor);
+// "LocalIcon" and "RemoteIcon" in parent, one shown at a time: the sprite bound to "local-icon"
+// while "local" holds, the downloaded picture while "remote" does.
+void AddIconPair(engine::GameObject* parent, engine::Vector2 size, engine::Color tint,
+                 engine::Color spinnerColor);
 
 // ---- Text -------------------------------------------------------------------------------------
 

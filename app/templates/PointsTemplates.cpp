@@ -8,11 +8,11 @@
 
 #include "app/templates/Kit.h"
 #include "app/templates/ListScreenKit.h"
+#include "app/templates/StoreParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "shop/points/PointItemController.h"
@@ -22,8 +22,6 @@
 #include "ui/BindTextLocale.h"
 #include "ui/BindVisible.h"
 #include "ui/DataBindContext.h"
-#include "ui/ImageLoadController.h"
-#include "ui/ImageLoadView.h"
 #include "ui/ScreensNames.h"
 #include "ui/Scroller.h"
 
@@ -34,13 +32,10 @@ constexpr float LIST_TOP = Theme::TOP_BAR_HEIGHT + Theme::SPACE_M;
 constexpr float LIST_HEIGHT = 1080 - LIST_TOP - Theme::SPACE_M;
 constexpr float ROW_WIDTH = LIST_WIDTH - 32;
 constexpr float CELL = 128;
-constexpr float BALANCE_WIDTH = 300;
 constexpr float BUTTON_WIDTH = 340;
 
 constexpr kit::TextStyle AMOUNT{Theme::TEXT_HEADER, Theme::TEXT_LIGHT, engine::TextAlignment::Left,
                                 true};
-constexpr kit::TextStyle BALANCE{Theme::TEXT_BODY, Theme::TEXT_LIGHT, engine::TextAlignment::Right,
-                                 true};
 
 engine::GameObject* Place(engine::GameObject* object, engine::Vector2 point, engine::Vector2 at) {
     kit::PinTo(object, point);
@@ -48,39 +43,12 @@ engine::GameObject* Place(engine::GameObject* object, engine::Vector2 point, eng
     return object;
 }
 
-// An amount with its currency icon at the right of the bar, bound to key.
-void AddBalance(const std::string& name, engine::GameObject* bar, const char* icon,
-                engine::Color tint, const std::string& key, float right) {
-    engine::GameObject* balance = kit::AddObject(name, bar, {BALANCE_WIDTH, 80});
-    Place(balance, {1, 0.5f}, {right, 0});
-    kit::AddShape(balance, Theme::SPRITE_BUTTON, Theme::BACKGROUND);
-    Place(kit::AddIcon("Icon", balance, {56, 56}, tint, icon)->gameObject(), {0, 0.5f},
-          {Theme::SPACE_S, 0});
-    engine::Label* value = kit::AddLabel("Value", balance, {BALANCE_WIDTH - 100, 70}, BALANCE);
-    Place(value->gameObject(), {1, 0.5f}, {-Theme::SPACE_M, 0});
-    kit::Bind<BindText>(value, key);
-}
-
 // The icon well: the package's sprite or the picture from its address, one at a time.
 void AddIconWell(engine::GameObject* row) {
     engine::GameObject* well = Place(kit::AddObject("IconWell", row, {CELL + 16, CELL + 16}),
                                      {0, 0.5f}, {Theme::SPACE_M, 0});
     kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
-    engine::Image* local = kit::AddIcon("LocalIcon", well, {CELL, CELL}, Theme::TEXT_LIGHT);
-    kit::Bind<BindImage>(local, "local-icon");
-    kit::Bind<BindVisible>(local, "local");
-    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, {CELL, CELL});
-    auto* raw = remote->AddComponent<engine::RawImage>();
-    raw->raycastTarget = false;
-    engine::GameObject* spinner = kit::AddObject("Loader", remote, {48, 48});
-    auto* loader = kit::AddFill(spinner, Theme::TEXT_LIGHT);
-    loader->sprite = kit::ThemeSprite("loader-loading-icon");
-    spinner->SetActive(false);
-    auto* view = remote->AddComponent<ImageLoadView>();
-    view->Image = engine::Weak<engine::RawImage>(raw);
-    view->LoaderImage = engine::Weak<engine::Image>(loader);
-    remote->AddComponent<ImageLoadController>();
-    kit::Bind<BindVisible>(remote->AddComponent<engine::HitArea>(), "remote");
+    kit::AddIconPair(well, {CELL, CELL}, Theme::TEXT_LIGHT, Theme::TEXT_LIGHT);
 }
 
 }  // namespace
@@ -100,9 +68,7 @@ void BuildPointsScreen(engine::GameObject& root) {
     kit::AddFill(kit::AddStretched("Ground", &root), Theme::BACKGROUND);
     engine::GameObject* bar =
         kit::AddScreenBar(&root, "screens.points", kit::Call(screen, &PointsScreen::Back));
-    AddBalance("Points", bar, "points-icon", Theme::ACCENT, "points",
-               -2 * Theme::SPACE_L - BALANCE_WIDTH);
-    AddBalance("Gems", bar, "gems-icon", Theme::GEMS, "gems", -Theme::SPACE_L);
+    storekit::AddBalances(bar);
     Scroller* list =
         kit::AddList(&root, {LIST_WIDTH, LIST_HEIGHT}, LIST_TOP, PointItemController::TEMPLATE);
     list->ItemSpacing = static_cast<int>(Theme::SPACE_S);

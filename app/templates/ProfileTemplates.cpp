@@ -21,7 +21,6 @@
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -38,8 +37,6 @@
 #include "ui/BindTextLocale.h"
 #include "ui/BindVisible.h"
 #include "ui/DataBindContext.h"
-#include "ui/ImageLoadController.h"
-#include "ui/ImageLoadView.h"
 #include "ui/Scroller.h"
 
 namespace {
@@ -80,21 +77,7 @@ engine::GameObject* Place(engine::GameObject* object, engine::Vector2 point, eng
 
 // The local sprite and the remote picture of a stage icon, one shown at a time.
 void AddStageIcon(engine::GameObject* well, float size) {
-    engine::Image* local = kit::AddIcon("LocalIcon", well, {size, size}, Theme::ACCENT);
-    kit::Bind<BindImage>(local, "local-icon");
-    kit::Bind<BindVisible>(local, "local");
-    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, {size, size});
-    auto* raw = remote->AddComponent<engine::RawImage>();
-    raw->raycastTarget = false;
-    engine::GameObject* spinner = kit::AddObject("Loader", remote, {48, 48});
-    auto* loader = kit::AddFill(spinner, Theme::TEXT_MUTED);
-    loader->sprite = kit::ThemeSprite("loader-loading-icon");
-    spinner->SetActive(false);
-    auto* view = remote->AddComponent<ImageLoadView>();
-    view->Image = engine::Weak<engine::RawImage>(raw);
-    view->LoaderImage = engine::Weak<engine::Image>(loader);
-    remote->AddComponent<ImageLoadController>();
-    kit::Bind<BindVisible>(remote->AddComponent<engine::HitArea>(), "remote");
+    kit::AddIconPair(well, {size, size}, Theme::ACCENT, Theme::TEXT_MUTED);
 }
 
 // A strip of cells scrolled sideways, covering its parent.

@@ -19,7 +19,6 @@
 #include "engine/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -42,7 +41,6 @@
 #include "ui/BindVisible.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
-#include "ui/ImageLoadView.h"
 #include "ui/Scroller.h"
 #include "ui/ToggleButton.h"
 
@@ -185,32 +183,12 @@ DataBindContext* RowRoot(engine::GameObject& root, engine::Vector2 size) {
     return root.AddComponent<DataBindContext>();
 }
 
-// The two icons of a well: the local sprite and the remote picture with its spinner, one shown
-// at a time.
-void AddIconPair(engine::GameObject* well, engine::Vector2 size, engine::Color spinnerColor) {
-    engine::Image* local = kit::AddIcon("LocalIcon", well, size, Theme::TEXT_LIGHT);
-    kit::Bind<BindImage>(local, "local-icon");
-    kit::Bind<BindVisible>(local, "local");
-    engine::GameObject* remote = kit::AddObject("RemoteIcon", well, size);
-    auto* raw = remote->AddComponent<engine::RawImage>();
-    raw->raycastTarget = false;
-    engine::GameObject* spinner = kit::AddObject("Loader", remote, {48, 48});
-    auto* loader = kit::AddFill(spinner, spinnerColor);
-    loader->sprite = kit::ThemeSprite("loader-loading-icon");
-    spinner->SetActive(false);
-    auto* view = remote->AddComponent<ImageLoadView>();
-    view->Image = engine::Weak<engine::RawImage>(raw);
-    view->LoaderImage = engine::Weak<engine::Image>(loader);
-    remote->AddComponent<ImageLoadController>();
-    kit::Bind<BindVisible>(remote->AddComponent<engine::HitArea>(), "remote");
-}
-
 // The icon well of a row.
 void AddProductIcon(engine::GameObject* parent, engine::Vector2 at) {
     engine::GameObject* well =
         Place(kit::AddObject("IconWell", parent, {CELL + 16, CELL + 16}), {0, 0.5f}, at);
     kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
-    AddIconPair(well, {CELL, CELL}, Theme::TEXT_LIGHT);
+    kit::AddIconPair(well, {CELL, CELL}, Theme::TEXT_LIGHT, Theme::TEXT_LIGHT);
 }
 
 // The price control: the amount and the currency icon on a button.
@@ -624,18 +602,8 @@ void BuildGiftCard(engine::GameObject& root) {
     avatar->AddComponent<engine::HitArea>();
     avatar->AddComponent<PointerClickTrigger>()->AddClick(
         kit::Call(controller, &GiftController::GetUserInfo));
-    engine::GameObject* photo =
-        kit::AddObject("Photo", avatar, {Theme::AVATAR_SMALL + 32, Theme::AVATAR_SMALL + 32});
-    auto* raw = photo->AddComponent<engine::RawImage>();
-    raw->raycastTarget = false;
-    engine::GameObject* spinner = kit::AddObject("Loader", photo, {48, 48});
-    auto* loader = kit::AddFill(spinner, Theme::TEXT_MUTED);
-    loader->sprite = kit::ThemeSprite("loader-loading-icon");
-    spinner->SetActive(false);
-    auto* photoView = photo->AddComponent<ImageLoadView>();
-    photoView->Image = engine::Weak<engine::RawImage>(raw);
-    photoView->LoaderImage = engine::Weak<engine::Image>(loader);
-    auto* widget = photo->AddComponent<ImageLoadController>();
+    auto* widget = kit::AddRemoteImage(
+        "Photo", avatar, {Theme::AVATAR_SMALL + 32, Theme::AVATAR_SMALL + 32}, Theme::TEXT_MUTED);
     avatar->AddComponent<AvatarController>()->Photo = engine::Weak<ImageLoadController>(widget);
     CardText("Name", card, "name", {180, 30}, CARD_TITLE);
     CardText("Title", card, "title", {180, -30}, CARD_TEXT);
@@ -655,7 +623,7 @@ void BuildAchievementCard(engine::GameObject& root) {
     engine::GameObject* card = CardRoot(root, view);
     engine::GameObject* well =
         Place(kit::AddObject("IconWell", card, {128, 128}), {0, 0.5f}, {Theme::SPACE_M, 0});
-    AddIconPair(well, {128, 128}, Theme::TEXT_MUTED);
+    kit::AddIconPair(well, {128, 128}, Theme::TEXT_LIGHT, Theme::TEXT_MUTED);
     CardText("Info", card, "info", {180, 0}, CARD_TITLE);
     engine::Label* count = kit::AddLabel("Count", card, {220, 80}, CARD_VALUE);
     Place(count->gameObject(), {1, 0.5f}, {-Theme::SPACE_L, 0});

@@ -4,48 +4,26 @@
 #include "account/Client.h"
 #include "account/User.h"
 #include "engine/Services.h"
-#include "foundation/EmojiHelper.h"
-#include "foundation/Tools.h"
 #include "lobby/contacts/ContactFindItemView.h"
 #include "lobby/contacts/ContactsCommon.h"
 #include "lobby/contacts/ContactsFindScreen.h"
-#include "ui/AvatarController.h"
 #include "ui/DataBindContext.h"
 
 void ContactFindItemController::SetData(ContactsFindScreen* controller, const Json& data) {
-    if (!_isPrepared) {
-        _isPrepared = true;
-        _caches = engine::Services::Get<Caches>();
-        _client = engine::Services::Get<Client>();
+    if (PrepareRow()) {
         _user = engine::Services::Get<User>();
         _view = engine::Weak<ContactFindItemView>(GetComponent<ContactFindItemView>());
-        _context = engine::Weak<DataBindContext>(GetComponent<DataBindContext>());
-        _avatar = engine::Weak<AvatarController>(GetComponentInChildren<AvatarController>(true));
-        if (auto avatar = _avatar.Lock())
-            avatar->Prepare(_client->Config().SmallAvatar());
     }
     _controller = engine::Weak<ContactsFindScreen>(controller);
-    if (Tools::IsDataMatch(_data, data))
+    if (!TakeData(data))
         return;
-    _data = Tools::Clone(data);
-
+    ClearPlayer();
     if (auto context = _context.Lock()) {
-        (*context)["name"] = UNKNOWN_NAME;
         (*context)["request-button"] = false;
         (*context)["chat-button"] = false;
     }
     SetIcon(DEFAULT_ICON);
-    if (auto avatar = _avatar.Lock()) {
-        avatar->SetPhoto("");
-        avatar->SetRating(0);
-        avatar->SetFrame(-1);
-    }
-    const std::int64_t id = Id();
-    auto weak = WeakThis<ContactFindItemController>();
-    _caches->GetUserInfo(id, [weak, id](Json info) {
-        if (auto self = weak.Lock())
-            self->OnUserInfo(id, info);
-    });
+    LoadPlayer();
 }
 
 void ContactFindItemController::SetIcon(const char* name) {
@@ -53,25 +31,13 @@ void ContactFindItemController::SetIcon(const char* name) {
         context->Set("icon", _caches->GetSprite(name, _client->Config().RuntimeAtlas()));
 }
 
-void ContactFindItemController::OnUserInfo(std::int64_t id, const Json& info) {
-    if (Id() != id || !info.IsObject())
-        return;
+void ContactFindItemController::OnPlayerInfo(std::int64_t id, const Json&) {
     const bool contacted = IsContacted(id);
     if (auto context = _context.Lock()) {
-        if (Json name = info.Find("n"); name.IsString())
-            (*context)["name"] = EmojiHelper::ParseEmojiSequence(name.AsString());
         (*context)["request-button"] = !contacted;
         (*context)["chat-button"] = contacted;
     }
     SetIcon(_data.Has("sent") ? SENT_ICON : DEFAULT_ICON);
-    if (auto avatar = _avatar.Lock()) {
-        if (Json photo = info.Find("a"); photo.IsString())
-            avatar->SetPhoto(photo.AsString());
-        if (Json rating = info.Find("r"); rating.IsNumber())
-            avatar->SetRating(rating.AsInt64());
-        if (Json frame = info.Find("f"); frame.IsInt())
-            avatar->SetFrame(frame.AsInt());
-    }
 }
 
 bool ContactFindItemController::IsContacted(std::int64_t id) const {
@@ -84,10 +50,6 @@ bool ContactFindItemController::IsContacted(std::int64_t id) const {
     return false;
 }
 
-std::int64_t ContactFindItemController::Id() const {
-    return contacts::IdOf(_data);
-}
-
 void ContactFindItemController::Request() {
     if (!_data || _data.Has("sent") || Id() < 0)
         return;
@@ -98,9 +60,4 @@ void ContactFindItemController::Request() {
 void ContactFindItemController::Chat() {
     if (auto screen = _controller.Lock(); screen && Id() >= 0)
         screen->Chat(Id());
-}
-
-void ContactFindItemController::GetUserInfo() {
-    if (Id() >= 0)
-        User::GetInfo(Id(), nullptr);
 }

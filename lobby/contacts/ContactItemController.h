@@ -6,21 +6,15 @@
 #include <cstdint>
 
 #include "account/User.h"
-#include "engine/Component.h"
 #include "engine/Weak.h"
-#include "foundation/Json.h"
+#include "lobby/contacts/ContactRowController.h"
 
-class AvatarController;
-class Caches;
-class Client;
 class ContactItemView;
 class ContactsScreen;
-class DataBindContext;
 
-class ContactItemController : public engine::Component {
+class ContactItemController : public ContactRowController {
 public:
     static constexpr const char* TEMPLATE = "Prefabs/ContactItem";
-    static constexpr const char* UNKNOWN_NAME = "Unknown";
 
     void SetData(ContactsScreen* controller, const Json& data, ContactsListType type);
     // The row's controls.
@@ -28,21 +22,8 @@ public:
     void Delete();
     void Ban();
     void Chat();
-    void GetUserInfo();
-
-    const Json& Data() const { return _data; }
 
 private:
-    void OnUserInfo(std::int64_t id, const Json& info);
-    std::int64_t Id() const;
-
-    engine::Weak<AvatarController> _avatar;
     engine::Weak<ContactItemView> _view;
     engine::Weak<ContactsScreen> _controller;
-    engine::Weak<DataBindContext> _context;
-    Json _data;
-    User* _user = nullptr;
-    Caches* _caches = nullptr;
-    Client* _client = nullptr;
-    bool _isPrepared = false;
 };

@@ -26,15 +26,9 @@ constexpr const char* CATEGORY = "Banned";
 }  // namespace
 
 void ContactsBannedScreen::Prepare() {
-    if (_isPrepared)
+    if (!PrepareList())
         return;
-    _isPrepared = true;
     _view = engine::Weak<ContactsBannedView>(GetComponent<ContactsBannedView>());
-    _list = engine::Weak<Scroller>(GetComponentInChildren<Scroller>(true));
-    _connector = engine::Services::Get<Connector>();
-    _loader = engine::Services::Get<Loader>();
-    _popup = engine::Services::Get<Popup>();
-    _stats = engine::Services::Get<Stats>();
     auto weak = WeakThis<ContactsBannedScreen>();
     _onList = [weak](Json reply) {
         if (auto self = weak.Lock())
@@ -61,66 +55,24 @@ void ContactsBannedScreen::OnShowed() {
             "CD",
             [weak](Json data) {
                 if (auto self = weak.Lock(); self && self->_isShown)
-                    self->OnContactDelete(data);
+                    self->RemoveRow(data);
             },
             true, this);
-    if (auto list = _list.Lock()) {
-        list->OnHeight = [weak](int index) {
-            auto self = weak.Lock();
-            return self ? self->OnHeight(index) : ITEM_HEIGHT;
-        };
-        _fillListener = list->OnFill.AddListener([weak](int index, engine::GameObject* view) {
-            if (auto self = weak.Lock())
-                self->OnFill(index, view);
-        });
-    }
-    LoadList();
+    BindList();
+    Reload();
 }
 
 void ContactsBannedScreen::OnHide() {
     _isShown = false;
     Signals::Unsubscribe(this);
     _loader->Hide(nullptr);
-    if (auto list = _list.Lock()) {
-        if (_fillListener)
-            list->OnFill.RemoveListener(_fillListener);
-        list->OnHeight = nullptr;
-    }
-    _fillListener = 0;
     _connector->Use(Connector::USER)->Commander().RemoveOn("CD", this);
-    if (auto list = _list.Lock())
-        list->RecycleAll();
+    UnbindList();
     _listData = Json::Array();
 }
 
-void ContactsBannedScreen::AuthComplete() {
-    auto weak = WeakThis<ContactsBannedScreen>();
-    _connector->Use(Connector::USER)
-        ->SendRequest(
-            "CL",
-            [weak](Json) {
-                if (auto self = weak.Lock(); self && self->_isShown)
-                    self->LoadList();
-            },
-            true);
-}
-
-void ContactsBannedScreen::LoadList() {
-    auto weak = WeakThis<ContactsBannedScreen>();
-    _loader->Request(
-        Frontend::Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->OnLoadCancel();
-        },
-        false);
-    _requestId = _connector->Use(Connector::USER)->SendRequest("CLB", _onList, true);
-}
-
-void ContactsBannedScreen::OnLoadCancel() {
-    _loader->Hide(nullptr);
-    _connector->Use(Connector::USER)->Commander().RemoveRequest(_requestId);
-    _requestId = -1;
+void ContactsBannedScreen::Reload() {
+    RequestList("CLB", Json(), _onList);
 }
 
 void ContactsBannedScreen::OnList(const Json& reply) {
@@ -130,19 +82,7 @@ void ContactsBannedScreen::OnList(const Json& reply) {
         return;
     if (contacts::CheckReply(reply, _onList, _loader, _popup) != RequestCheck::SUCCESS)
         return;
-    _listData = contacts::ListOf(reply);
-    if (!_listData.Empty())
-        if (auto list = _list.Lock())
-            list->InitData(static_cast<int>(_listData.Size()), false);
-}
-
-void ContactsBannedScreen::OnContactDelete(const Json& data) {
-    const int index = contacts::IndexOf(_listData, contacts::IdAt(data, 0));
-    if (index < 0)
-        return;
-    _listData.RemoveAt(static_cast<std::size_t>(index));
-    if (auto list = _list.Lock())
-        list->Recycle(index);
+    ShowList(reply);
 }
 
 void ContactsBannedScreen::Unban(std::int64_t id) {
@@ -165,10 +105,6 @@ void ContactsBannedScreen::Unban(std::int64_t id) {
 void ContactsBannedScreen::OnUnbanReply(const Json& reply) {
     // The row goes with the server's "CD" push.
     contacts::CheckReply(reply, _onUnban, _loader, _popup);
-}
-
-int ContactsBannedScreen::OnHeight(int) const {
-    return ITEM_HEIGHT;
 }
 
 void ContactsBannedScreen::OnFill(int index, engine::GameObject* view) {

@@ -34,16 +34,10 @@ constexpr int INVITE_BANNED = 4;
 // ---- screen cycle ----
 
 void ContactsFindScreen::Prepare() {
-    if (_isPrepared)
+    if (!PrepareList())
         return;
-    _isPrepared = true;
     _view = engine::Weak<ContactsFindView>(GetComponent<ContactsFindView>());
-    _list = engine::Weak<Scroller>(GetComponentInChildren<Scroller>(true));
     _nameInput = engine::Weak<MobileInputField>(GetComponentInChildren<MobileInputField>(true));
-    _connector = engine::Services::Get<Connector>();
-    _loader = engine::Services::Get<Loader>();
-    _stats = engine::Services::Get<Stats>();
-    _popup = engine::Services::Get<Popup>();
     _notice = engine::Services::Get<Notice>();
     _client = engine::Services::Get<Client>();
     auto weak = WeakThis<ContactsFindScreen>();
@@ -87,16 +81,7 @@ void ContactsFindScreen::OnShowed() {
     commander.AddOn("CA", handler(&ContactsFindScreen::OnContactAdded), true, this);
     commander.AddOn("CD", handler(&ContactsFindScreen::OnContactDeleted), true, this);
     commander.AddOn("CU", handler(&ContactsFindScreen::OnContactUpdate), true, this);
-    if (auto list = _list.Lock()) {
-        list->OnHeight = [weak](int index) {
-            auto self = weak.Lock();
-            return self ? self->OnHeight(index) : ITEM_HEIGHT;
-        };
-        _fillListener = list->OnFill.AddListener([weak](int index, engine::GameObject* view) {
-            if (auto self = weak.Lock())
-                self->OnFill(index, view);
-        });
-    }
+    BindList();
     if (auto field = _nameInput.Lock()) {
         field->SetText("");
         field->SetFocus(true);
@@ -111,27 +96,13 @@ void ContactsFindScreen::OnHide() {
     CommandController& commander = _connector->Use(Connector::USER)->Commander();
     for (const char* code : {"CA", "CD", "CU"})
         commander.RemoveOn(code, this);
-    if (auto list = _list.Lock()) {
-        if (_fillListener)
-            list->OnFill.RemoveListener(_fillListener);
-        list->OnHeight = nullptr;
-        list->RecycleAll();
-    }
-    _fillListener = 0;
+    UnbindList();
     if (auto field = _nameInput.Lock())
         field->SetText("");
 }
 
-void ContactsFindScreen::AuthComplete() {
-    auto weak = WeakThis<ContactsFindScreen>();
-    _connector->Use(Connector::USER)
-        ->SendRequest(
-            "CL",
-            [weak](Json) {
-                if (auto self = weak.Lock(); self && self->_isShown)
-                    self->ApplySearch();
-            },
-            true);
+void ContactsFindScreen::Reload() {
+    ApplySearch();
 }
 
 // ---- the search ----
@@ -155,36 +126,14 @@ void ContactsFindScreen::Find(const std::string& name) {
     _stats->LogEvent(CATEGORY, "Find");
     if (auto list = _list.Lock())
         list->RecycleAll();
-    auto weak = WeakThis<ContactsFindScreen>();
-    _loader->Request(
-        Frontend::Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->OnFindCancel();
-        },
-        false);
-    _requestId = _connector->Use(Connector::USER)
-                     ->SendRequest("F", Json::Array({contacts::Trim(name)}), _onFind, true);
-}
-
-void ContactsFindScreen::OnFindCancel() {
-    _loader->Hide(nullptr);
-    _connector->Use(Connector::USER)->Commander().RemoveRequest(_requestId);
-    _requestId = -1;
+    RequestList("F", Json::Array({contacts::Trim(name)}), _onFind);
 }
 
 void ContactsFindScreen::OnFindReply(const Json& reply) {
     _requestId = -1;
     if (contacts::CheckReply(reply, _onFind, _loader, _popup) != RequestCheck::SUCCESS)
         return;
-    _listData = contacts::ListOf(reply);
-    if (!_listData.Empty())
-        if (auto list = _list.Lock())
-            list->InitData(static_cast<int>(_listData.Size()), false);
-}
-
-int ContactsFindScreen::OnHeight(int) const {
-    return ITEM_HEIGHT;
+    ShowList(reply);
 }
 
 void ContactsFindScreen::OnFill(int index, engine::GameObject* view) {

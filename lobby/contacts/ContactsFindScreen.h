@@ -11,33 +11,20 @@
 #include <string>
 
 #include "engine/Weak.h"
-#include "foundation/Json.h"
-#include "foundation/SignalInterfaces.h"
-#include "net/Connection.h"
-#include "ui/ScreenController.h"
+#include "lobby/contacts/ContactsListScreen.h"
 
-namespace engine {
-class GameObject;
-}
 class Client;
-class Connector;
 class ContactsFindView;
-class Loader;
 class MobileInputField;
 class Notice;
-class Popup;
-class Scroller;
-class Stats;
 
-class ContactsFindScreen : public ScreenController, public IAuthAction, public IPopupAction {
+class ContactsFindScreen : public ContactsListScreen, public IPopupAction {
 public:
     static constexpr const char* TEMPLATE = "Prefabs/Screens/ContactsFind";
-    static constexpr int ITEM_HEIGHT = 192;
 
     void OnStartShow(Json data) override;
     void OnShowed() override;
     void OnHide() override;
-    void AuthComplete() override;
     void PopupShow() override;
     void PopupHide() override;
 
@@ -50,20 +37,16 @@ public:
     void Request(std::int64_t id);
     void Chat(std::int64_t id);
 
-    int OnHeight(int index) const;
-    void OnFill(int index, engine::GameObject* view);
-
-    const Json& ListData() const { return _listData; }
-    int RequestId() const { return _requestId; }
+    void OnFill(int index, engine::GameObject* view) override;
 
 protected:
     void OnApplicationFocus(bool hasFocus) override;
 
 private:
     void Prepare();
+    void Reload() override;
     void Find(const std::string& name);
     void OnFindReply(const Json& reply);
-    void OnFindCancel();
     void OnRequestReply(const Json& reply);
     void OnContactAdded(const Json& data);
     void OnContactDeleted(const Json& data);
@@ -71,19 +54,9 @@ private:
     void Refresh();
 
     engine::Weak<ContactsFindView> _view;
-    engine::Weak<Scroller> _list;
     engine::Weak<MobileInputField> _nameInput;
-    Json _listData = Json::Array();
-    Connector* _connector = nullptr;
-    Loader* _loader = nullptr;
-    Stats* _stats = nullptr;
-    Popup* _popup = nullptr;
     Notice* _notice = nullptr;
     Client* _client = nullptr;
-    int _requestId = -1;
     std::optional<std::string> _cachedName;
-    bool _isPrepared = false;
-    bool _isShown = false;
-    int _fillListener = 0;
     Connection::Callback _onFind, _onRequest;
 };

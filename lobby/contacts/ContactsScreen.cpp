@@ -46,16 +46,10 @@ bool IsBanned(std::int64_t type) {
 // ---- screen cycle ----
 
 void ContactsScreen::Prepare() {
-    if (_isPrepared)
+    if (!PrepareList())
         return;
-    _isPrepared = true;
     _view = engine::Weak<ContactsView>(GetComponent<ContactsView>());
-    _list = engine::Weak<Scroller>(GetComponentInChildren<Scroller>(true));
-    _connector = engine::Services::Get<Connector>();
-    _stats = engine::Services::Get<Stats>();
     _client = engine::Services::Get<Client>();
-    _loader = engine::Services::Get<Loader>();
-    _popup = engine::Services::Get<Popup>();
     _caches = engine::Services::Get<Caches>();
     _notices = engine::Services::Get<Notice>();
     _user = engine::Services::Get<User>();
@@ -99,17 +93,8 @@ void ContactsScreen::OnShowed() {
     commander.AddOn("CD", handler(&ContactsScreen::OnContactDelete), true, this);
     commander.AddOn("CU", handler(&ContactsScreen::OnContactUpdate), true, this);
     commander.AddOn("CA", handler(&ContactsScreen::OnContactAdd), true, this);
-    if (auto list = _list.Lock()) {
-        list->OnHeight = [weak](int index) {
-            auto self = weak.Lock();
-            return self ? self->OnHeight(index) : ITEM_HEIGHT;
-        };
-        _fillListener = list->OnFill.AddListener([weak](int index, engine::GameObject* view) {
-            if (auto self = weak.Lock())
-                self->OnFill(index, view);
-        });
-    }
-    LoadContacts();
+    BindList();
+    Reload();
     AskForPush();
 }
 
@@ -120,36 +105,17 @@ void ContactsScreen::OnHide() {
     CommandController& commander = _connector->Use(Connector::USER)->Commander();
     for (const char* code : {"CD", "CU", "CA"})
         commander.RemoveOn(code, this);
-    if (auto list = _list.Lock()) {
-        if (_fillListener)
-            list->OnFill.RemoveListener(_fillListener);
-        list->OnHeight = nullptr;
-    }
-    _fillListener = 0;
+    UnbindList();
     _exec->Stop(_askId);
     _askId = -1;
     // The chat asked for belongs to this show only.
     _data = Json();
     _listData = Json::Array();
-    if (auto list = _list.Lock())
-        list->RecycleAll();
-}
-
-void ContactsScreen::AuthComplete() {
-    auto weak = WeakThis<ContactsScreen>();
-    _connector->Use(Connector::USER)
-        ->SendRequest(
-            "CL",
-            [weak](Json) {
-                if (auto self = weak.Lock(); self && self->_isShown)
-                    self->LoadContacts();
-            },
-            true);
 }
 
 // ---- the list ----
 
-void ContactsScreen::LoadContacts() {
+void ContactsScreen::Reload() {
     Json stored = _user->ContactsList();
     if (stored.IsArray() && !stored.Empty()) {
         _listData = Tools::Clone(stored);
@@ -159,21 +125,7 @@ void ContactsScreen::LoadContacts() {
         AutoChat();
         return;
     }
-    auto weak = WeakThis<ContactsScreen>();
-    _loader->Request(
-        Frontend::Text(Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->OnLoadCancel();
-        },
-        false);
-    _requestId = _connector->Use(Connector::USER)->SendRequest("CL", _onList, true);
-}
-
-void ContactsScreen::OnLoadCancel() {
-    _connector->Use(Connector::USER)->Commander().RemoveRequest(_requestId);
-    _requestId = -1;
-    _loader->Hide(nullptr);
+    RequestList("CL", Json(), _onList);
 }
 
 void ContactsScreen::OnContactsList(const Json& reply) {
@@ -190,11 +142,8 @@ void ContactsScreen::OnContactsList(const Json& reply) {
     if (contacts::CheckReply(reply, _onList, _loader, _popup) != RequestCheck::SUCCESS)
         return;
     _user->ContactsListInited = true;
-    _listData = contacts::ListOf(reply);
+    ShowList(reply);
     _user->SetContactsList(Tools::Clone(_listData));
-    if (!_listData.Empty())
-        if (auto list = _list.Lock())
-            list->InitData(static_cast<int>(_listData.Size()), false);
     AutoChat();
 }
 
@@ -205,10 +154,6 @@ void ContactsScreen::AutoChat() {
     _data = Json();
     if (id >= 0)
         Chat(id);
-}
-
-int ContactsScreen::OnHeight(int) const {
-    return ITEM_HEIGHT;
 }
 
 void ContactsScreen::OnFill(int index, engine::GameObject* view) {
@@ -266,12 +211,7 @@ void ContactsScreen::OnContactUpdate(const Json& data) {
 }
 
 void ContactsScreen::OnContactDelete(const Json& data) {
-    const int index = contacts::IndexOf(_listData, contacts::IdAt(data, 0));
-    if (index < 0)
-        return;
-    _listData.RemoveAt(static_cast<std::size_t>(index));
-    if (auto list = _list.Lock())
-        list->Recycle(index);
+    RemoveRow(data);
 }
 
 // ---- row operations ----

@@ -11,36 +11,23 @@
 #include <cstdint>
 
 #include "engine/Weak.h"
-#include "foundation/Json.h"
-#include "foundation/SignalInterfaces.h"
-#include "net/Connection.h"
-#include "ui/ScreenController.h"
+#include "lobby/contacts/ContactsListScreen.h"
 
-namespace engine {
-class GameObject;
-}
 class Caches;
 class Client;
-class Connector;
 class ContactsView;
 class Exec;
-class Loader;
 class Notice;
-class Popup;
-class Scroller;
-class Stats;
 class User;
 
-class ContactsScreen : public ScreenController, public IAuthAction {
+class ContactsScreen : public ContactsListScreen {
 public:
     static constexpr const char* TEMPLATE = "Prefabs/Screens/Contacts";
-    static constexpr int ITEM_HEIGHT = 192;
     static constexpr float ASK_DELAY = 0.3f;  // seconds before the notification check
 
     void OnStartShow(Json data) override;
     void OnShowed() override;
     void OnHide() override;
-    void AuthComplete() override;
 
     // Row operations, by the contact's id.
     void Request(std::int64_t id);
@@ -51,17 +38,12 @@ public:
     void OpenFind();
     void OpenBanned();
 
-    int OnHeight(int index) const;
-    void OnFill(int index, engine::GameObject* view);
-
-    const Json& ListData() const { return _listData; }
-    int RequestId() const { return _requestId; }
+    void OnFill(int index, engine::GameObject* view) override;
 
 private:
     void Prepare();
-    void LoadContacts();
+    void Reload() override;
     void OnContactsList(const Json& reply);
-    void OnLoadCancel();
     void AutoChat();
     void AskForPush();
     void OnContactAdd(const Json& data);
@@ -72,22 +54,12 @@ private:
     void Send(const std::string& code, std::int64_t id, const Connection::Callback& callback);
 
     engine::Weak<ContactsView> _view;
-    engine::Weak<Scroller> _list;
-    Json _listData = Json::Array();
-    Connector* _connector = nullptr;
-    Stats* _stats = nullptr;
     Client* _client = nullptr;
-    Loader* _loader = nullptr;
-    Popup* _popup = nullptr;
     Caches* _caches = nullptr;
     Notice* _notices = nullptr;
     User* _user = nullptr;
     Exec* _exec = nullptr;
-    int _requestId = -1;
     Json _data;
-    bool _isPrepared = false;
-    bool _isShown = false;
-    int _fillListener = 0;
     int _askId = -1;
     Connection::Callback _onList, _onRequest, _onDelete, _onBan;
 };

@@ -9,6 +9,7 @@
 #include "foundation/Utils.h"
 #include "shop/gems/GemsScreen.h"
 #include "shop/gems/GemsViews.h"
+#include "shop/store/ProductIcons.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
 
@@ -52,20 +53,10 @@ void GemItemController::Bind() {
     if (!context)
         return;
     const std::string icon = _data["u"].AsString();
-    const bool remote = icon.find("http") != std::string::npos;
     const std::string price = _data["price"].AsString();
     const std::string value = Utils::FormatWithSpaces(Tools::OnlyDigits(_data["n"].AsString()));
     const std::string info = _data.Find("d") ? _data["d"].AsString() : "";
-    context->Set("local", false);
-    context->Set("remote", false);
-    if (remote) {
-        context->Set("remote", true);
-        if (auto* loader = _icon.Get())
-            loader->Set(icon, true);
-    } else {
-        context->Set("local", true);
-        context->Set("local-icon", _caches->GetSprite(icon, _client->Config().ProductsAtlas));
-    }
+    producticons::SetProductIcon(*context, _icon.Get(), icon, *_caches, _client->Config());
     context->Set("value", value);
     context->Set("price", price);
     context->Set("info", info);

@@ -10,6 +10,7 @@
 #include "foundation/Stats.h"
 #include "shop/gems/GemsRules.h"
 #include "shop/gems/GemsViews.h"
+#include "shop/store/ProductIcons.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
 #include "ui/Popup.h"
@@ -47,17 +48,7 @@ void PaywallPopupController::OnInit() {
     context->Set("spend-button", !Data["value"].AsString().empty());
     context->Set("spend-icon", _caches->GetSprite(Utils::Format(config.AssetIconMask, {asset}),
                                                   config.AssetsAtlas()));
-    context->Set("local", false);
-    context->Set("remote", false);
-    const std::string icon = Data["icon"].AsString();
-    if (icon.find("http") != std::string::npos) {
-        context->Set("remote", true);
-        if (auto* loader = _icon.Get())
-            loader->Set(icon, true);
-    } else {
-        context->Set("local", true);
-        context->Set("local-icon", _caches->GetSprite(icon, config.ProductsAtlas));
-    }
+    producticons::SetProductIcon(*context, _icon.Get(), Data["icon"].AsString(), *_caches, config);
 }
 
 void PaywallPopupController::OnShowed() {

@@ -11,13 +11,9 @@
 #include "foundation/Utils.h"
 #include "shop/points/PointsScreen.h"
 #include "shop/store/AssetsCatalog.h"
+#include "shop/store/ProductIcons.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
-
-namespace {
-constexpr const char* POINTS_ICON = "points-icon";
-constexpr const char* GEMS_ICON = "gems-icon";
-}  // namespace
 
 void PointItemController::SetData(PointsScreen* controller, const Json& data) {
     if (!_client) {
@@ -42,17 +38,7 @@ void PointItemController::SetData(PointsScreen* controller, const Json& data) {
         return;
     const Config& config = _client->Config();
     const std::string icon = _data["u"].AsString();
-    context->Set("local", false);
-    context->Set("remote", false);
-    if (icon.find("http") != std::string::npos) {
-        context->Set("remote", true);
-        if (auto* widget = _icon.Get())
-            widget->Set(icon, true);
-    } else {
-        context->Set("local", true);
-        auto sprite = _caches->GetSprite(icon, config.ProductsAtlas);
-        context->Set("local-icon", sprite ? sprite : _defaultIcon);
-    }
+    producticons::SetProductIcon(*context, _icon.Get(), icon, *_caches, config, _defaultIcon);
     context->Set("ads-icon", _isAds);
     context->Set("buy-icon", !_isAds);
     context->Set("value", Utils::FormatWithSpaces(Tools::OnlyDigits(_data["n"].AsString())));
@@ -64,14 +50,7 @@ void PointItemController::SetData(PointsScreen* controller, const Json& data) {
 }
 
 std::shared_ptr<engine::Sprite> PointItemController::CurrencyIcon(int currency) const {
-    const Config& config = _client->Config();
-    auto icon = _caches->GetSprite(Utils::Format(config.AssetIconMask, {std::to_string(currency)}),
-                                   config.AssetsAtlas());
-    // The package draws the two currencies in the runtime atlas only.
-    if (!icon && (currency == AssetsCatalog::POINTS || currency == AssetsCatalog::GEMS))
-        icon = _caches->GetSprite(currency == AssetsCatalog::POINTS ? POINTS_ICON : GEMS_ICON,
-                                  config.RuntimeAtlas());
-    return icon;
+    return producticons::CurrencyIcon(*_caches, _client->Config(), currency);
 }
 
 void PointItemController::Buy() {

@@ -218,16 +218,7 @@ void PointsScreen::OnBuyProduct(const Json& reply, int id) {
         shopreplies::ShowError(code);
         return;
     }
-    LogEvent("Buy gems attempt");
-    _popup->Dialog(Text(BaseLocalizations::Headers::WARNING),
-                   Text(BaseLocalizations::Common::CONFIRM_GO_TO_BUY_HARD),
-                   Text(BaseLocalizations::Buttons::NO_YES), [weak](int button) {
-                       auto self = weak.Lock();
-                       if (!self || button <= 0)
-                           return;
-                       self->LogEvent("Buy gems confirm");
-                       self->Screen(ScreensNames::GEMS);
-                   });
+    OfferGems();
 }
 
 // ---- choosing the network ---------------------------------------------------------------------

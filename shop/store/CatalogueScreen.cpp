@@ -18,6 +18,7 @@
 #include "ui/Loader.h"
 #include "ui/Notice.h"
 #include "ui/Popup.h"
+#include "ui/ScreensNames.h"
 #include "ui/Scroller.h"
 #include "ui/Sounds.h"
 
@@ -83,6 +84,20 @@ void CatalogueScreen::OnLoadList(const Json& reply) {
     _dataCache = reply;
     AssetsCatalog::Store(*_user, reply);
     UseCatalogue();
+}
+
+void CatalogueScreen::OfferGems() {
+    LogEvent("Buy gems attempt");
+    auto weak = WeakThis<CatalogueScreen>();
+    _popup->Dialog(Text(BaseLocalizations::Headers::WARNING),
+                   Text(BaseLocalizations::Common::CONFIRM_GO_TO_BUY_HARD),
+                   Text(BaseLocalizations::Buttons::NO_YES), [weak](int button) {
+                       auto self = weak.Lock();
+                       if (!self || button <= 0)
+                           return;
+                       self->LogEvent("Buy gems confirm");
+                       self->Screen(ScreensNames::GEMS);
+                   });
 }
 
 void CatalogueScreen::InformPreview() {

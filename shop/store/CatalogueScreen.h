@@ -50,6 +50,8 @@ protected:
     virtual void Detach() = 0;
     // The preview hint, once a screen.
     void InformPreview();
+    // A price more than the player holds: the offer to open the gems store.
+    void OfferGems();
     void LogEvent(const std::string& action, const std::string& label = "", std::int64_t value = 0);
     std::string Text(const std::string& key) const;
     DataBindContext* Context() const { return _context.Get(); }

@@ -13,6 +13,7 @@
 #include "foundation/Tools.h"
 #include "foundation/Utils.h"
 #include "shop/store/AssetsCatalog.h"
+#include "shop/store/ProductIcons.h"
 #include "shop/store/ShopViews.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
@@ -76,17 +77,7 @@ void ProductItemController::BindCommon() {
         return;
     const Config& config = _client->Config();
     const std::string icon = _data["u"].AsString();
-    context->Set("local", false);
-    context->Set("remote", false);
-    if (icon.find("http") != std::string::npos) {
-        context->Set("remote", true);
-        if (auto* widget = _icon.Get())
-            widget->Set(icon, true);
-    } else {
-        context->Set("local", true);
-        auto sprite = _caches->GetSprite(icon, config.ProductsAtlas);
-        context->Set("local-icon", sprite ? sprite : _defaultIcon);
-    }
+    producticons::SetProductIcon(*context, _icon.Get(), icon, *_caches, config, _defaultIcon);
     context->Set("name", _data["n"].AsString());
     const AssetsCatalog::Price price = AssetsCatalog::GetPrice(_data);
     context->Set("spend-value", Utils::FormatWithSpaces(price.amount));
@@ -94,14 +85,7 @@ void ProductItemController::BindCommon() {
 }
 
 std::shared_ptr<engine::Sprite> ProductItemController::CurrencyIcon(int currency) const {
-    const Config& config = _client->Config();
-    auto icon = _caches->GetSprite(Utils::Format(config.AssetIconMask, {std::to_string(currency)}),
-                                   config.AssetsAtlas());
-    // The package draws the two currencies in the runtime atlas only.
-    if (!icon && (currency == AssetsCatalog::POINTS || currency == AssetsCatalog::GEMS))
-        icon = _caches->GetSprite(currency == AssetsCatalog::POINTS ? POINTS_ICON : GEMS_ICON,
-                                  config.RuntimeAtlas());
-    return icon;
+    return producticons::CurrencyIcon(*_caches, _client->Config(), currency);
 }
 
 void ProductItemController::SetData(IProductItem* owner, const Json& data) {

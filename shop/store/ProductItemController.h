@@ -25,8 +25,6 @@ class ProductItemController : public engine::Component {
 public:
     static constexpr int ITEM_WIDTH = 128;
     static constexpr const char* EXPIRED_FORMAT = "%d.%m.%Y %H:%M";
-    static constexpr const char* POINTS_ICON = "points-icon";
-    static constexpr const char* GEMS_ICON = "gems-icon";
 
     // owner is the component that implements IProductItem.
     void SetData(IProductItem* owner, const Json& data);

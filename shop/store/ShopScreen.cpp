@@ -289,16 +289,7 @@ void ShopScreen::OnBuyProduct(const Json& reply, int product) {
     const std::string code = shopreplies::Code(reply);
     LogEvent("Buy product fail", code);
     if (code == BaseErrors::PRODUCT_NOT_ENOUGH_ASSET) {
-        LogEvent("Buy gems attempt");
-        _popup->Dialog(Text(BaseLocalizations::Headers::WARNING),
-                       Text(BaseLocalizations::Common::CONFIRM_GO_TO_BUY_HARD),
-                       Text(BaseLocalizations::Buttons::NO_YES), [weak](int button) {
-                           auto self = weak.Lock();
-                           if (!self || button <= 0)
-                               return;
-                           self->LogEvent("Buy gems confirm");
-                           self->Screen(ScreensNames::GEMS);
-                       });
+        OfferGems();
         return;
     }
     shopreplies::ShowError(code);

@@ -16,6 +16,7 @@
 
 #include "engine/image/Texture.h"
 #include "foundation/Json.h"
+#include "tools/local-server/RequestParams.h"
 
 // Sections: helpers, set-up, the script, tables, leaderboards and points history, accounts.
 
@@ -51,17 +52,7 @@ long long NowMs() {
         .count();
 }
 
-// The request's fields as one JSON array; absent when a field is not JSON.
-Json Params(const LineServer::Request& request) {
-    Json params = Json::Array();
-    for (const std::string& field : request.Fields) {
-        Json value = Json::TryParse(field);
-        if (!value)
-            return Json();
-        params.Add(value);
-    }
-    return params;
-}
+using localserver::Params;
 
 std::string Text(const Json& value) {
     return value.ToString();

@@ -16,6 +16,7 @@
 #include "engine/image/Texture.h"
 #include "foundation/Json.h"
 #include "tools/local-server/LocalLobby.h"
+#include "tools/local-server/RequestParams.h"
 
 namespace {
 
@@ -34,16 +35,7 @@ long long NowSeconds() {
         .count();
 }
 
-Json Params(const LineServer::Request& request) {
-    Json params = Json::Array();
-    for (const std::string& field : request.Fields) {
-        Json value = Json::TryParse(field);
-        if (!value)
-            return Json();
-        params.Add(value);
-    }
-    return params;
-}
+using localserver::Params;
 
 std::string Lower(std::string text) {
     for (char& c : text)

@@ -9,6 +9,7 @@
 
 #include "foundation/Json.h"
 #include "tools/local-server/LocalLobby.h"
+#include "tools/local-server/RequestParams.h"
 
 namespace {
 
@@ -19,16 +20,7 @@ constexpr std::size_t NAME_LIMIT = 24;  // code points
 constexpr long long DELETE_DELAY = 7 * 24 * 3600;
 constexpr const char* LANGUAGES[] = {"ru", "en", "es", "pt", "de", "fr", "tr"};
 
-Json Fields(const LineServer::Request& request) {
-    Json params = Json::Array();
-    for (const std::string& field : request.Fields) {
-        Json value = Json::TryParse(field);
-        if (!value)
-            return Json();
-        params.Add(value);
-    }
-    return params;
-}
+using localserver::Params;
 
 std::string Trim(const std::string& text) {
     const char* blanks = " \t\r\n";
@@ -114,7 +106,7 @@ void LocalLobby::InstallSettings() {
         Lines refusal;
         if (!Admit(r, true, refusal))
             return refusal;
-        Json params = Fields(r);
+        Json params = Params(r);
         if (!params)
             return {LineServer::ErrorLine(r, "I")};
         std::lock_guard lock(_lock);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "tools/local-server/RequestParams.h"
+
 // Sections: helpers, set-up, requests, the table's course, what the table tells, sending.
 
 using namespace localtable;
@@ -20,17 +22,7 @@ std::string NewCookie(std::mt19937& random) {
     return cookie;
 }
 
-// The request's fields as one JSON array; absent when a field is not JSON.
-Json Params(const LineServer::Request& request) {
-    Json params = Json::Array();
-    for (const std::string& field : request.Fields) {
-        Json value = Json::TryParse(field);
-        if (!value)
-            return Json();
-        params.Add(value);
-    }
-    return params;
-}
+using localserver::Params;
 
 std::string Line(const std::string& code, std::initializer_list<Json> fields) {
     std::string line = code;
