@@ -92,6 +92,18 @@ protected:
         return texts;
     }
 
+    // The dialog's button that shows this label: what the user reads is what the user chooses.
+    static void TapDialogButtonLabelled(const std::string& text) {
+        engine::GameObject* dialog = engine::Services::Get<Popup>()->DialogObject();
+        engine::GameObject* button = nullptr;
+        for (auto* label : dialog->GetComponentsInChildren<engine::Label>(false))
+            if (label->text() == text && label->gameObject()->parent() &&
+                label->gameObject()->parent()->name().rfind("Button", 0) == 0)
+                button = label->gameObject()->parent();
+        ASSERT_NE(button, nullptr) << DialogText();
+        engine::Services::Get<engine::EventSystem>()->SendClick(button);
+    }
+
     std::vector<std::vector<std::string>> Fields(const std::string& code) {
         std::vector<std::vector<std::string>> all;
         for (const auto& request : Table().Requests(code))
@@ -124,10 +136,10 @@ protected:
 TEST_F(GameSocialTest, ASwapAskedByAnotherPlayerIsAnsweredByTheUser) {
     struct Case {
         const char* name;
-        int button;
+        const char* button;
         bool agrees;
     };
-    const Case cases[] = {{"cancel", 0, false}, {"agree", 1, true}};
+    const Case cases[] = {{"cancel", "Cancel", false}, {"agree", "Agree", true}};
     LaunchToMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +152,7 @@ TEST_F(GameSocialTest, ASwapAskedByAnotherPlayerIsAnsweredByTheUser) {
             << DialogText();
         StepSeconds(0.5f);
         EXPECT_FALSE(QueueIdle()) << "the queue waits for the answer";
-        TapDialogButton(c.button);
+        TapDialogButtonLabelled(c.button);
         ASSERT_TRUE(Settled()) << Describe();
         StepSeconds(0.5f);
         EXPECT_EQ(Fields("S"), c.agrees ? std::vector<std::vector<std::string>>{{"1"}}
@@ -160,7 +172,7 @@ TEST_F(GameSocialTest, TheUserAsksASeatedPlayerToSwap) {
     Pointer()->SendClick(Seats()->GetSlot(1)->gameObject());
     ASSERT_TRUE(StepUntil([] { return !DialogText().empty(); }));
     StepSeconds(0.5f);
-    TapDialogButton(0);  // the swap
+    TapDialogButtonLabelled("Swap");
     ASSERT_TRUE(StepUntil([&] { return Table().Done(); })) << Describe();
     EXPECT_EQ(Fields("S"), (std::vector<std::vector<std::string>>{{"1"}}));
     ASSERT_TRUE(StepUntil([] {
@@ -183,7 +195,7 @@ TEST_F(GameSocialTest, APrivateTableIsPublishedFromItsOpenButton) {
     ASSERT_TRUE(StepUntil([] { return !DialogText().empty(); }));
     StepSeconds(0.5f);
     EXPECT_TRUE(Table().Requests("P").empty()) << "nothing before the confirmation";
-    TapDialogButton(1);
+    TapDialogButtonLabelled("Yes");
     ASSERT_TRUE(Settled()) << Describe();
     EXPECT_EQ(Table().Requests("P").size(), 1u);
 
@@ -241,8 +253,9 @@ TEST_F(GameSocialTest, ASmileyIsSentFromThePopupAndShownOnTheSeat) {
         ASSERT_NE(expected, nullptr);
         Table().Line().Push("Sm", c.fields);
         ASSERT_TRUE(StepUntil([&] { return Shown(SeatPart(c.slot, "SmileImage")) == expected; }));
-        if (c.slot == 0)
+        if (c.slot == 0) {
             EXPECT_EQ(Shown(PanelPart("SmileImage")), expected) << "the panel shows it too";
+        }
         StepSeconds(3);
     }
 }
@@ -291,8 +304,9 @@ TEST_F(GameSocialTest, AGiftFliesFromTheSendersSeatToTheReceivers) {
         }));
         EXPECT_LT(nearest, 1.0f) << "the icon lands on the receiver";
         for (int seat = 0; seat < 3; ++seat)
-            if (seat != c.from)
+            if (seat != c.from) {
                 EXPECT_FALSE(moving(seat)->activeInHierarchy()) << seat;
+            }
         StepSeconds(1);
     }
 }
