@@ -56,8 +56,8 @@ engine::GameObject* AddHudButton(const std::string& name, engine::GameObject* pa
     kit::Button button = kit::AddButton(name, parent, {.color = color}, std::move(click));
     button.caption->SetText(caption);
     kit::Rect(button.object).SetAnchoredPosition(at);
-    kit::Bind<BindVisible>(
-        kit::AddFill(kit::AddStretched("Shown", button.object), Theme::Hex(0, 0)), key);
+    // The key shows and hides the button itself.
+    button.object->AddComponent<BindVisible>()->Tag = key;
     button.object->SetActive(false);
     return button.object;
 }

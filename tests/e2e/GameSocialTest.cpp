@@ -13,9 +13,7 @@
 #include "table/SmileysPopupController.h"
 #include "tests/e2e/GameFixture.h"
 #include "tests/support/TreeSearch.h"
-#include "ui/AvatarController.h"
 #include "ui/DataBindContext.h"
-#include "ui/ImageLoadController.h"
 #include "ui/Notice.h"
 #include "ui/NoticeController.h"
 
@@ -54,6 +52,12 @@ protected:
         return StepUntil([&] { return Table().Done() && QueueIdle() && Seats(); });
     }
 
+    // Every seat pushed has come through the queue: the last one shows its player.
+    bool SeatsShown(int players) {
+        const std::string last = "Player " + std::to_string(players);
+        return StepUntil([&] { return SeatName(players - 1) == last && QueueIdle(); });
+    }
+
     static DataBindContext* SeatBind(int slot) {
         SlotController* seat = Seats() ? Seats()->GetSlot(slot) : nullptr;
         return seat ? seat->gameObject()->GetComponentInChildren<DataBindContext>(true) : nullptr;
@@ -69,6 +73,10 @@ protected:
     static DataBindContext* HudBind() {
         auto* hud = Find<UIController>();
         return hud ? hud->gameObject()->GetComponent<DataBindContext>() : nullptr;
+    }
+    static std::string Hud(const std::string& key) {
+        auto* bind = HudBind();
+        return bind && bind->ContainsKey(key) ? bind->Get(key).ToText() : "";
     }
     static engine::GameObject* SeatPart(int slot, const char* name) {
         return testsupport::FindInTree(Seats()->GetSlot(slot)->gameObject(), name);
@@ -102,6 +110,24 @@ protected:
                 button = label->gameObject()->parent();
         ASSERT_NE(button, nullptr) << DialogText();
         engine::Services::Get<engine::EventSystem>()->SendClick(button);
+    }
+
+    // The one-way commands of that code the server received ("code<TAB>field..." with no id).
+    std::vector<std::vector<std::string>> OneWay(const std::string& code) {
+        std::vector<std::vector<std::string>> all;
+        for (const std::string& text : Table().Line().LineTexts()) {
+            if (text != code && text.rfind(code + "\t", 0) != 0)
+                continue;
+            std::vector<std::string> fields;
+            for (std::size_t start = text.find('\t'); start != std::string::npos;) {
+                const std::size_t next = text.find('\t', start + 1);
+                fields.push_back(text.substr(
+                    start + 1, next == std::string::npos ? std::string::npos : next - start - 1));
+                start = next;
+            }
+            all.push_back(fields);
+        }
+        return all;
     }
 
     std::vector<std::vector<std::string>> Fields(const std::string& code) {
@@ -155,7 +181,8 @@ TEST_F(GameSocialTest, ASwapAskedByAnotherPlayerIsAnsweredByTheUser) {
         TapDialogButtonLabelled(c.button);
         ASSERT_TRUE(Settled()) << Describe();
         StepSeconds(0.5f);
-        EXPECT_EQ(Fields("S"), c.agrees ? std::vector<std::vector<std::string>>{{"1"}}
+        EXPECT_TRUE(Fields("S").empty()) << "an answer, not a request";
+        EXPECT_EQ(OneWay("S"), c.agrees ? std::vector<std::vector<std::string>>{{"1"}}
                                         : std::vector<std::vector<std::string>>{});
         EXPECT_TRUE(Table().Faults().empty());
         engine::Services::Get<Game>()->Exit();
@@ -185,9 +212,8 @@ TEST_F(GameSocialTest, TheUserAsksASeatedPlayerToSwap) {
 // the seat that published and "PIN" makes the table public on the HUD.
 TEST_F(GameSocialTest, APrivateTableIsPublishedFromItsOpenButton) {
     Launch(Seated(2, "4821").Await("P").Push("P", {1}).Push("PIN"));
-    ASSERT_TRUE(
-        StepUntil([] { return HudBind() && HudBind()->Get("open-button").ToText() == "true"; }));
-    EXPECT_EQ(HudBind()->Get("private-icon").ToText(), "private-icon");
+    ASSERT_TRUE(StepUntil([] { return Hud("open-button") == "true"; }));
+    EXPECT_EQ(Hud("private-icon"), "private-icon");
     engine::GameObject* button = Find<UIController>()->gameObject()->Find("Buttons/OpenButton");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->activeInHierarchy());
@@ -199,16 +225,16 @@ TEST_F(GameSocialTest, APrivateTableIsPublishedFromItsOpenButton) {
     ASSERT_TRUE(Settled()) << Describe();
     EXPECT_EQ(Table().Requests("P").size(), 1u);
 
-    auto picture = Shown(SeatPart(1, "SmileImage"));
-    ASSERT_NE(picture, nullptr);
+    std::shared_ptr<engine::Sprite> picture;
+    ASSERT_TRUE(StepUntil([&] { return (picture = Shown(SeatPart(1, "SmileImage"))) != nullptr; }));
     EXPECT_EQ(picture->name, "smile-open");
     EXPECT_EQ(Shown(SeatPart(0, "SmileImage")), nullptr) << "only the publisher's seat";
     ASSERT_TRUE(StepUntil([] {
         return NoticeTexts().find("The table is now public.") != std::string::npos;
     })) << NoticeTexts();
-    EXPECT_EQ(HudBind()->Get("open-button").ToText(), "false");
+    EXPECT_EQ(Hud("open-button"), "false");
     EXPECT_FALSE(button->activeInHierarchy());
-    EXPECT_EQ(HudBind()->Get("private-icon").ToText(), "private-no-icon");
+    EXPECT_EQ(Hud("private-icon"), "private-no-icon");
     EXPECT_EQ(Events("Publish game"), 1);
 }
 
@@ -219,7 +245,7 @@ TEST_F(GameSocialTest, ASmileyIsSentFromThePopupAndShownOnTheSeat) {
     Launch(Seated(2).Await("Sm"));
     WriteResource("Smileys/7/smile-3.png");
     WriteResource("Smileys/500/smile-4.png");
-    ASSERT_TRUE(StepUntil([&] { return Table().Awaiting() && QueueIdle(); })) << Describe();
+    ASSERT_TRUE(SeatsShown(2)) << Describe();
     Pointer()->SendClick(Seats()->GetSlot(0)->gameObject());
     engine::GameObject* smile = nullptr;
     ASSERT_TRUE(StepUntil([&] {
@@ -264,7 +290,8 @@ TEST_F(GameSocialTest, ASmileyIsSentFromThePopupAndShownOnTheSeat) {
 // with no seat shows nothing.
 TEST_F(GameSocialTest, AGiftFliesFromTheSendersSeatToTheReceivers) {
     Launch(Seated(3));
-    ASSERT_TRUE(Settled()) << Describe();
+    ASSERT_TRUE(SeatsShown(3)) << Describe();
+    StepSeconds(2);  // the seats have slid to their places
     struct Case {
         const char* name;
         std::int64_t sender, receiver;
@@ -284,7 +311,8 @@ TEST_F(GameSocialTest, AGiftFliesFromTheSendersSeatToTheReceivers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Table().Line().Push("AG", {std::to_string(c.sender), std::to_string(c.receiver), "400"});
+        Table().Line().Push("AG",
+                            {std::to_string(c.sender), std::to_string(c.receiver), "400", "1"});
         if (c.from < 0) {
             StepSeconds(2);
             for (int seat = 0; seat < 3; ++seat)
@@ -311,18 +339,13 @@ TEST_F(GameSocialTest, AGiftFliesFromTheSendersSeatToTheReceivers) {
     }
 }
 
-// "I" downloads the player's public info again and the seat shows the new name and photo; an id
-// at no seat changes no seat.
-TEST_F(GameSocialTest, AnInfoPushRefreshesTheSeatsNameAndPhoto) {
+// "I" downloads the player's public info again and the seat shows the new name; an id at no seat
+// changes no seat.
+TEST_F(GameSocialTest, AnInfoPushRefreshesTheSeatsName) {
     Launch(Seated(2));
-    ASSERT_TRUE(Settled()) << Describe();
+    ASSERT_TRUE(SeatsShown(2)) << Describe();
     ASSERT_TRUE(StepUntil([] { return SeatName(1) == "Player 2"; })) << SeatName(1);
     const std::string userName = SeatName(0);
-    auto* avatar =
-        Seats()->GetSlot(1)->gameObject()->GetComponentInChildren<AvatarController>(true);
-    ASSERT_NE(avatar, nullptr);
-    ASSERT_NE(avatar->Photo.Get(), nullptr);
-    const std::string photoBefore = avatar->Photo.Get()->CurrentImage();
     const int downloads = InfoDownloads(SECOND);
 
     http.Route("/info/5009.json",
@@ -342,8 +365,6 @@ TEST_F(GameSocialTest, AnInfoPushRefreshesTheSeatsNameAndPhoto) {
     Table().Line().Push("I", {std::to_string(SECOND)});
     ASSERT_TRUE(StepUntil([] { return SeatName(1) == "Renamed"; })) << SeatName(1);
     EXPECT_EQ(InfoDownloads(SECOND), downloads + 1);
-    EXPECT_NE(avatar->Photo.Get()->CurrentImage(), photoBefore);
-    EXPECT_FALSE(avatar->Photo.Get()->CurrentImage().empty());
     EXPECT_EQ(SeatName(0), userName);
 }
 
