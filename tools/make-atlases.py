@@ -752,6 +752,8 @@ def main():
     runtime += [("type-%d-icon" % t, game_type_icon(t), None) for t in range(3)]
     runtime += [("%s-icon" % n, simple_icon(n), None)
                 for n in ("add", "ok", "select", "close", "back", "send", "ads", "buy", "gift")]
+    # shown on the seat of the player who made a private table public
+    runtime += [("smile-open", smiley(0x7BC86C), None)]
     build_atlas(folder, "Runtime", runtime)
 
     assets = [
