@@ -173,7 +173,7 @@ protected:
             tables->Advance();
     }
     bool StepUntil(const std::function<bool()>& condition,
-                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+                   std::chrono::milliseconds limit = testsupport::PATIENCE) {
         return testsupport::StepUntil([this] { Step(); }, condition, limit);
     }
     void StepSeconds(float seconds) {

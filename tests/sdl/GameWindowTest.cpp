@@ -128,6 +128,11 @@ private:
 class GameWindowTest : public SdlTest {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        // The system's software GL driver is not built for the thread checker, which then
+        // reports races inside it; the window road is tried by the other builds.
+        GTEST_SKIP() << "the software GL driver is not instrumented for the thread checker";
+#endif
         x = std::make_unique<VirtualDisplay>();
         if (x->Display().empty())
             GTEST_SKIP() << "no X server: " << x->Why();
