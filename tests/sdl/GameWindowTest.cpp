@@ -128,10 +128,10 @@ private:
 class GameWindowTest : public SdlTest {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        // The system's software GL driver is not built for the thread checker, which then
-        // reports races inside it; the window road is tried by the other builds.
-        GTEST_SKIP() << "the software GL driver is not instrumented for the thread checker";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+        // The system's GL driver and session bus are not built for the sanitizers, which then
+        // report races and leaks inside them; the window road is tried by the plain build.
+        GTEST_SKIP() << "the system's GL driver and session bus are not instrumented";
 #endif
         x = std::make_unique<VirtualDisplay>();
         if (x->Display().empty())
