@@ -1,7 +1,6 @@
 #include "net/Connector.h"
 
 #include <asio/io_context.hpp>
-#include <thread>
 #include <utility>
 
 #include "engine/Device.h"
@@ -41,14 +40,7 @@ struct Connector::Runtime {
     std::shared_ptr<IoPool> pool;
     std::shared_ptr<engine::Timers> timers;  // destroyed before the pool it may run on
 
-    ~Runtime() {
-        timers.reset();
-        // The last holder may be a completion on one of the pool's own threads, which cannot
-        // join itself: the pool is then shut down from a thread of its own.
-        if (pool && pool.use_count() == 1 &&
-            pool->Context().get_executor().running_in_this_thread())
-            std::thread([doomed = std::move(pool)]() mutable { doomed.reset(); }).detach();
-    }
+    ~Runtime() { timers.reset(); }
 };
 
 class Connector::SharedTimers : public engine::Timers {

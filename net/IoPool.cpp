@@ -3,15 +3,16 @@
 #include <cstdio>
 #include <exception>
 
-IoPool::IoPool(int threads) : _work(asio::make_work_guard(_context)) {
+IoPool::IoPool(int threads)
+    : _context(std::make_shared<asio::io_context>()), _work(asio::make_work_guard(*_context)) {
     if (threads < 1)
         threads = 1;
     for (int i = 0; i < threads; ++i) {
-        _threads.emplace_back([this] {
+        _threads.emplace_back([context = _context] {
             // A completion that throws must not take the pool thread with it.
             for (;;) {
                 try {
-                    _context.run();
+                    context->run();
                     return;
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "IoPool: completion failed: %s\n", e.what());
@@ -29,9 +30,14 @@ IoPool::~IoPool() {
 
 void IoPool::Shutdown() {
     _work.reset();
-    _context.stop();
-    for (auto& thread : _threads)
-        if (thread.joinable())
+    _context->stop();
+    for (auto& thread : _threads) {
+        if (!thread.joinable())
+            continue;
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
             thread.join();
+    }
     _threads.clear();
 }
