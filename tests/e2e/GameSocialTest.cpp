@@ -144,13 +144,30 @@ protected:
                                               [&](const auto& r) { return r.Path == path; }));
     }
 
-    // A picture file under the app's resources, so the smiley folders exist on this device.
+    // A picture file under the app's resources, so the smiley folders exist on this device. The
+    // app's resource folder links to the package's folders: each folder on the way is made a
+    // real one first, so the picture never lands in the package itself.
     void WriteResource(const std::string& path) {
+        namespace fs = std::filesystem;
         auto& resources = app->Engine().resources();
         auto png = resources.LoadBytes("Atlases/Runtime.png");
         ASSERT_TRUE(png.has_value());
-        auto file = std::filesystem::path(resources.root()) / path;
-        std::filesystem::create_directories(file.parent_path());
+        fs::path folder = resources.root();
+        const fs::path relative = fs::path(path).parent_path();
+        for (const auto& part : relative) {
+            folder /= part;
+            if (fs::is_symlink(folder)) {
+                const fs::path package = fs::canonical(folder);
+                fs::remove(folder);
+                fs::create_directory(folder);
+                for (const auto& entry : fs::directory_iterator(package))
+                    fs::create_symlink(entry.path(), folder / entry.path().filename());
+            } else {
+                fs::create_directories(folder);
+            }
+        }
+        auto file = folder / fs::path(path).filename();
+        fs::remove(file);  // a link to the package's own file
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(png->data()),
                   static_cast<std::streamsize>(png->size()));
