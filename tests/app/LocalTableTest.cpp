@@ -19,6 +19,7 @@
 
 #include "foundation/Json.h"
 #include "tests/support/LineSocket.h"
+#include "tests/support/Patience.h"
 #include "tools/local-server/LocalLobby.h"
 #include "tools/local-server/TableRules.h"
 
@@ -649,6 +650,170 @@ TEST(LocalTable, APersonWhoIsNotReadyInTimeIsKickedAndTheSeatFreed) {
     EXPECT_EQ(again[0].Fields[0]["state"].AsInt(), LocalTable::STATE_OPEN);
 }
 
+// ---- seats that change hands or lose their link ----
+
+std::vector<std::string> Texts(const std::vector<Push>& pushes) {
+    std::vector<std::string> texts;
+    for (const Push& push : pushes)
+        texts.push_back(push.Text);
+    return texts;
+}
+
+// Reads until the line `text` comes, for as long as the tests wait for what must come.
+bool AwaitLine(Client& client, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + testsupport::PATIENCE;
+    while (std::chrono::steady_clock::now() < end)
+        if (std::optional<std::string> line = client.Read(); line && *line == text)
+            return true;
+    return false;
+}
+
+// The ids a newcomer sees in the seats, -1 for a free one.
+std::vector<long long> SeatIds(Fixture& f, long long watcher) {
+    auto client = f.Enter(1, watcher, false);
+    std::vector<long long> ids;
+    for (const Push& push : client->Pushes())
+        if (push.Code == "PO")
+            ids.push_back(push.Fields[1].IsNull() ? -1 : push.Fields[1]["id"].AsInt64());
+    EXPECT_EQ(client->Answer("EO"), "#");
+    return ids;
+}
+
+TEST(LocalTable, APersonAskedToSwapSeatsAgreesWithTheOneWayCommandOnly) {
+    Fixture f;
+    f.table.Open(1, Record(4, CLASSIC), ANNA);
+    auto asker = f.Enter(1, 1001, true);  // seat 1
+    auto asked = f.Enter(1, 1002, true);  // seat 2; seat 3 stays free while the clock stands
+    auto watcher = f.Enter(1, 1003, false);
+    Client* clients[] = {asker.get(), asked.get(), watcher.get()};
+    for (Client* client : clients)
+        client->Pushes();
+
+    struct Case {
+        const char* what;
+        Client* who;
+        std::string code, fields;
+        bool request;  // false: the one-way command, which is never answered
+        std::vector<std::string> toAsker, toAsked, toWatcher;
+    };
+    const std::vector<std::string> none;
+    const std::vector<std::string> swapped = {"PCP\t1\t2"};
+    const std::vector<Case> cases = {
+        {"an agreement nobody asked for", asked.get(), "S", "1", false, none, none, none},
+        {"the asking", asker.get(), "S", "2", true, none, {"S\t1"}, none},
+        {"a watcher's agreement", watcher.get(), "S", "1", false, none, none, none},
+        {"an agreement to the scripted seat", asked.get(), "S", "0", false, none, none, none},
+        {"an agreement to no seat", asked.get(), "S", "9", false, none, none, none},
+        {"an unreadable agreement", asked.get(), "S", "\"x\"", false, none, none, none},
+        {"the agreement", asked.get(), "S", "1", false, swapped, swapped, swapped},
+        {"the same agreement again", asked.get(), "S", "2", false, none, none, none},
+        {"asking back from the new seat", asked.get(), "S", "2", true, {"S\t1"}, none, none},
+        {"agreeing back", asker.get(), "S", "1", false, swapped, swapped, swapped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.request)
+            EXPECT_EQ(c.who->Answer(c.code, c.fields), "#");
+        else
+            c.who->Send(c.code + "\t" + c.fields);
+        // The sender's lines first: once its ping is answered, its command has been handled.
+        std::map<Client*, std::vector<std::string>> heard;
+        heard[c.who] = Texts(c.who->Pushes());
+        for (Client* client : clients)
+            if (client != c.who)
+                heard[client] = Texts(client->Pushes());
+        EXPECT_EQ(heard[asker.get()], c.toAsker);
+        EXPECT_EQ(heard[asked.get()], c.toAsked);
+        EXPECT_EQ(heard[watcher.get()], c.toWatcher);
+    }
+    EXPECT_EQ(SeatIds(f, 1004), (std::vector<long long>{2001, 1001, 1002, -1}));
+
+    // Once the seats are full the table is no longer open: an agreement that was pending
+    // moves nobody, and a new asking is refused.
+    EXPECT_EQ(asker->Answer("S", "2"), "#");
+    EXPECT_EQ(Texts(asked->Pushes()), std::vector<std::string>{"S\t1"});
+    f.Advance(1000);  // a scripted player takes seat 3
+    asked->Send("S\t1");
+    std::vector<std::string> after = Texts(asked->Pushes());
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[1], "G\t2");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "PCP\t1\t2"), 0);
+    EXPECT_EQ(asker->Answer("S", "2"), "-#\tA");
+    EXPECT_EQ(asker->Answer("S", "3"), "-#\tA");  // the scripted player too
+    EXPECT_EQ(SeatIds(f, 1004), (std::vector<long long>{2001, 1001, 1002, 2201}));
+}
+
+TEST(LocalTable, ASeatWhoseLinkDropsIsKeptAndTheOthersHearItLeaveAndReturn) {
+    Fixture f;
+    f.table.Open(1, Record(3, CLASSIC), ANNA);
+    auto stay = f.Enter(1, 1001, true);  // seat 1
+    const std::string cookie = f.table.Admit(1, 1002, true);
+    auto login = [&] {
+        auto client = std::make_unique<Client>(f.table.Port());
+        EXPECT_EQ(client->Ask("ID2", HELLO).substr(0, 3), "1\t6");
+        EXPECT_EQ(client->Ask("A", "1002\t" + Quoted(cookie)), "2");
+        return client;
+    };
+    auto leave = login();  // seat 2
+    auto watcher = f.Enter(1, 1003, false);
+    EXPECT_EQ(stay->Answer("R"), "#");
+    EXPECT_EQ(leave->Answer("R"), "#");
+    f.Advance(1000);  // the scripted player is ready too: the game runs
+    ASSERT_TRUE(AwaitLine(*watcher, "G\t3"));
+    for (Client* client : {stay.get(), watcher.get()})
+        client->Pushes();
+
+    leave.reset();
+    EXPECT_TRUE(AwaitLine(*stay, "PD\t2"));
+    EXPECT_TRUE(AwaitLine(*watcher, "PD\t2"));
+    // A newcomer sees the seat held, offline.
+    {
+        auto late = f.Enter(1, 1004, false);
+        bool seen = false;
+        for (const Push& push : late->Pushes())
+            if (push.Code == "PO" && push.Fields[0].AsInt() == 2) {
+                seen = true;
+                EXPECT_EQ(push.Fields[1]["id"].AsInt64(), 1002);
+                EXPECT_FALSE(push.Fields[1]["o"].AsBool());
+            }
+        EXPECT_TRUE(seen);
+    }
+    // A watcher who goes is nobody's news.
+    ASSERT_TRUE(f.table.Server().WaitFor([&] { return f.table.Server().OpenSessions() == 2; }));
+    for (const Push& push : stay->Pushes())
+        EXPECT_NE(push.Code, "PD") << push.Text;
+
+    // The game goes on without the person: the turn timer acts for the empty seat.
+    bool acted = false;
+    for (int step = 0; step < 30 && !acted; ++step) {
+        f.Advance(20000);
+        for (const Push& push : watcher->Pushes())
+            acted |= push.Text == "p\t2" || push.Text == "ta\t2";
+    }
+    EXPECT_TRUE(acted);
+    stay->Pushes();
+
+    // Back with the same cookie: the person has the seat again and the others hear of it.
+    auto back = login();
+    std::vector<Push> restored = back->Pushes();
+    ASSERT_GE(restored.size(), 4u);
+    EXPECT_EQ(restored[0].Code, "GI");
+    EXPECT_EQ(restored[3].Code, "PS");
+    EXPECT_EQ(restored[3].Fields[0].AsInt(), 2);
+    EXPECT_EQ(Texts(stay->Pushes()), std::vector<std::string>{"PC\t2"});
+    EXPECT_EQ(Texts(watcher->Pushes()), std::vector<std::string>{"PC\t2"});
+
+    // An older link that closes after a newer one logged in takes nothing away.
+    auto newer = login();
+    newer->Pushes();
+    const int open = f.table.Server().OpenSessions();
+    back.reset();
+    ASSERT_TRUE(f.table.Server().WaitFor([&] { return f.table.Server().OpenSessions() < open; }));
+    for (Client* client : {stay.get(), watcher.get()})
+        for (const Push& push : client->Pushes())
+            EXPECT_NE(push.Code, "PD") << push.Text;
+}
+
 // ---- the lobby's hand-off ----
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -719,6 +884,90 @@ TEST(LocalTable, TheLobbyHandsOutSeatsAndPlacesToWatchAtItsTables) {
         all += http.Rest();
         EXPECT_NE(all.find("\"n\":"), std::string::npos) << path;
     }
+}
+
+TEST(LocalTable, TheLobbyListsPublicTablesAndLetsPrivateOnesInByTheirCode) {
+    std::atomic<long long> now{1'767'000'000'000};
+    LocalLobby::Options options;
+    options.TableClock = [&] { return now.load(); };
+    LocalLobby lobby(options);
+    // Signs a new account in; returns its id.
+    auto signIn = [&](Client& client, const std::string& token) {
+        client.Ask("ID2", HELLO);
+        auto account = Fields(client.Ask("RG", Quoted(token)));
+        EXPECT_EQ(account.size(), 3u);
+        if (account.size() != 3)
+            return std::string();
+        EXPECT_EQ(client.Ask("A", account[1] + "\t" + account[2]), "3");
+        client.Pushes();
+        return account[1];
+    };
+    Client maker(lobby.LobbyPort()), other(lobby.LobbyPort());
+    const std::string makerId = signIn(maker, "maker");
+    signIn(other, "other");
+    const std::string filter =
+        "{\"u\":[2,3,4],\"l\":100,\"h\":1000,\"p\":[0,1],\"s\":[0,1],\"f\":[0],\"bl\":[0],"
+        "\"t\":[0,1,2],\"o\":[0,1]}";
+    EXPECT_EQ(other.Answer("L", filter), "#");
+    other.Pushes();
+
+    // Creates a table; returns the lobby's answer and what the other player hears of it.
+    auto create = [&](const std::string& pin) {
+        std::string answer = maker.Ask(
+            "C", "{\"b\":100,\"mu\":3,\"p\":" + Quoted(pin) + ",\"s\":0,\"bl\":0,\"t\":0}");
+        return std::make_pair(Fields(answer), Texts(other.Pushes()));
+    };
+    auto [made, heard] = create("");
+    ASSERT_EQ(made.size(), 3u);
+    ASSERT_EQ(heard.size(), 2u);
+    auto listed = Fields(heard[0]);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0], "G");
+    const std::string publicId = listed[1];
+    Json record = Json::Parse(listed[2]);
+    EXPECT_EQ(record["b"].AsInt(), 100);
+    EXPECT_EQ(record["mu"].AsInt(), 3);
+    EXPECT_EQ(record["s"].AsInt(), 0);
+    EXPECT_EQ(record["bl"].AsInt(), 0);
+    EXPECT_EQ(record["t"].AsInt(), 0);
+    EXPECT_EQ(record["p"].AsString(), "");
+    EXPECT_EQ(heard[1].substr(0, heard[1].rfind('\t')), "P\t" + publicId + "\t" + makerId);
+    // The other player takes the second seat without a code.
+    EXPECT_EQ(Fields(other.Ask("J", publicId + "\t\"\"")).size(), 3u);
+    other.Pushes();  // the seat it took, as the list tells it
+
+    // A private table shows that it has a code, never the code, and opens to that code only.
+    auto [hidden, told] = create("4321");
+    ASSERT_EQ(hidden.size(), 3u);
+    ASSERT_EQ(told.size(), 2u);
+    listed = Fields(told[0]);
+    ASSERT_EQ(listed.size(), 3u);
+    const std::string privateId = listed[1];
+    EXPECT_EQ(Json::Parse(listed[2])["p"].AsString(), "*");
+    EXPECT_EQ(other.Answer("J", privateId + "\t\"\""), "-#\tGWP");
+    EXPECT_EQ(other.Answer("O", privateId + "\t\"1234\""), "-#\tGWP");
+    auto watching = Fields(other.Ask("O", privateId + "\t\"4321\""));
+    EXPECT_EQ(watching.size(), 3u);
+
+    // Made public at the table, it is listed as public and opens without a code.
+    Client table(lobby.Tables().Port());
+    table.Ask("ID2", HELLO);
+    ASSERT_EQ(table.Ask("A", makerId + "\t" + hidden[1]), "2");
+    EXPECT_EQ(table.Answer("P"), "#");
+    ASSERT_TRUE(lobby.Lobby().WaitFor([&] {
+        Json all = Json::Parse(lobby.TablesJson());
+        for (const Json& entry : all.Elements())
+            if (std::to_string(entry[0].AsInt64()) == privateId)
+                return entry[1]["p"].AsString().empty();
+        return false;
+    }));
+    std::vector<std::string> update = Texts(other.Pushes());
+    ASSERT_EQ(update.size(), 1u);
+    listed = Fields(update[0]);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1], privateId);
+    EXPECT_EQ(Json::Parse(listed[2])["p"].AsString(), "");
+    EXPECT_EQ(Fields(other.Ask("O", privateId + "\t\"\"")).size(), 3u);
 }
 
 }  // namespace

@@ -120,8 +120,11 @@ struct LineServer::Impl {
             std::error_code ec;
             socket.shutdown(tcp::socket::shutdown_both, ec);
             socket.close(ec);
-            if (ready)
-                impl.openSessions--;
+            if (!ready)
+                return;
+            impl.openSessions--;
+            // Told later from the io thread, so no caller's loop over the sessions is re-entered.
+            asio::post(impl.io, [owner = &impl, id = number] { owner->TellClosed(id); });
         }
     };
 
@@ -144,6 +147,8 @@ struct LineServer::Impl {
     // Any thread.
     mutable std::mutex mutex;
     std::map<std::string, Responder> scripts;
+    std::map<std::string, std::function<void(const Request&)>> commands;
+    std::function<void(int)> closed;
     std::vector<Line> lines;
     std::vector<Request> requests;
     std::atomic<bool> refuse{false};
@@ -239,20 +244,14 @@ struct LineServer::Impl {
 
     void OnLine(Session& session, std::string text) {
         Responder responder;
+        std::function<void(const Request&)> command;
         Request request;
         {
             std::lock_guard lock(mutex);
             lines.push_back({text, session.number});
             std::string head = text.substr(0, text.find('\t'));
             std::size_t point = head.find('.');
-            if (point == std::string::npos)
-                return;  // a one-way command: recorded only
             request.Code = head.substr(0, point);
-            try {
-                request.Id = std::stoi(head.substr(point + 1));
-            } catch (const std::exception&) {
-                request.Id = 0;
-            }
             request.Session = session.number;
             for (std::size_t start = text.find('\t'); start != std::string::npos;) {
                 std::size_t next = text.find('\t', start + 1);
@@ -260,15 +259,39 @@ struct LineServer::Impl {
                     start + 1, next == std::string::npos ? std::string::npos : next - start - 1));
                 start = next;
             }
-            requests.push_back(request);
-            auto found = scripts.find(request.Code);
-            if (found != scripts.end())
-                responder = found->second;
+            if (point == std::string::npos) {
+                auto found = commands.find(request.Code);
+                command = found != commands.end() ? found->second : nullptr;
+            } else {
+                try {
+                    request.Id = std::stoi(head.substr(point + 1));
+                } catch (const std::exception&) {
+                    request.Id = 0;
+                }
+                requests.push_back(request);
+            }
+            if (point != std::string::npos) {
+                auto found = scripts.find(request.Code);
+                if (found != scripts.end())
+                    responder = found->second;
+            }
         }
+        if (command)
+            command(request);
         if (!responder)
             return;
         for (auto& line : responder(request))
             session.Write(line + "\n");
+    }
+
+    void TellClosed(int number) {
+        std::function<void(int)> handler;
+        {
+            std::lock_guard lock(mutex);
+            handler = closed;
+        }
+        if (handler)
+            handler(number);
     }
 
     std::shared_ptr<Session> Pick(int number) {
@@ -310,6 +333,7 @@ LineServer::LineServer(Options options) : _impl(std::make_unique<Impl>()) {
 }
 
 LineServer::~LineServer() {
+    OnClosed(nullptr);
     Stop();
     _impl->OnIo([&] {
         std::error_code ignored;
@@ -349,6 +373,16 @@ void LineServer::Silence(const std::string& code) {
 void LineServer::Respond(const std::string& code, Responder responder) {
     std::lock_guard lock(_impl->mutex);
     _impl->scripts[code] = std::move(responder);
+}
+
+void LineServer::OnCommand(const std::string& code, std::function<void(const Request&)> handler) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->commands[code] = std::move(handler);
+}
+
+void LineServer::OnClosed(std::function<void(int session)> handler) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->closed = std::move(handler);
 }
 
 std::string LineServer::ReplyLine(const Request& request, const std::vector<std::string>& fields) {

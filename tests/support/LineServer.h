@@ -43,8 +43,8 @@ public:
     };
 
     struct Request {
-        std::string Code;  // before the point; empty for a ping
-        int Id = 0;
+        std::string Code;                 // before the point; empty for a ping
+        int Id = 0;                       // 0 for a one-way command
         std::vector<std::string> Fields;  // raw fields after the head
         int Session = 0;                  // 1 for the first accepted connection
     };
@@ -72,6 +72,12 @@ public:
                     std::vector<std::string> fields = {});
     void Silence(const std::string& code);
     void Respond(const std::string& code, Responder responder);
+    // One-way commands (lines without a request id) with `code` go to `handler` on the server's
+    // thread; they are recorded like every line and never answered.
+    void OnCommand(const std::string& code, std::function<void(const Request&)> handler);
+    // `handler` hears the number of every session that closes, from either side, on the server's
+    // thread after the close; an empty one stops the telling (the destructor does so first).
+    void OnClosed(std::function<void(int session)> handler);
     // Helpers for responders: a reply line and an error reply line to `request`.
     static std::string ReplyLine(const Request& request, const std::vector<std::string>& fields);
     static std::string ErrorLine(const Request& request, const std::string& error,

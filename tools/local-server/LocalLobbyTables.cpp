@@ -17,6 +17,17 @@ void LocalLobby::InstallTables() {
     LocalTable::Options options;
     options.Clock = _options.TableClock;
     options.GameScore = _options.TableGameScore;
+    // A table made public at the table is listed as public from then on.
+    options.Published = [this](long long id) {
+        Outbox out{this, {}};
+        std::lock_guard lock(_lock);
+        auto found = _tables.find(id);
+        if (found == _tables.end())
+            return;
+        Table& table = found->second;
+        table.Record.Set("p", "");
+        PushToLookers(out, "G\t" + std::to_string(id) + "\t" + table.Record.ToString(), &table);
+    };
     _tableServer = std::make_unique<LocalTable>(options);
 
     std::vector<LocalTable::Player> scripted = LocalTable::Fillers();

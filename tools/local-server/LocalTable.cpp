@@ -78,6 +78,24 @@ LocalTable::LocalTable(Options options)
     Route("P", true, &LocalTable::OnPublish);
     Route("EO", true, &LocalTable::OnEndObserve);
     Route("IG", true, &LocalTable::OnInvite);
+    _server->OnCommand("S", [this](const LineServer::Request& request) {
+        {
+            std::lock_guard lock(_lock);
+            try {
+                OnSwapAgreed(request);
+            } catch (const std::exception&) {
+                // Fields that cannot be read: a command is never answered, not even "I".
+            }
+        }
+        Flush();
+    });
+    _server->OnClosed([this](int session) {
+        {
+            std::lock_guard lock(_lock);
+            OnClosed(session);
+        }
+        Flush();
+    });
     if (!_options.Clock)
         _ticker = std::thread([this] { TickLoop(); });
 }
@@ -90,6 +108,10 @@ LocalTable::~LocalTable() {
     _tickWake.notify_all();
     if (_ticker.joinable())
         _ticker.join();
+    // Stopped before it goes, so that no handler of the server's thread still runs into a
+    // table half torn down.
+    _server->OnClosed(nullptr);
+    _server->Stop();
     _server.reset();
 }
 
@@ -199,6 +221,7 @@ void LocalTable::TickLoop() {
 void LocalTable::Route(const std::string& code, bool needLogin,
                        void (LocalTable::*handler)(Call&)) {
     _server->Respond(code, [this, code, needLogin, handler](const LineServer::Request& request) {
+        std::vector<long long> published;
         {
             std::lock_guard lock(_lock);
             SessionState& session = _sessions[request.Session];
@@ -212,11 +235,7 @@ void LocalTable::Route(const std::string& code, bool needLogin,
                 auto table = _tables.find(session.Table);
                 if (table != _tables.end()) {
                     call.Table = &table->second;
-                    for (int seat = 0; seat < table->second.Size; ++seat) {
-                        const Seat& s = table->second.Seats[seat];
-                        if (s.Id == session.User && !s.Bot)
-                            call.Seat = seat;
-                    }
+                    call.Seat = SeatOf(table->second, session.User);
                 }
                 try {
                     (this->*handler)(call);
@@ -224,8 +243,12 @@ void LocalTable::Route(const std::string& code, bool needLogin,
                     Refuse(call, "I");
                 }
             }
+            published.swap(_published);
         }
         Flush();
+        if (_options.Published)
+            for (long long id : published)
+                _options.Published(id);
         return std::vector<std::string>{};
     });
 }
@@ -272,10 +295,7 @@ void LocalTable::OnLogin(Call& call) {
     call.Session.Table = table.Id;
     table.SessionOf[user] = call.Request.Session;
 
-    int seat = -1;
-    for (int k = 0; k < table.Size; ++k)
-        if (table.Seats[k].Id == user && !table.Seats[k].Bot)
-            seat = k;
+    const int seat = SeatOf(table, user);
     if (seat < 0)
         table.Watchers.insert(user);
 
@@ -286,6 +306,9 @@ void LocalTable::OnLogin(Call& call) {
         table.Seats[seat].Joined = true;
         SeatToAll(table, seat, user);
         AfterSeating(table, call.Now);
+    } else if (seat >= 0 && !table.Seats[seat].Online) {
+        table.Seats[seat].Online = true;
+        ToAll(table, Line("PC", {seat}), user);
     }
 }
 
@@ -356,7 +379,8 @@ void LocalTable::OnSwap(Call& call) {
     Reply(call);
     Seat& other = table.Seats[seat];
     if (other.Id >= 0 && !other.Bot) {
-        // A person decides for the own seat.
+        // A person decides for the own seat; the agreement comes as the one-way "S".
+        table.SwapAsks.insert({call.Session.User, other.Id});
         ToUser(table, other.Id, Line("S", {call.Seat}));
         return;
     }
@@ -383,6 +407,7 @@ void LocalTable::OnPublish(Call& call) {
         return Refuse(call, "A");
     Reply(call);
     table.Pin.clear();
+    _published.push_back(table.Id);
     ToAll(table, Line("P", {call.Seat}));
     ToAll(table, "PIN");
 }
@@ -400,6 +425,61 @@ void LocalTable::OnInvite(Call& call) {
     if (!call.Params || call.Params.Size() < 1 || !call.Params[0].IsInt())
         return Refuse(call, "I");
     Reply(call);
+}
+
+void LocalTable::OnSwapAgreed(const LineServer::Request& request) {
+    // A one-way command gets no answer, so whatever does not fit is let go.
+    auto session = _sessions.find(request.Session);
+    if (session == _sessions.end())
+        return;
+    auto found = _tables.find(session->second.Table);
+    Json params = Params(request);
+    if (found == _tables.end() || !params || params.Size() < 1 || !params[0].IsInt())
+        return;
+    TableState& table = found->second;
+    const long long user = session->second.User;
+    const int own = SeatOf(table, user);
+    const long long asking = params[0].AsInt64();
+    if (table.State != STATE_OPEN || own < 0 || asking < 0 || asking >= table.Size || asking == own)
+        return;
+    const int asker = static_cast<int>(asking);
+    const Seat& other = table.Seats[asker];
+    if (other.Id < 0 || other.Bot || table.SwapAsks.erase({other.Id, user}) == 0)
+        return;
+    std::swap(table.Seats[asker], table.Seats[own]);
+    table.Since = Now();
+    ToAll(table, Line("PCP", {asker, own}));
+}
+
+void LocalTable::OnClosed(int number) {
+    auto session = _sessions.find(number);
+    if (session == _sessions.end())
+        return;
+    const SessionState state = session->second;
+    _sessions.erase(session);
+    auto found = _tables.find(state.Table);
+    if (found == _tables.end())
+        return;
+    TableState& table = found->second;
+    auto newest = table.SessionOf.find(state.User);
+    if (newest == table.SessionOf.end() || newest->second != number)
+        return;  // a newer connection of the same person holds the place
+    table.SessionOf.erase(newest);
+    if (table.Watchers.erase(state.User) != 0)
+        return;
+    const int seat = SeatOf(table, state.User);
+    if (seat < 0)
+        return;
+    // The seat stays the person's, so the game goes on and the person can come back to it.
+    table.Seats[seat].Online = false;
+    ToAll(table, Line("PD", {seat}));
+}
+
+int LocalTable::SeatOf(const TableState& table, long long user) const {
+    for (int seat = 0; seat < table.Size; ++seat)
+        if (table.Seats[seat].Id == user && !table.Seats[seat].Bot)
+            return seat;
+    return -1;
 }
 
 // ---- the table's course ----
@@ -522,6 +602,7 @@ void LocalTable::AfterSeating(TableState& table, long long t) {
 
 void LocalTable::ToReady(TableState& table, long long t) {
     table.State = STATE_READY;
+    table.SwapAsks.clear();  // seats are swapped at an open table only
     table.Since = t;
     table.TimerStart = t;
     table.TimerLength = _options.ReadyMs;
@@ -679,7 +760,7 @@ Json LocalTable::SeatData(const TableState& table, int seat, bool own) const {
     if (own) {
         data.Set("h", Values(hand));
     } else {
-        data.Set("o", true);
+        data.Set("o", table.Seats[seat].Online);
         data.Set("h", static_cast<int>(hand.size()));
     }
     return data;

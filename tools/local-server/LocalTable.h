@@ -25,13 +25,20 @@
 //                                            table that is not open
 //   "S" [seat]                             -> at an open table: a move to a free seat, or a swap
 //                                            a scripted player agrees to, as "PCP"; a person
-//                                            at that seat is asked with "S" [seat]
+//                                            at that seat is asked with "S" [seat]; "A" for a
+//                                            watcher or a table that is not open
 //   "Sm" [smiley]                          -> "Sm" [seat, pack, smiley]; "A" for a watcher
-//   "P"                                    -> a private table is made public: "P" [seat], "PIN"
+//   "P"                                    -> a private table is made public: "P" [seat], "PIN";
+//                                            the lobby hears of it through Options.Published
 //   "EO"                                   -> a watcher leaves; "NO" for anyone else
 //   "IG" [user id]                         -> accepted
 // Every request but "ID2" needs a finished "ID2" ("U"), and all but "ID2" and "A" a login
 // ("NA"); fields that cannot be read give "I".
+// The one-way command "S" [seat] agrees to the swap the person at that seat asked for: the two
+// exchange seats ("PCP") while the table is still open; anything else is ignored.
+//
+// A seated person whose link drops keeps the seat; the others hear "PD" [seat], and "PC" [seat]
+// once that person has logged in again. A watcher whose link drops stops watching.
 //
 // The table goes OPEN (seats fill; scripted players take free seats while a person is seated)
 // -> READY ("G" 2, the ready timer "T"; scripted players declare ready, a person who does not
@@ -73,6 +80,9 @@ public:
         int RoundPauseMs = 8000;  // between rounds and after a game, for the round-end motions
         int GameScore = 0;        // 0: the game type's own
         unsigned Seed = 0;        // 0: random deals
+        // Told a table's id when a player made it public; called outside the table's lock, so
+        // the lobby may take its own.
+        std::function<void(long long table)> Published;
     };
 
     struct Player {
@@ -121,6 +131,7 @@ private:
         bool Bot = false;
         bool Ready = false;
         bool Joined = false;  // a person has logged in at it (the others were told)
+        bool Online = true;   // false from a person's dropped link until the next login
     };
     struct TableState {
         long long Id = 0;
@@ -133,7 +144,8 @@ private:
         int State = STATE_OPEN;
         std::vector<Seat> Seats;
         std::set<long long> Watchers;
-        std::map<long long, int> SessionOf;  // person -> its newest connection
+        std::map<long long, int> SessionOf;                  // person -> its newest connection
+        std::set<std::pair<long long, long long>> SwapAsks;  // (asker, asked) waiting for "S"
         std::optional<localtable::Game> Game;
         std::optional<localtable::Round> Round;
         int RoundNumber = 0;
@@ -186,6 +198,10 @@ private:
     void OnPublish(Call& call);
     void OnEndObserve(Call& call);
     void OnInvite(Call& call);
+    // The one-way "S" and a closed connection; both with _lock held.
+    void OnSwapAgreed(const LineServer::Request& request);
+    void OnClosed(int session);
+    int SeatOf(const TableState& table, long long user) const;
 
     // ---- the table's course; all with _lock held.
     std::pair<long long, Action> Plan(const TableState& table) const;
@@ -224,6 +240,7 @@ private:
     std::map<long long, TableState> _tables;
     std::map<int, SessionState> _sessions;
     std::map<std::string, Admission> _admissions;
+    std::vector<long long> _published;  // for Options.Published, told after the lock
     std::mt19937 _random;
 
     std::mutex _sendLock;
