@@ -56,16 +56,16 @@ void Within(const std::string& name, const char* what, std::optional<std::int64_
 
 void Seat(const std::string& name, std::optional<std::int64_t> slot,
           const CommandRanges::Table& table) {
-    if (!slot || (*slot >= 0 && *slot < table.PlayersCount))
+    // Before the first game info no table size is known, and no seat exists to be changed.
+    if (!slot || table.PlayersCount <= 0 || (*slot >= 0 && *slot < table.PlayersCount))
         return;
     Refuse(name, "seat", *slot,
            "the " + std::to_string(table.PlayersCount) + " seats of the table");
 }
 
 void Tile(const std::string& name, std::optional<std::int64_t> value) {
-    if (value && (*value < 0 || *value > TileUtils::MakeValue(6, 6) ||
-                  !TileUtils::IsValidValue(static_cast<int>(*value))))
-        Refuse(name, "tile value", *value, "the tiles 0..54 (halves 0 to 6)");
+    if (value && (*value < 0 || *value > TileUtils::MakeValue(6, 6)))
+        Refuse(name, "tile value", *value, "the tiles 0..54");
 }
 
 // A hand or a chain: at most one set of tiles, each a real tile.

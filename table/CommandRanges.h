@@ -1,6 +1,6 @@
 #pragma once
 // The ranges of the numbers a table command from the server carries: seats of the table, tile
-// values of a double-six set, chain end 0 or 1, tile counts of one set, a turn time above zero,
+// values 0 to 54, chain end 0 or 1, tile counts of one set, a turn time above zero,
 // a table size the scene has seats for. A command holding a number outside its range is refused
 // as a whole before any of it takes effect, so a refused command leaves the table as it was.
 
@@ -13,7 +13,7 @@ public:
     CommandRanges() = delete;
 
     struct Table {
-        int PlayersCount = 0;     // seats of the table now
+        int PlayersCount = 0;     // seats of the table now; 0 before the first game info
         int PlayersMinCount = 2;  // the table sizes the scene knows
         int PlayersMaxCount = 4;
     };

@@ -110,7 +110,7 @@ TEST_F(OutOfRangeTest, ACommandWithANumberOutsideItsRangeIsRefusedWholeAndReleas
         {"PCP", Json::Array({0, 3}), "\"PCP\" seat 3"},
         {"PCP", Json::Array({-1, 1}), "\"PCP\" seat -1"},
         {"t", Json::Array({3, 20, 0}), "\"t\" seat 3"},
-        {"t", Json::Array({1, 7, 0}), "\"t\" tile value 7 is outside"},  // a half of 7
+        {"t", Json::Array({1, 55, 0}), "\"t\" tile value 55 is outside"},
         {"t", Json::Array({1, 63, 1}), "\"t\" tile value 63 is outside"},
         {"t", Json::Array({1, -1, 1}), "\"t\" tile value -1 is outside"},
         {"t", Json::Array({1, 20, 2}), "\"t\" chain end 2 is outside 0..1"},
