@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -428,6 +429,8 @@ void User::OnSilentUpdate(const Json& data) {
 
 void User::OnNewMessages(const Json& data) {
     const int count = data[0].AsInt();
+    if (count < 0)
+        throw std::out_of_range("\"Un\" unread count " + std::to_string(count) + " is outside 0..");
     auto* frontend = engine::Services::Get<Frontend>();
     if (frontend->CurrentScene() == ClientConfig().MenuScene() &&
         frontend->CurrentScreen() != CHAT_SCREEN && NewMessages() < count)

@@ -1,5 +1,6 @@
 #include "foundation/ServerData.h"
 
+#include <string>
 #include <utility>
 
 ServerData::ServerData(std::string host, int port, bool isUseSSL, std::string cookie)
@@ -27,6 +28,10 @@ ServerData ServerData::FromAddress(const Json& address, std::string cookie) {
     Json secure = address.Find("secure");
     ServerData server(address["host"].AsString(), address["port"].AsInt(),
                       secure ? secure.AsBool() : false, std::move(cookie));
+    // The resolver would take a port beyond 16 bits modulo 65536, to a server never named.
+    if (server.Port < 1 || server.Port > 65535)
+        throw JsonError("server address port " + std::to_string(server.Port) +
+                        " is outside 1..65535");
     if (Json tlsMin = address.Find("tls_min")) {
         std::string version = tlsMin.IsString() ? tlsMin.AsString() : "";
         if (version != "1.0" && version != "1.1" && version != "1.2" && version != "1.3")

@@ -31,7 +31,7 @@ struct ServerData {
 
     // Reads an address object {"host", "port", "secure" (optional, false when absent),
     // "tls_min" (optional)}. Throws JsonError when "host" or "port" is missing or of the wrong
-    // kind, or "tls_min" is not one of "1.0", "1.1", "1.2", "1.3".
+    // kind, "port" is outside 1..65535, or "tls_min" is not one of "1.0", "1.1", "1.2", "1.3".
     static ServerData FromAddress(const Json& address, std::string cookie);
 
     // Reads a table hand-off record: the cookie at `cookieIndex` and the address object right

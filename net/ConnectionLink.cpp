@@ -5,6 +5,8 @@
 #include <asio/post.hpp>
 #include <climits>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "net/CommandController.h"
@@ -180,6 +182,9 @@ void ConnectionLink::DoConnect(std::string host, int port, TransportSettings tra
     SetState(ConnectionState::CONNECTING);
 
     try {
+        // The resolver takes a port beyond 16 bits modulo 65536: such a port is never tried.
+        if (port < 1 || port > 65535)
+            throw std::out_of_range("port " + std::to_string(port) + " is outside 1..65535");
         auto socket = std::make_shared<Socket>(_strand);
         auto resolver = std::make_shared<asio::ip::tcp::resolver>(_strand);
         _socket = socket;

@@ -25,6 +25,7 @@
 #include "net/GameCommands.h"
 #include "platform/Hardware.h"
 #include "table/BankController.h"
+#include "table/CommandRanges.h"
 #include "table/DeckController.h"
 #include "table/Game.h"
 #include "table/PanelController.h"
@@ -244,11 +245,13 @@ void GameManager::OnGiftPush(const Json& fields) {
 }
 
 void GameManager::OnSmileyPush(const Json& fields) {
+    const Config& config = ClientConfig();
+    CommandRanges::CheckSeat(GameCommands::SMILEYS, fields, 0,
+                             {_state.PlayersCount, config.PlayersMinCount, config.PlayersMaxCount});
     const int slot = fields[0].AsInt();
     // Numbers only: the picture's path is made of integers, never of the server's text.
     const int pack = fields[1].AsInt();
     const int id = fields[2].AsInt();
-    const Config& config = ClientConfig();
     auto* caches = engine::Services::Get<Caches>();
     const std::string name = Utils::Format("smile-{0}", {std::to_string(id)});
     auto picture = caches->GetSpriteResources(

@@ -21,6 +21,7 @@
 #include "net/Connector.h"
 #include "net/GameCommands.h"
 #include "table/BankController.h"
+#include "table/CommandRanges.h"
 #include "table/GameManager.h"
 #include "table/PanelController.h"
 #include "table/SlotController.h"
@@ -100,6 +101,10 @@ void GameManager::ExecuteCommand(const CommandData& command) {
     _commandName = command.Name;
     _commandStart = engine::Engine::Current().time().realtimeSinceStartup;
     try {
+        const Config& config = ClientConfig();
+        // A number out of range refuses the whole command before any of it is applied.
+        CommandRanges::Check(command.Name, command.Param,
+                             {_state.PlayersCount, config.PlayersMinCount, config.PlayersMaxCount});
         RunCommand(command.Name, command.Param);
     } catch (...) {
         ReportCommandFailure(command.Name, std::current_exception());
