@@ -187,6 +187,7 @@ void BuildHud(engine::GameObject& root, engine::Resources& resources) {
     if (backgroundImage->sprite)
         backgroundImage->color = Theme::TEXT_LIGHT;
     auto* frame = kit::AddIcon("TableFrame", background, Theme::GAME_FRAME_SIZE);
+    frame->preserveAspect = false;  // the frame follows the table's rectangle
     kit::Rect(frame->gameObject()).SetAnchoredPosition(Theme::GAME_TABLE_CENTER);
     kit::Bind<BindImage>(frame, "table-frame");
     engine::GameObject* fade = Hidden(kit::AddStretched("TableFade", &root));
