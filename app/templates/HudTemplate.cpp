@@ -1,7 +1,8 @@
 // The table's HUD and the user's pieces of it, on the felt of the table's skin:
-//   "Prefabs/Panel": the user's panel. Name, score and flying score, the turn ring, the hand's
-//     container "Hand" (the user's hand), the badges (loser, goat, fish, pass, smiley), the gift
-//     in flight, the cup's landing point and the smiley button "SmileButton".
+//   "Prefabs/Panel": the user's panel, the strip "Tray" along the bottom edge. Under "Content":
+//     name, score and flying score, the turn ring, the hand's container "Hand" (the user's hand),
+//     the badges (loser, goat, fish, pass, smiley), the gift in flight, the cup's landing point and
+//     the smiley button "SmileButton".
 //   "Prefabs/Hud": the HUD over the table. The ready, pass, open, invite and back buttons, the
 //     pass count-down, the user's points, the status icons, the background with its fade layer,
 //     the seats manager "Slots" with four seats and their places, the pot and the user's panel.
