@@ -24,9 +24,9 @@ namespace {
 
 // The boneyard hangs from the board's right edge. Closed it lies just off the canvas's right
 // edge, open just inside it: the board reaches past the canvas by the boneyard's part left of
-// its pivot less the closed position, and the pivot leaves room left of it for the grid's first
-// tile (which starts 360 units left of the pivot).
-constexpr float DECK_LEFT = 400;
+// its pivot less the closed position. The pivot splits the boneyard where its grid needs it: a
+// row of seven tiles spans from about 300 units left of the pivot to about 315 right of it.
+constexpr float DECK_LEFT = 312;
 constexpr float DECK_PIVOT_X = DECK_LEFT / Theme::GAME_DECK_SIZE.x;
 constexpr engine::Vector2 BOARD_SIZE{1920 + 2 * (DECK_LEFT - DeckController::CLOSED_POSITION),
                                      1080};

@@ -21,6 +21,7 @@
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/GameConsts.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/PanelController.h"
@@ -283,6 +284,40 @@ TEST_P(GameLayoutTest, SeatsBoneyardAndDropZonesStayInsideTheWindowAndClearOfEac
     const PixelBox table = ScreenBox(ui.Find("Table"));
     EXPECT_LT(Panel()->Top() * scale, window.y - table.MidY());
     EXPECT_NEAR(panel.y0, window.y - Theme::GAME_STRIP * scale, 1);
+}
+
+// A table of three opens its boneyard all the way: inside the window, clear of the side seats,
+// its tiles laid inside it.
+TEST_P(GameLayoutTest, TheOpenBoneyardShowsItsTilesInsideTheWindow) {
+    const engine::Vector2 window = GetParam();
+    auto& device = ui.Engine().device();
+    device.screenWidth = static_cast<int>(window.x);
+    device.screenHeight = static_cast<int>(window.y);
+    ui.Step();
+    Enter();
+    // Three hands of six leave more than a row of seven in the boneyard.
+    Json hand = Json::Array();
+    for (int i = 0; i < 6; ++i)
+        hand.Add(MakeValue(i, 6));
+    SeatTable(3, 0, 2, 0, hand, 6, Values({MakeValue(0, 0)}), MakeValue(0, 0));
+    DeckController* deck = manager->Table()->GetDeckController();
+    deck->Open();
+    ui.StepSeconds(1.5f);
+    const PixelBox screen{0, 0, static_cast<int>(window.x), static_cast<int>(window.y)};
+    const PixelBox open = ScreenBox(deck->gameObject());
+    KeepPicture(*Render(), "game-boneyard-" + std::to_string(screen.x1));
+    EXPECT_TRUE(screen.Contains(open)) << "the open boneyard " << open << " leaves the window";
+    int laid = 0;
+    for (TileController* tile : deck->gameObject()->GetComponentsInChildren<TileController>()) {
+        const PixelBox box = ScreenBox(tile->gameObject());
+        EXPECT_TRUE(open.Contains(box)) << "a boneyard tile " << box << " leaves " << open;
+        ++laid;
+    }
+    EXPECT_GT(laid, GameConsts::DECK_MAX_ROW_TILES) << "both rows of the grid are checked";
+    for (engine::GameObject* seat : ShownSeats())
+        EXPECT_FALSE(Overlap(ScreenBox(seat), open))
+            << seat->name() << " " << ScreenBox(seat) << " under the boneyard " << open;
+    EXPECT_GE(ShownSeats().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, GameLayoutTest,
