@@ -150,10 +150,19 @@ std::vector<ScriptDriver::Command> ScriptDriver::Parse(const std::string& text) 
                 c.Argument.pop_back();
             if (c.Argument.empty())
                 throw bad("type needs a text");
-        } else if (word == "back" || word == "quit" || word == "play") {
-            c.Type = word == "back"   ? Command::Kind::Back
-                     : word == "quit" ? Command::Kind::Quit
-                                      : Command::Kind::Play;
+        } else if (word == "play") {
+            c.Type = Command::Kind::Play;
+            if (!rest.empty()) {
+                int moves = 0;
+                auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), moves);
+                if (ec != std::errc() || end != rest.data() + rest.size() || moves < 1 ||
+                    moves > MAX_MOVES)
+                    throw bad("play takes a number of moves from 1 to " +
+                              std::to_string(MAX_MOVES) + ", not '" + rest + "'");
+                c.Moves = moves;
+            }
+        } else if (word == "back" || word == "quit") {
+            c.Type = word == "back" ? Command::Kind::Back : Command::Kind::Quit;
             if (!rest.empty())
                 throw bad(word + " takes nothing after it");
         } else {
@@ -195,6 +204,7 @@ void ScriptDriver::Advance() {
         _startedAt = Now();
         _tableSeenAt = _startedAt;
         _moved = false;
+        _moves = 0;
     }
     const Command& command = _commands[_next - 1];
     bool finished = false;
@@ -291,14 +301,24 @@ bool ScriptDriver::Play(const Command& command) {
     auto* hand = engine::FindObjectOfType<UserHandController>();
     const int handCount = hand ? hand->Count() : -1;
     const int mode = static_cast<int>(manager->UserMode());
-    if (!manager->IsUserStep()) {
+    // A move counts once the table answered it: the turn went on, the mode changed or the drawn
+    // tile came. A move left unanswered past MOVE_TIMEOUT is made again and counts once.
+    auto answered = [&] {
         _moved = false;
-        return false;
-    }
+        ++_moves;
+        if (command.Moves == 0 || _moves < command.Moves)
+            return false;
+        Log("play: " + std::to_string(_moves) + " moves made");
+        return true;
+    };
+    if (!manager->IsUserStep())
+        return _moved && answered();
     // A play takes its tile from the hand at once; a draw's tile comes with the table's answer.
     const bool drawn =
         _movedMode == static_cast<int>(PlayerModeState::TAKE) && handCount != _movedHand;
-    if (_moved && mode == _movedMode && !drawn && now - _movedAt < MOVE_TIMEOUT)
+    if (_moved && (mode != _movedMode || drawn) && answered())
+        return true;
+    if (_moved && now - _movedAt < MOVE_TIMEOUT)
         return false;
     _moved = false;
     auto moved = [&] {

@@ -10,10 +10,12 @@
 //   dump FILE         writes the UI tree as JSON (UiDump)
 //   screenshot FILE   writes the picture of the screen, when a renderer is installed
 //   quit              asks the app to quit
-//   play              plays the user's turns at the table until the game is over: taps a hand
-//                     tile that fits the chain and then the drop zone it fits, draws from the
-//                     boneyard when nothing fits, and passes when the boneyard is empty; fails
-//                     when no table is there for TAP_TIMEOUT or the game runs past PLAY_TIMEOUT
+//   play [MOVES]      plays the user's turns at the table until the game is over, or until
+//                     MOVES moves were made and answered: taps a hand tile that fits the chain
+//                     and then the drop zone it fits, draws from the boneyard when nothing
+//                     fits, and passes when the boneyard is empty (each of these is one move);
+//                     fails when no table is there for TAP_TIMEOUT or the game runs past
+//                     PLAY_TIMEOUT
 //
 // Blank lines and lines starting with '#' are skipped. A command that fails (no such object, a
 // file that cannot be written) ends the script; Failed() then tells why.
@@ -32,12 +34,14 @@ public:
     // (a tap that did not take is made again), so a move the table has not answered is never
     // repeated.
     static constexpr double MOVE_TIMEOUT = 3.0;
+    static constexpr int MAX_MOVES = 1000;  // far more than a whole game takes
 
     struct Command {
         enum class Kind { Wait, Tap, Back, Type, Dump, Screenshot, Quit, Play };
         Kind Type = Kind::Wait;
         std::string Argument;  // the name, text or file
         double Seconds = 0;    // wait
+        int Moves = 0;         // play: the moves to make, 0 for the whole game
         int Line = 0;          // in the script, from 1
     };
 
@@ -81,6 +85,7 @@ private:
     double _startedAt = 0;
     double _tableSeenAt = 0;  // play: the last frame with a table
     bool _moved = false;      // play: a move was made and is not answered yet
+    int _moves = 0;           // play: moves made and answered
     double _movedAt = 0;
     int _movedMode = 0;
     int _movedHand = 0;

@@ -1,10 +1,12 @@
 // "Game": the table scene. The HUD from its template (background, seats, pot, user panel,
-// buttons), the table area with its boneyard between the user panel and the buttons, so the
-// chain's tiles and the drop zones lie over the panel and under the buttons, and the bootstrap
-// that hands the scene to the game manager.
+// buttons) and the board between the user panel and the buttons, so the chain's tiles, the drop
+// zones and the boneyard lie over the panel and under the buttons: the board holds the tiles,
+// the chain's rectangle "Table" and the boneyard, and the bootstrap hands the scene to the game
+// manager.
 
 #include "app/scenes/Scenes.h"
 #include "app/templates/Kit.h"
+#include "app/ui/Theme.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -20,7 +22,18 @@
 
 namespace {
 
-constexpr engine::Vector2 TABLE_SIZE{1400, 700};
+// The boneyard hangs from the board's right edge. Closed it lies just off the canvas's right
+// edge, open just inside it: the board reaches past the canvas by the boneyard's part left of
+// its pivot less the closed position. The pivot splits the boneyard where its grid needs it: a
+// row of seven tiles spans from about 300 units left of the pivot to about 315 right of it.
+constexpr float DECK_LEFT = 312;
+constexpr float DECK_PIVOT_X = DECK_LEFT / Theme::GAME_DECK_SIZE.x;
+constexpr engine::Vector2 BOARD_SIZE{1920 + 2 * (DECK_LEFT - DeckController::CLOSED_POSITION),
+                                     1080};
+// Open, its right edge stays on the canvas.
+static_assert(BOARD_SIZE.x / 2 + DeckController::OPENED_POSITION + Theme::GAME_DECK_SIZE.x -
+                  DECK_LEFT <=
+              960);
 
 }  // namespace
 
@@ -37,13 +50,19 @@ void BuildGame(engine::Scene&) {
     hudObject->SetName("Hud");
     auto* hud = hudObject->GetComponent<UIController>();
 
-    engine::GameObject* area = kit::AddObject("Table", hudObject, TABLE_SIZE);
+    engine::GameObject* board = kit::AddObject("Board", hudObject, BOARD_SIZE);
     if (engine::GameObject* buttons = hudObject->Find("Buttons"))
-        area->SetSiblingIndex(buttons->SiblingIndex());
+        board->SetSiblingIndex(buttons->SiblingIndex());
+    engine::GameObject* area =
+        kit::AddObject("Table", board, Theme::GAME_TABLE_SIZE, Theme::GAME_TABLE_CENTER);
     engine::GameObject* deck =
-        engine::Instantiate(resources.LoadTemplate(DeckController::TEMPLATE), area);
+        engine::Instantiate(resources.LoadTemplate(DeckController::TEMPLATE), board);
     deck->SetName("Deck");
-    auto* table = area->AddComponent<TableController>();
+    auto& deckRect = kit::Rect(deck);
+    deckRect.SetSizeDelta(Theme::GAME_DECK_SIZE);
+    deckRect.SetPivot({DECK_PIVOT_X, 0.5f});
+    deckRect.SetAnchoredPosition({DeckController::CLOSED_POSITION, Theme::GAME_DECK_Y});
+    auto* table = board->AddComponent<TableController>();
     table->TableView = area->WeakThis();
     table->Deck = deck->WeakThis();
     table->Tile = TileController::TEMPLATE;

@@ -1,7 +1,8 @@
 // The table's HUD and the user's pieces of it, on the felt of the table's skin:
-//   "Prefabs/Panel": the user's panel. Name, score and flying score, the turn ring, the hand's
-//     container "Hand" (the user's hand), the badges (loser, goat, fish, pass, smiley), the gift
-//     in flight, the cup's landing point and the smiley button "SmileButton".
+//   "Prefabs/Panel": the user's panel, the strip "Tray" along the bottom edge. Under "Content":
+//     name, score and flying score, the turn ring, the hand's container "Hand" (the user's hand),
+//     the badges (loser, goat, fish, pass, smiley), the gift in flight, the cup's landing point and
+//     the smiley button "SmileButton".
 //   "Prefabs/Hud": the HUD over the table. The ready, pass, open, invite and back buttons, the
 //     pass count-down, the user's points, the status icons, the background with its fade layer,
 //     the seats manager "Slots" with four seats and their places, the pot and the user's panel.
@@ -40,13 +41,19 @@
 
 namespace {
 
-constexpr engine::Vector2 PANEL_SIZE{1920, 1080};
 constexpr int SMILEYS = 24;
-// The user's tray: from the panel's bottom to just above the hand; the name, score and turn ring
-// sit on it left of the hand, the smiley button right of it.
-constexpr float TRAY_TOP = PanelController::HAND_OPEN_POSITION + 110;
-constexpr float INFO_Y = PanelController::HAND_OPEN_POSITION + 40;
-constexpr engine::Vector2 FRAME_SIZE{1500, 750};  // the skin's frame around the table area
+// The user's panel is the strip at the bottom edge: its rectangle is what shows, so its top edge
+// is where a dragged tile leaves the hand for the chain. At one hand row (OPEN_POSITION) it shows
+// Theme::GAME_STRIP units; each further row lifts it by the distance between the row positions.
+constexpr engine::Vector2 PANEL_SIZE{1920, Theme::GAME_STRIP - PanelController::OPEN_POSITION};
+// The point the hand's and the badges' positions count from, above the panel's bottom edge: the
+// first hand row then lies in the middle of the strip.
+constexpr float ORIGIN =
+    Theme::GAME_STRIP / 2 - PanelController::OPEN_POSITION - PanelController::HAND_OPEN_POSITION;
+// The strip's top edge from the origin; the name, score and turn ring sit on the hand's line left
+// of the hand, the smiley button right of it.
+constexpr float TRAY_TOP = PANEL_SIZE.y - ORIGIN;
+constexpr float INFO_Y = PanelController::HAND_OPEN_POSITION;
 using seatkit::BADGE;
 using seatkit::Hidden;
 using seatkit::SCORE;
@@ -76,17 +83,20 @@ engine::GameObject* AddHudButton(const std::string& name, engine::GameObject* pa
 
 void BuildPanel(engine::GameObject& root) {
     auto& rect = kit::Root(root);
+    rect.SetAnchors({0.5f, 0}, {0.5f, 0});
+    rect.SetPivot({0.5f, 0});
     rect.SetSizeDelta(PANEL_SIZE);
     rect.SetAnchoredPosition({0, PanelController::HIDE_POSITION});
-    const float trayHeight = TRAY_TOP + PANEL_SIZE.y / 2;
-    engine::GameObject* tray =
-        kit::AddObject("Tray", &root, {PANEL_SIZE.x, trayHeight}, {0, TRAY_TOP - trayHeight / 2});
+    engine::GameObject* tray = kit::AddStretched("Tray", &root);
     kit::AddShape(tray, Theme::SPRITE_PANEL, Theme::TRAY);
     root.AddComponent<DataBindContext>();
     auto* controller = root.AddComponent<PanelController>();
     auto* view = root.AddComponent<PanelView>();
+    engine::GameObject* origin = kit::AddObject("Content", &root, {0, 0});
+    kit::PinTo(origin, {0.5f, 0});
+    kit::Rect(origin).SetAnchoredPosition({0, ORIGIN});
 
-    engine::GameObject* ring = kit::AddObject("Timer", &root, {150, 150}, {-820, INFO_Y});
+    engine::GameObject* ring = kit::AddObject("Timer", origin, {150, 150}, {-820, INFO_Y});
     auto* ringImage = kit::AddShape(ring, Theme::SPRITE_CIRCLE, Theme::ACCENT);
     seatkit::Dress(ringImage, "timer-ring", Theme::ACCENT, Theme::ACCENT);
     ringImage->type = engine::Image::Type::Filled;
@@ -94,21 +104,21 @@ void BuildPanel(engine::GameObject& root) {
     ring->AddComponent<TimerController>();
     ring->SetActive(false);
 
-    kit::Bind<BindText>(kit::AddLabel("Name", &root, {300, 50}, SMALL, {-600, INFO_Y + 30}),
+    kit::Bind<BindText>(kit::AddLabel("Name", origin, {300, 50}, SMALL, {-600, INFO_Y + 30}),
                         "name");
-    auto* score = kit::AddLabel("Score", &root, {300, 50}, SCORE, {-600, INFO_Y - 30});
+    auto* score = kit::AddLabel("Score", origin, {300, 50}, SCORE, {-600, INFO_Y - 30});
     kit::Bind<BindText>(score, "score");
-    auto* moving = kit::AddLabel("MovingScore", &root, {300, 50}, SCORE, {-600, INFO_Y + 100});
+    auto* moving = kit::AddLabel("MovingScore", origin, {300, 50}, SCORE, {-600, INFO_Y + 100});
     kit::Bind<BindText>(moving, "moving-score");
-    auto* pointsIcon = kit::AddIcon("PointsIcon", &root, {BADGE, BADGE}, Theme::ACCENT, nullptr);
+    auto* pointsIcon = kit::AddIcon("PointsIcon", origin, {BADGE, BADGE}, Theme::ACCENT, nullptr);
     kit::Bind<BindImage>(
         seatkit::Dress(pointsIcon, "bank-1-icon", Theme::TEXT_LIGHT, Theme::ACCENT), "points-icon");
 
     engine::GameObject* hand =
-        kit::AddObject("Hand", &root, {0, 0}, {0, PanelController::HAND_OPEN_POSITION});
+        kit::AddObject("Hand", origin, {0, 0}, {0, PanelController::HAND_OPEN_POSITION});
     hand->AddComponent<UserHandController>();
 
-    engine::GameObject* loser = Hidden(kit::AddObject("Loser", &root, {400, BADGE}));
+    engine::GameObject* loser = Hidden(kit::AddObject("Loser", origin, {400, BADGE}));
     kit::Bind<BindVisible>(kit::AddFill(loser, Theme::Hex(0, 0)), "loser");
     auto* loserIcon = Faded(seatkit::Dress(kit::AddIcon("LoserIcon", loser, {BADGE, BADGE}),
                                            "loser-icon", Theme::TEXT_LIGHT, Theme::ERROR));
@@ -117,28 +127,28 @@ void BuildPanel(engine::GameObject& root) {
     loserText->color.a = 0;
     kit::Bind<BindText>(loserText, "loser-value");
 
-    engine::GameObject* goat = Hidden(kit::AddObject("Goat", &root, {BADGE * 2, BADGE * 2}));
+    engine::GameObject* goat = Hidden(kit::AddObject("Goat", origin, {BADGE * 2, BADGE * 2}));
     kit::Bind<BindVisible>(kit::AddFill(goat, Theme::Hex(0, 0)), "goat");
     auto* goatIcon = Faded(seatkit::Dress(kit::AddIcon("GoatIcon", goat, {BADGE * 2, BADGE * 2}),
                                           "goat-icon", Theme::TEXT_LIGHT, Theme::PANEL));
-    engine::GameObject* fish = Hidden(kit::AddObject("Fish", &root, {BADGE * 2, BADGE}));
+    engine::GameObject* fish = Hidden(kit::AddObject("Fish", origin, {BADGE * 2, BADGE}));
     kit::Bind<BindVisible>(kit::AddFill(fish, Theme::Hex(0, 0)), "fish");
     auto* fishIcon = Faded(seatkit::Dress(kit::AddIcon("FishIcon", fish, {BADGE * 2, BADGE}),
                                           "fish-icon", Theme::TEXT_LIGHT, Theme::INFO));
     engine::GameObject* skip =
-        Hidden(kit::AddObject("Skip", &root, {300, BADGE}, {0, TRAY_TOP + BADGE / 2}));
+        Hidden(kit::AddObject("Skip", origin, {300, BADGE}, {0, TRAY_TOP + BADGE / 2}));
     kit::AddShape(skip, Theme::SPRITE_BUTTON, Theme::WARNING);
     kit::Bind<BindText>(kit::AddStretchedLabel("SkipText", skip, SMALL), "skip-text");
 
-    engine::GameObject* smile = kit::AddObject("Smile", &root, {BADGE, BADGE}, {-820, INFO_Y});
+    engine::GameObject* smile = kit::AddObject("Smile", origin, {BADGE, BADGE}, {-820, INFO_Y});
     auto* smileImage = Faded(kit::AddIcon("SmileImage", smile, {BADGE, BADGE}));
-    engine::GameObject* gift = kit::AddObject("Gift", &root, {BADGE, BADGE}, {-740, INFO_Y + 80});
-    engine::GameObject* movingGift = Hidden(kit::AddObject("MovingGift", &root, {BADGE, BADGE}));
+    engine::GameObject* gift = kit::AddObject("Gift", origin, {BADGE, BADGE}, {-740, INFO_Y + 80});
+    engine::GameObject* movingGift = Hidden(kit::AddObject("MovingGift", origin, {BADGE, BADGE}));
     kit::Bind<BindImage>(kit::AddIcon("GiftIcon", movingGift, {BADGE, BADGE}), "gift-icon");
-    engine::GameObject* winner = kit::AddObject("WinnerPosition", &root, {0, 0}, {-820, INFO_Y});
+    engine::GameObject* winner = kit::AddObject("WinnerPosition", origin, {0, 0}, {-820, INFO_Y});
 
     kit::Button smiley = kit::AddButton(
-        "SmileButton", &root,
+        "SmileButton", origin,
         {.size = {BADGE, BADGE}, .color = Theme::ACCENT, .sprite = Theme::SPRITE_CIRCLE},
         kit::Call(controller, &PanelController::SendSmile));
     kit::Rect(smiley.object).SetAnchoredPosition({820, INFO_Y});
@@ -177,7 +187,10 @@ void BuildHud(engine::GameObject& root, engine::Resources& resources) {
         resources.Cached<engine::Sprite>(felt, [&] { return engine::LoadSprite(resources, felt); });
     if (backgroundImage->sprite)
         backgroundImage->color = Theme::TEXT_LIGHT;
-    kit::Bind<BindImage>(kit::AddIcon("TableFrame", background, FRAME_SIZE), "table-frame");
+    auto* frame = kit::AddIcon("TableFrame", background, Theme::GAME_FRAME_SIZE);
+    frame->preserveAspect = false;  // the frame follows the table's rectangle
+    kit::Rect(frame->gameObject()).SetAnchoredPosition(Theme::GAME_TABLE_CENTER);
+    kit::Bind<BindImage>(frame, "table-frame");
     engine::GameObject* fade = Hidden(kit::AddStretched("TableFade", &root));
     kit::AddFill(fade, Theme::BACKGROUND);
     auto* fadeGroup = fade->AddComponent<engine::AlphaGroup>();
@@ -205,12 +218,11 @@ void BuildHud(engine::GameObject& root, engine::Resources& resources) {
     engine::GameObject* slots = kit::AddStretched("Slots", &root);
     auto* manager = slots->AddComponent<SlotsManager>();
     // Places: bottom, left, top, right; a seat slides in from just off its edge.
-    const engine::Vector2 places[] = {{0, -360}, {-780, 0}, {0, 360}, {780, 0}};
     const engine::Vector2 starts[] = {{0, -900}, {-1300, 0}, {0, 900}, {1300, 0}};
     for (int i = 0; i < 4; ++i) {
-        manager->Placeholders.push_back(
-            kit::AddObject("Placeholder" + std::to_string(i), slots, {0, 0}, places[i])
-                ->WeakThis());
+        manager->Placeholders.push_back(kit::AddObject("Placeholder" + std::to_string(i), slots,
+                                                       {0, 0}, Theme::GAME_SEAT_PLACES[i])
+                                            ->WeakThis());
         manager->InitPlaceholders.push_back(
             kit::AddObject("InitPlaceholder" + std::to_string(i), slots, {0, 0}, starts[i])
                 ->WeakThis());

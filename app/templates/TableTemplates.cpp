@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr engine::Vector2 DECK_SIZE{800, 420};
 constexpr float BADGE = 72;
 constexpr engine::Vector2 ZONE_SIZE{260, 140};  // a lying tile at table scale 1
 constexpr float ZONE_ICON = 96;
@@ -29,7 +28,7 @@ constexpr float ZONE_ICON = 96;
 
 void BuildDeck(engine::GameObject& root) {
     auto& rect = kit::Root(root);
-    rect.SetSizeDelta(DECK_SIZE);
+    rect.SetSizeDelta(Theme::GAME_DECK_SIZE);
     rect.SetAnchors({1, 0.5f}, {1, 0.5f});
     rect.SetAnchoredPosition({DeckController::CLOSED_POSITION, 0});
     kit::AddShape(&root, Theme::SPRITE_PANEL, Theme::SEAT_PLATE);

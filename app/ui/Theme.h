@@ -91,6 +91,22 @@ inline constexpr const char* SPRITE_CLOSE = "close-icon";  // icon: white, tinte
 // The table rectangle of the "Game" scene, where the chain of played tiles lies.
 inline constexpr engine::Vector2 TABLE_AREA{1400, 620};
 
+// The "Game" scene's layout, in canvas units from the canvas's centre. The user's panel is a
+// strip along the bottom edge (GAME_STRIP high with one hand row); the chain's rectangle lies
+// above it between the side seats and below the top seat; the seats stand at their four places
+// (bottom, left, top, right); the boneyard slides in from the right edge over the strip's right
+// end and the table's corner below its middle line, where neither end of the chain runs. A tile
+// at the chain's far left or right end may reach under a side seat's inner edge.
+inline constexpr float GAME_STRIP = 260;
+inline constexpr engine::Vector2 GAME_TABLE_SIZE{1400, 450};
+inline constexpr engine::Vector2 GAME_TABLE_CENTER{0, -45};
+inline constexpr engine::Vector2 GAME_SEAT_PLACES[] = {
+    {0, -360}, {-800, 140}, {0, 355}, {800, 140}};
+inline constexpr engine::Vector2 GAME_DECK_SIZE{640, 310};
+inline constexpr float GAME_DECK_Y = -245;
+// The skin's frame around the chain's rectangle.
+inline constexpr engine::Vector2 GAME_FRAME_SIZE{GAME_TABLE_SIZE.x + 120, GAME_TABLE_SIZE.y + 110};
+
 // The "Game" scene over its felt: seat plates, the user's tray and the boneyard are dark and
 // see-through so the felt shows at their edges; pieces of the "Game" atlas are drawn at their
 // own colours (tinted white).

@@ -180,7 +180,14 @@ TEST(ScriptDriverParse, BadLinesNameTheirLine) {
         {"type", "type needs a text"},
         {"back now", "back takes nothing after it"},
         {"quit 1", "quit takes nothing after it"},
-        {"play on", "play takes nothing after it"},
+        {"play on", "play takes a number of moves from 1 to 1000, not 'on'"},
+        {"play 0", "not '0'"},
+        {"play -2", "not '-2'"},
+        {"play 2.5", "not '2.5'"},
+        {"play 3 4", "not '3 4'"},
+        {"play 1001", "not '1001'"},
+        {"play 99999999999", "not '99999999999'"},
+        {"play 0x3", "not '0x3'"},
         {"wait 1\nfly away", "script line 2: unknown command 'fly'"},
     };
     for (const auto& [text, message] : cases) {
@@ -203,6 +210,17 @@ TEST(ScriptDriverParse, ArgumentsKeepTheirInnerBlanks) {
     EXPECT_EQ(commands[2].Seconds, 0);
     EXPECT_EQ(commands[2].Line, 3);
     EXPECT_THROW(ScriptDriver::Load("/no/such/script"), std::invalid_argument);
+}
+
+TEST(ScriptDriverParse, PlayTakesAnOptionalCountOfMoves) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"play", 0}, {"play 3", 3}, {"play  1 ", 1}, {"play 1000", 1000}, {"play\t7", 7}};
+    for (const auto& [text, moves] : cases) {
+        auto commands = ScriptDriver::Parse(text);
+        ASSERT_EQ(commands.size(), 1u) << text;
+        EXPECT_EQ(commands[0].Type, ScriptDriver::Command::Kind::Play) << text;
+        EXPECT_EQ(commands[0].Moves, moves) << text;
+    }
 }
 
 }  // namespace

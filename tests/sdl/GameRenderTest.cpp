@@ -20,6 +20,10 @@
 #include "engine/image/Texture.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/GameConsts.h"
+#include "table/DeckController.h"
+#include "table/DropZoneController.h"
 #include "table/PanelController.h"
 #include "table/SlotsManager.h"
 #include "table/TableController.h"
@@ -203,6 +207,125 @@ TEST_F(GameRenderTest, SeatTextsFitTheirFieldsAndReadAtTheSmallWindow) {
             << label->gameObject()->name() << " \"" << label->text() << "\"";
     }
 }
+
+// The table's pieces at both window sizes: each seat place, the boneyard (closed, open, half
+// open) and both drop zones stay inside the window and clear of each other, and the user's panel
+// is the strip at the bottom whose top edge lies below the chain's middle line.
+class GameLayoutTest : public GameRenderTest,
+                       public ::testing::WithParamInterface<engine::Vector2> {};
+
+bool Overlap(const PixelBox& a, const PixelBox& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+TEST_P(GameLayoutTest, SeatsBoneyardAndDropZonesStayInsideTheWindowAndClearOfEachOther) {
+    const engine::Vector2 window = GetParam();
+    auto& device = ui.Engine().device();
+    device.screenWidth = static_cast<int>(window.x);
+    device.screenHeight = static_cast<int>(window.y);
+    ui.Step();
+    Enter();
+    // A tile for each end of the chain 1:2 2:4, so both zones show.
+    PlayingTable(Values({MakeValue(6, 6), MakeValue(4, 3), MakeValue(1, 5)}),
+                 {MakeValue(1, 2), MakeValue(2, 4)});
+    const PixelBox screen{0, 0, static_cast<int>(window.x), static_cast<int>(window.y)};
+    const float scale = window.x / 1920;
+
+    // Every place gets a seat of the seats' own size; the user's seat waits at place 0 while
+    // the panel is down.
+    engine::GameObject* shown = ShownSeats().at(0);
+    const PixelBox seat = ScreenBox(shown);
+    std::vector<std::pair<std::string, PixelBox>> pieces;
+    for (int i = 0; i < 4; ++i) {
+        const PixelBox at = ScreenBox(ui.Find("Placeholder" + std::to_string(i)));
+        pieces.push_back({"seat place " + std::to_string(i),
+                          {at.MidX() - seat.Width() / 2, at.MidY() - seat.Height() / 2,
+                           at.MidX() - seat.Width() / 2 + seat.Width(),
+                           at.MidY() - seat.Height() / 2 + seat.Height()}});
+    }
+    // The user's turn shows the zones at the chain's ends.
+    ASSERT_GE(Run("M", Json::Array({0, 1})), 0);
+    ui.StepSeconds(0.5f);
+    for (int i : {0, 1}) {
+        engine::GameObject* zone = manager->Table()->GetDropZone(i)->gameObject();
+        ASSERT_TRUE(zone->activeInHierarchy()) << "zone " << i;
+        pieces.push_back({"drop zone " + std::to_string(i), ScreenBox(zone)});
+    }
+    for (const auto& [name, box] : pieces)
+        EXPECT_TRUE(screen.Contains(box)) << name << " " << box << " leaves the window";
+
+    engine::GameObject* deck = manager->Table()->GetDeckController()->gameObject();
+    auto* deckRect = deck->TransformAs<engine::RectTransform>();
+    const float deckY = deckRect->anchoredPosition().y;
+    auto deckAt = [&](float x) {
+        deckRect->SetAnchoredPosition({x, deckY});
+        return ScreenBox(deck);
+    };
+    const PixelBox closed = deckAt(DeckController::CLOSED_POSITION);
+    EXPECT_FALSE(Overlap(closed, screen)) << "the closed boneyard shows at " << closed;
+    const PixelBox open = deckAt(DeckController::OPENED_POSITION);
+    EXPECT_TRUE(screen.Contains(open)) << "the open boneyard " << open << " leaves the window";
+    const PixelBox half = deckAt(DeckController::OPENED_POSITION_HALF);
+    pieces.push_back({"open boneyard", open});
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+            EXPECT_FALSE(Overlap(pieces[i].second, pieces[j].second))
+                << pieces[i].first << " " << pieces[i].second << " covers " << pieces[j].first
+                << " " << pieces[j].second;
+    for (const auto& [name, box] : pieces)
+        EXPECT_FALSE(name != "open boneyard" && Overlap(half, box))
+            << "the half open boneyard " << half << " covers " << name << " " << box;
+
+    // The panel's rectangle is the strip at the bottom edge, its top below the chain's middle.
+    const PixelBox panel = ScreenBox(Panel()->gameObject());
+    EXPECT_EQ(panel.y1,
+              screen.y1 + static_cast<int>(std::lround(-PanelController::OPEN_POSITION * scale)));
+    EXPECT_NEAR(Panel()->Top(), Theme::GAME_STRIP, 1);
+    const PixelBox table = ScreenBox(ui.Find("Table"));
+    EXPECT_LT(Panel()->Top() * scale, window.y - table.MidY());
+    EXPECT_NEAR(panel.y0, window.y - Theme::GAME_STRIP * scale, 1);
+}
+
+// A table of three opens its boneyard all the way: inside the window, clear of the side seats,
+// its tiles laid inside it.
+TEST_P(GameLayoutTest, TheOpenBoneyardShowsItsTilesInsideTheWindow) {
+    const engine::Vector2 window = GetParam();
+    auto& device = ui.Engine().device();
+    device.screenWidth = static_cast<int>(window.x);
+    device.screenHeight = static_cast<int>(window.y);
+    ui.Step();
+    Enter();
+    // Three hands of six leave more than a row of seven in the boneyard.
+    Json hand = Json::Array();
+    for (int i = 0; i < 6; ++i)
+        hand.Add(MakeValue(i, 6));
+    SeatTable(3, 0, 2, 0, hand, 6, Values({MakeValue(0, 0)}), MakeValue(0, 0));
+    DeckController* deck = manager->Table()->GetDeckController();
+    deck->Open();
+    ui.StepSeconds(1.5f);
+    const PixelBox screen{0, 0, static_cast<int>(window.x), static_cast<int>(window.y)};
+    const PixelBox open = ScreenBox(deck->gameObject());
+    KeepPicture(*Render(), "game-boneyard-" + std::to_string(screen.x1));
+    EXPECT_TRUE(screen.Contains(open)) << "the open boneyard " << open << " leaves the window";
+    int laid = 0;
+    for (TileController* tile : deck->gameObject()->GetComponentsInChildren<TileController>()) {
+        const PixelBox box = ScreenBox(tile->gameObject());
+        EXPECT_TRUE(open.Contains(box)) << "a boneyard tile " << box << " leaves " << open;
+        ++laid;
+    }
+    EXPECT_GT(laid, GameConsts::DECK_MAX_ROW_TILES) << "both rows of the grid are checked";
+    for (engine::GameObject* seat : ShownSeats())
+        EXPECT_FALSE(Overlap(ScreenBox(seat), open))
+            << seat->name() << " " << ScreenBox(seat) << " under the boneyard " << open;
+    EXPECT_GE(ShownSeats().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GameLayoutTest,
+                         ::testing::Values(engine::Vector2{1920, 1080}, engine::Vector2{1280, 720}),
+                         [](const auto& param) {
+                             return std::to_string(static_cast<int>(param.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(param.param.y));
+                         });
 
 }  // namespace
 }  // namespace sdltest

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "account/Caches.h"
+#include "engine/input/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "foundation/GameConsts.h"
 #include "foundation/SignalInterfaces.h"
 #include "foundation/Signals.h"
+#include "table/DropZoneController.h"
+#include "table/TilePlayer.h"
 #include "table/TileUtils.h"
+#include "table/UserHandController.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/table/GameFixture.h"
 
@@ -461,6 +465,66 @@ TEST_F(GameTest, ACommandHeldTooLongIsReportedOnceByName) {
     ASSERT_GE(Run("PD", Json::Array({1})), 0);
     ui.StepSeconds(3);
     EXPECT_EQ(Errors().size(), reports + 1);
+}
+
+// ---- the user's hand in the real scene ----------------------------------------------------------
+
+// A drag through the event system from the hand of the scene's own panel: released above the
+// panel's top edge near an end, it plays the tile there; released on the panel, it plays nothing.
+TEST_F(GameTest, ATileDraggedFromTheHandOverThePanelTopNearAnEndIsPlayedThere) {
+    server.Reply("t");
+    Enter();
+    const int tile = TileUtils::MakeValue(3, 5), chain = TileUtils::MakeValue(6, 3);
+    SeatTable(2, 0, 2, 0, Values({tile, TileUtils::MakeValue(0, 0)}), 7, Values({chain}), chain);
+    ASSERT_GE(Run("M", Json::Array({0, 1})), 0);
+    ui.StepSeconds(1);
+    auto* events = engine::Services::Get<engine::EventSystem>();
+    auto inHand = [&]() -> TileController* {
+        for (TileController* t : Panel()->Controllers())
+            if (t && (t->Value() == tile || t->Value() == TileUtils::Reverse(tile)))
+                return t;
+        return nullptr;
+    };
+    auto at = [](engine::GameObject* object) {
+        engine::Vector3 p = object->transform().position();
+        return engine::Vector2{p.x, p.y};
+    };
+    // Presses the tile, drags it in a few moves and lets it go at target: the end chosen.
+    auto drag = [&](engine::Vector2 target) {
+        TileController* t = inHand();
+        EXPECT_NE(t, nullptr);
+        if (!t)
+            return -2;
+        const engine::Vector2 from = at(t->gameObject());
+        events->PointerDown(0, from);
+        ui.StepSeconds(0.1f);
+        for (int i = 1; i <= 4; ++i) {
+            const float k = static_cast<float>(i) / 4;
+            events->PointerMove(
+                0, {from.x + (target.x - from.x) * k, from.y + (target.y - from.y) * k});
+        }
+        const int end = t->GetComponent<TilePlayer>()->SelectedDropZone();
+        events->PointerUp(0, target);
+        ui.StepSeconds(0.5f);
+        return end;
+    };
+    const engine::Vector2 zone = at(manager->Table()->GetDropZone(1)->gameObject());
+    // Beside the tail's zone, not on it.
+    const engine::Vector2 nearTail{zone.x + 90, zone.y + 30};
+    ASSERT_GT(nearTail.y, Panel()->Top()) << "the chain's end lies under the panel";
+
+    EXPECT_EQ(drag({nearTail.x, Panel()->Top() - 20}), -1) << "a drop on the panel chose an end";
+    EXPECT_TRUE(Sent("t").empty());
+    ASSERT_NE(inHand(), nullptr);
+
+    EXPECT_EQ(drag(nearTail), 1);
+    ASSERT_TRUE(Until([&] { return !Sent("t").empty(); }));
+    const auto throws = Sent("t");
+    ASSERT_EQ(throws.size(), 1u);
+    ASSERT_EQ(throws[0].Fields.size(), 2u);
+    EXPECT_EQ(throws[0].Fields[0], std::to_string(TileUtils::MakeValue(3, 5)));
+    EXPECT_EQ(throws[0].Fields[1], "1");
+    EXPECT_EQ(inHand(), nullptr);
 }
 
 }  // namespace
