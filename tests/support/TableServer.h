@@ -150,6 +150,15 @@ public:
     // Faults the script saw: a request that carried other fields than the awaited ones.
     std::vector<std::string> Faults() const;
 
+    // The script's step number `step` (from 0) meets `fault` once. At a push: Drop closes the
+    // link before it, Stall stops the server (pushes, answers, pings) until the client connects
+    // anew, Stray sends replies for requests never made before it; the other faults do nothing
+    // there. At an await the fault meets the awaited request (LineServer::InjectFault); while a
+    // late answer is held the script waits with it.
+    void InjectFault(LineServer::Fault fault, std::size_t step);
+    // The injected fault has happened.
+    bool FaultMet() const;
+
     // Logins ("A" requests) answered so far; drops done by the script.
     int Logins() const { return _logins; }
     int Drops() const { return _drops; }
@@ -171,6 +180,7 @@ private:
     int NextAwait() const;
     // Looks for a one-way command of that code from the cursor on.
     bool TakeOneWay(const std::string& code, std::vector<std::string>& fields);
+    bool MeetFault(const TableStep& step);
 
     LineServer _line;
     std::atomic<int> _logins{0};
@@ -180,6 +190,9 @@ private:
     bool _waitingForLogin = true;
     std::size_t _cursor = 0;  // received lines before it are no one-way commands awaited
     std::function<bool()> _dropReady;
+    std::optional<std::pair<LineServer::Fault, std::size_t>> _fault;
+    bool _faultArmed = false;    // reached its step
+    bool _faultAtAwait = false;  // handed to the line server
 
     mutable std::mutex _mutex;  // guards what the server's thread reads; written under it
     TableScript _script;
