@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,20 +33,21 @@ std::size_t CountAwaits(const TableScript& script, const std::string& code) {
 // A short whole game in which the user plays and draws (no passes: the count-down is not what
 // is tried here), the first seed that makes one.
 MadeGame FaultGame() {
-    for (unsigned seed = 1;; ++seed) {
+    for (unsigned seed = 1; seed < 100; ++seed) {
         GameOptions options;
         options.Players = PLAYERS;
         options.Seed = seed;
-        options.HandSize = 3;
+        options.HandSize = 4;
         options.Fast = 1;
         options.UserActs = true;
         options.Ids = {GameFixture::USER_ID};
         MadeGame game = testsupport::MakeGame(options);
         if (game.Winner >= 0 && !game.Fish && game.UserPasses == 0 &&
             CountAwaits(game.Script, "t") >= 1 && CountAwaits(game.Script, "ta") >= 1 &&
-            game.Script.Steps.size() <= 40)
+            game.Script.Steps.size() <= 60)
             return game;
     }
+    throw std::logic_error("no seed makes the game");
 }
 
 // The script up to its round's end ("r") and from it on.
@@ -114,6 +116,9 @@ protected:
                 return Table().FaultMet();
             })) << Describe();
             ExpectRefusalUndone();
+            // After a refused draw the client waits for the server, which gives it the whole
+            // table again.
+            Table().Line().Drop();
         }
         ASSERT_TRUE(DriveToEnd());
         ExpectServersTable();

@@ -201,7 +201,9 @@ TEST_F(FaultLobbyTest, TheListAndAJoinUnderEveryFault) {
             screen->JoinGame(1, "");
             joined = true;
         }));
-        if (!(c.first == F::Error && c.second == "L") && !(c.first == F::Late && c.second == "L")) {
+        EXPECT_TRUE(lobby.FaultMet()) << "the fault never came";
+        // A refused list has nothing to show; every other list comes through, once.
+        if (!(c.first == F::Error && c.second == "L")) {
             EXPECT_EQ(listed, (std::vector<std::int64_t>{1, 2})) << "the server's list";
         }
         if (c.second == "J" && c.first == F::Error) {
@@ -252,6 +254,7 @@ TEST_F(FaultLobbyTest, AChatTextUnderEveryFault) {
             screen->SendMessage();
             typed = true;
         }));
+        EXPECT_TRUE(lobby.FaultMet()) << "the fault never came";
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(typed);
         EXPECT_EQ(Sent("CM").size(), texts + 1);
@@ -290,6 +293,7 @@ TEST_F(FaultLobbyTest, AShopBuyUnderEveryFault) {
                 asked = true;
             }
         }));
+        EXPECT_TRUE(lobby.FaultMet()) << "the fault never came";
         const int successes = Events("Buy product success") - bought;
         if (c.second == "B" && c.first == F::Error) {
             EXPECT_EQ(successes, 0) << "a refused buy shows as done";

@@ -560,6 +560,9 @@ int LineServer::Accepted() const {
 int LineServer::OpenSessions() const {
     return _impl->openSessions;
 }
+int LineServer::NewestSession() const {
+    return _impl->newestSession;
+}
 
 bool LineServer::WaitFor(const std::function<bool()>& condition,
                          std::chrono::milliseconds limit) const {

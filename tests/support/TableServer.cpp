@@ -318,6 +318,7 @@ std::vector<std::string> TableServer::OnLogin(const LineServer::Request& request
     std::vector<std::string> lines{LineServer::ReplyLine(request, {})};
     for (const auto& line : _model.Rebuild())
         lines.push_back(line.Text());
+    _loginSession = request.Session;
     ++_logins;
     return lines;
 }
@@ -436,8 +437,9 @@ bool TableServer::MeetFault(const TableStep& step) {
 }
 
 void TableServer::Advance() {
-    // A stalled server sends nothing; a held late answer holds what follows it.
-    if (_line.Stalled() || _line.HoldsLate())
+    // A stalled server sends nothing; a held late answer holds what follows it; a link the
+    // client opened anew gets nothing before its login.
+    if (_line.Stalled() || _line.HoldsLate() || _line.NewestSession() != _loginSession)
         return;
     if (_waitingForLogin) {
         if (_logins <= _loginsSeen)

@@ -185,6 +185,7 @@ private:
     LineServer _line;
     std::atomic<int> _logins{0};
     std::atomic<int> _drops{0};
+    std::atomic<int> _loginSession{0};      // the session of the last login
     std::atomic<std::int64_t> _helloAt{0};  // steady clock, ms
     int _loginsSeen = 0;                    // the login the script runs on (test thread)
     bool _waitingForLogin = true;
