@@ -6,7 +6,11 @@
 // after a dropped link the next login is followed by the whole table ("GI" with the chain so far,
 // the seats with hands, modes and scores, the timer) before the script goes on. Every login
 // after the first table line gets the whole table so, as a client that reconnects by itself
-// must see it.
+// must see it. Pushes go only to a link that has logged in.
+//
+// A fault schedule (InjectFault) makes one step of the script go wrong: the link dropped or the
+// server stalled before a push, replies for requests never made, or any fault of the line
+// server's at an awaited request.
 //
 //   TableServer table;
 //   table.Play(TableScript().Push("GI", {info}).Await("R").Push("M", {0, -1}).Drop());
