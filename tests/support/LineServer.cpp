@@ -563,6 +563,11 @@ int LineServer::OpenSessions() const {
 int LineServer::NewestSession() const {
     return _impl->newestSession;
 }
+bool LineServer::IsOpen(int session) const {
+    bool open = false;
+    _impl->OnIo([&] { open = session > 0 && _impl->Pick(session) != nullptr; });
+    return open;
+}
 
 bool LineServer::WaitFor(const std::function<bool()>& condition,
                          std::chrono::milliseconds limit) const {

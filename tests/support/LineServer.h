@@ -125,6 +125,7 @@ public:
     int Accepted() const;  // connections accepted so far (refused ones included)
     int OpenSessions() const;
     int NewestSession() const;  // the number of the newest accepted session, 0 before any
+    bool IsOpen(int session) const;
     // Polls `condition` until true or `limit` passes; returns the last result.
     bool WaitFor(const std::function<bool()>& condition,
                  std::chrono::milliseconds limit = testsupport::PATIENCE) const;

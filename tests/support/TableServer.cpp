@@ -439,7 +439,9 @@ bool TableServer::MeetFault(const TableStep& step) {
 void TableServer::Advance() {
     // A stalled server sends nothing; a held late answer holds what follows it; a link the
     // client opened anew gets nothing before its login.
-    if (_line.Stalled() || _line.HoldsLate() || _line.NewestSession() != _loginSession)
+    if (_line.Stalled() || _line.HoldsLate())
+        return;
+    if (const int newest = _line.NewestSession(); newest != _loginSession && _line.IsOpen(newest))
         return;
     if (_waitingForLogin) {
         if (_logins <= _loginsSeen)
