@@ -1,9 +1,9 @@
 #pragma once
-// Whole scripted games under injected faults: the game connection runs on a manual clock, so a
-// stall or a late answer is passed by moving that clock (a second a frame) instead of waiting;
-// socket answers are waited for only by stepping frames within the shared margin. The user's
-// turns are played whenever the client offers them, as often as the server asks (a refused or
-// lost request is played again).
+// The whole client under injected faults: every connection runs on a manual clock, so a stall
+// or a late answer is passed by moving that clock (a second a frame) instead of waiting; socket
+// answers are waited for only by stepping frames within the shared margin. At a table the
+// user's turns are played whenever the client offers them, as often as the server asks (a
+// refused or lost request is played again).
 
 #include <gtest/gtest.h>
 
