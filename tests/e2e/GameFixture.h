@@ -137,6 +137,8 @@ protected:
         options.ConfigFile = dir / "config.json";
         apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
         app = std::make_unique<App>(options, false);
+        if (beforeStart)
+            beforeStart();
         ServeConfigFrom(http);
         app->Start();
         host->AutoAnswer({});
@@ -168,6 +170,8 @@ protected:
     // ---- Stepping
 
     void Step() {
+        if (beforeStep)
+            beforeStep();
         app->Step(App::FRAME_TIME);
         if (tables)
             tables->Advance();
@@ -384,6 +388,9 @@ protected:
     std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
     std::unique_ptr<App> app;
     RecordingAnalytics* analytics = nullptr;
+    // Run before the app starts, and before every frame (a test's own clock moves with them).
+    std::function<void()> beforeStart;
+    std::function<void()> beforeStep;
 };
 
 }  // namespace e2e

@@ -156,6 +156,21 @@ struct LineServer::Impl {
     std::atomic<int> openSessions{0};
     std::atomic<int> handshakeFailures{0};
 
+    // Faults: the plan under `mutex`; the stall and the newest session read from any thread.
+    struct Plan {
+        Fault what = Fault::Drop;
+        int step = 0;
+        std::string code, error;
+        int seen = 0;
+        bool met = false;
+    };
+    std::optional<Plan> plan;
+    std::atomic<int> stallUpTo{0};  // sessions numbered up to it stay silent
+    std::atomic<int> newestSession{0};
+    std::weak_ptr<Session> lateSession;
+    std::vector<std::string> lateLines;
+    std::atomic<bool> holdsLate{false};
+
     void MakeTls() {
         if (!options.Tls)
             return;
@@ -235,6 +250,7 @@ struct LineServer::Impl {
                 std::error_code ignored;
                 socket.set_option(tcp::no_delay(true), ignored);
                 auto session = std::make_shared<Session>(*this, nextSession++, std::move(socket));
+                newestSession = session->number;
                 sessions.push_back(session);
                 session->Start();
             }
@@ -246,6 +262,8 @@ struct LineServer::Impl {
         Responder responder;
         std::function<void(const Request&)> command;
         Request request;
+        std::optional<Fault> fault;
+        std::string error;
         {
             std::lock_guard lock(mutex);
             lines.push_back({text, session.number});
@@ -269,19 +287,51 @@ struct LineServer::Impl {
                     request.Id = 0;
                 }
                 requests.push_back(request);
-            }
-            if (point != std::string::npos) {
+                if (session.number <= stallUpTo)
+                    return;  // stalled: heard, never answered
                 auto found = scripts.find(request.Code);
                 if (found != scripts.end())
                     responder = found->second;
+                if (responder && !request.Code.empty() && plan && !plan->met &&
+                    (plan->code.empty() || plan->code == request.Code) &&
+                    ++plan->seen == plan->step) {
+                    plan->met = true;
+                    fault = plan->what;
+                    error = plan->error;
+                }
             }
         }
         if (command)
             command(request);
         if (!responder)
             return;
-        for (auto& line : responder(request))
-            session.Write(line + "\n");
+        if (fault == Fault::Drop) {
+            session.Close();
+            return;
+        }
+        if (fault == Fault::Stall) {
+            stallUpTo = session.number;
+            return;
+        }
+        if (fault == Fault::Error) {
+            session.Write(ErrorLine(request, error) + "\n");
+            return;
+        }
+        std::vector<std::string> answer = responder(request);
+        if (fault == Fault::Late) {
+            std::lock_guard lock(mutex);
+            lateSession = session.shared_from_this();
+            lateLines = std::move(answer);
+            holdsLate = true;
+            return;
+        }
+        if (fault == Fault::Stray)
+            for (const auto& line : answer)
+                for (const auto& stray : StrayLines(line))
+                    session.Write(stray + "\n");
+        for (int times = fault == Fault::Twice ? 2 : 1; times > 0; --times)
+            for (auto& line : answer)
+                session.Write(line + "\n");
     }
 
     void TellClosed(int number) {
@@ -446,6 +496,77 @@ void LineServer::Resume() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Faults
+
+const char* LineServer::FaultName(Fault fault) {
+    switch (fault) {
+        case Fault::Drop:
+            return "drop";
+        case Fault::Stall:
+            return "stall";
+        case Fault::Error:
+            return "error";
+        case Fault::Twice:
+            return "twice";
+        case Fault::Late:
+            return "late";
+        case Fault::Stray:
+            return "stray";
+    }
+    return "?";
+}
+
+void LineServer::InjectFault(Fault fault, int step, std::string code, std::string error) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->plan = Impl::Plan{fault, step, std::move(code), std::move(error)};
+}
+
+void LineServer::ClearFault() {
+    std::lock_guard lock(_impl->mutex);
+    _impl->plan.reset();
+}
+
+bool LineServer::FaultMet() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->plan && _impl->plan->met;
+}
+
+void LineServer::Stall() {
+    _impl->stallUpTo = _impl->newestSession.load();
+}
+
+bool LineServer::Stalled() const {
+    return _impl->stallUpTo > 0 && _impl->newestSession <= _impl->stallUpTo;
+}
+
+bool LineServer::HoldsLate() const {
+    return _impl->holdsLate;
+}
+
+void LineServer::ReleaseLate() {
+    _impl->OnIo([&] {
+        std::shared_ptr<Impl::Session> session;
+        std::vector<std::string> lines;
+        {
+            std::lock_guard lock(_impl->mutex);
+            session = _impl->lateSession.lock();
+            lines = std::move(_impl->lateLines);
+            _impl->lateLines.clear();
+            _impl->holdsLate = false;
+        }
+        if (session)
+            for (auto& line : lines)
+                session->Write(line + "\n");
+    });
+}
+
+std::vector<std::string> LineServer::StrayLines(const std::string& answer) {
+    const std::size_t tab = answer.find('\t');
+    const std::string fields = tab == std::string::npos ? "" : answer.substr(tab);
+    return {std::to_string(STRAY_ID) + fields, "-" + std::to_string(STRAY_ID + 1) + "\tXX"};
+}
+
+// ---------------------------------------------------------------------------------------------
 // Observing
 
 std::vector<LineServer::Line> LineServer::Lines() const {
@@ -471,6 +592,14 @@ int LineServer::Accepted() const {
 }
 int LineServer::OpenSessions() const {
     return _impl->openSessions;
+}
+int LineServer::NewestSession() const {
+    return _impl->newestSession;
+}
+bool LineServer::IsOpen(int session) const {
+    bool open = false;
+    _impl->OnIo([&] { open = session > 0 && _impl->Pick(session) != nullptr; });
+    return open;
 }
 
 bool LineServer::WaitFor(const std::function<bool()>& condition,

@@ -14,7 +14,10 @@
 // with the empty code) are answered with a reply without fields unless Silence("") was called.
 // Requests with a code that has no script get no answer.
 //
-// Sections: options and records, scripting, sending and dropping, observing.
+// A fault schedule makes one scripted answer go wrong (InjectFault): the link dropped, the server
+// stalled, an error code, the answer twice, the answer late, or replies for requests never made.
+//
+// Sections: options and records, scripting, sending and dropping, faults, observing.
 
 #include <chrono>
 #include <functional>
@@ -97,12 +100,38 @@ public:
     // Listens again on the same port.
     void Resume();
 
+    // ---- Faults. One fault waits for its request at a time; a later call replaces it.
+    enum class Fault { Drop, Stall, Error, Twice, Late, Stray };
+    static const char* FaultName(Fault fault);
+    // Reply ids the client never uses (below its wrap-around), for Stray.
+    static constexpr int STRAY_ID = 9999990;
+    // The `step`-th request from now on (counted from 1, pings not counted; only requests of
+    // `code` when it is not empty) meets `fault`. Drop: the link is closed in place of the
+    // answer. Stall: no answer, and nothing more on that link (pings neither) until the client
+    // connects anew. Error: an error reply with `error` in place of the answer. Twice: the
+    // answer goes out twice. Late: the answer is held until ReleaseLate. Stray: a reply and an
+    // error reply for ids never used go out before the answer.
+    void InjectFault(Fault fault, int step, std::string code = "", std::string error = "XX");
+    void ClearFault();
+    bool FaultMet() const;  // the fault has met its request
+    // Stalls the open sessions now, as Fault::Stall does.
+    void Stall();
+    // A stall holds: no session newer than the stalled ones has been accepted.
+    bool Stalled() const;
+    bool HoldsLate() const;
+    // Sends the held answer, if its link is still open.
+    void ReleaseLate();
+    // The lines a Stray fault sends, for an answer line of the server.
+    static std::vector<std::string> StrayLines(const std::string& answer);
+
     // ---- Observing.
     std::vector<Line> Lines() const;
     std::vector<std::string> LineTexts() const;  // all sessions, in arrival order
     std::vector<Request> Requests() const;
     int Accepted() const;  // connections accepted so far (refused ones included)
     int OpenSessions() const;
+    int NewestSession() const;  // the number of the newest accepted session, 0 before any
+    bool IsOpen(int session) const;
     // Polls `condition` until true or `limit` passes; returns the last result.
     bool WaitFor(const std::function<bool()>& condition,
                  std::chrono::milliseconds limit = testsupport::PATIENCE) const;

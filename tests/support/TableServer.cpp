@@ -318,6 +318,7 @@ std::vector<std::string> TableServer::OnLogin(const LineServer::Request& request
     std::vector<std::string> lines{LineServer::ReplyLine(request, {})};
     for (const auto& line : _model.Rebuild())
         lines.push_back(line.Text());
+    _loginSession = request.Session;
     ++_logins;
     return lines;
 }
@@ -393,7 +394,55 @@ bool TableServer::TakeOneWay(const std::string& code, std::vector<std::string>& 
     return false;
 }
 
+void TableServer::InjectFault(LineServer::Fault fault, std::size_t step) {
+    _fault = {fault, step};
+    _faultArmed = false;
+    _faultAtAwait = false;
+    _line.ClearFault();
+}
+
+bool TableServer::FaultMet() const {
+    return _faultArmed && (!_faultAtAwait || _line.FaultMet());
+}
+
+// The injected fault, once the script has reached its step: true when Advance must stop here.
+bool TableServer::MeetFault(const TableStep& step) {
+    if (!_fault || _faultArmed || _fault->second != _position)
+        return false;
+    _faultArmed = true;
+    const LineServer::Fault fault = _fault->first;
+    if (step.What == TableStep::Kind::Await) {
+        _faultAtAwait = true;
+        _line.InjectFault(fault, 1, step.Line.Code);
+        return false;
+    }
+    if (step.What != TableStep::Kind::Push)
+        return false;
+    switch (fault) {
+        case LineServer::Fault::Drop:
+            _line.Drop();
+            ++_drops;
+            _waitingForLogin = true;
+            return true;
+        case LineServer::Fault::Stall:
+            _line.Stall();
+            return true;
+        case LineServer::Fault::Stray:
+            for (const auto& stray : LineServer::StrayLines(LineServer::ReplyLine({}, {"[]"})))
+                _line.SendRaw(stray + "\n");
+            return false;
+        default:
+            return false;
+    }
+}
+
 void TableServer::Advance() {
+    // A stalled server sends nothing; a held late answer holds what follows it; a link the
+    // client opened anew gets nothing before its login.
+    if (_line.Stalled() || _line.HoldsLate())
+        return;
+    if (const int newest = _line.NewestSession(); newest != _loginSession && _line.IsOpen(newest))
+        return;
     if (_waitingForLogin) {
         if (_logins <= _loginsSeen)
             return;
@@ -405,6 +454,10 @@ void TableServer::Advance() {
         if (_position >= _script.Steps.size())
             return;
         TableStep step = _script.Steps[_position];
+        lock.unlock();
+        if (MeetFault(step))
+            return;
+        lock.lock();
         if (step.What == TableStep::Kind::Push) {
             if (step.Line.Code == "T" && step.Line.Fields.size() == 2)
                 step.Line.Fields[1] = ServerNow();

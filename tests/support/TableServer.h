@@ -6,7 +6,11 @@
 // after a dropped link the next login is followed by the whole table ("GI" with the chain so far,
 // the seats with hands, modes and scores, the timer) before the script goes on. Every login
 // after the first table line gets the whole table so, as a client that reconnects by itself
-// must see it.
+// must see it. Pushes go only to a link that has logged in.
+//
+// A fault schedule (InjectFault) makes one step of the script go wrong: the link dropped or the
+// server stalled before a push, replies for requests never made, or any fault of the line
+// server's at an awaited request.
 //
 //   TableServer table;
 //   table.Play(TableScript().Push("GI", {info}).Await("R").Push("M", {0, -1}).Drop());
@@ -150,6 +154,15 @@ public:
     // Faults the script saw: a request that carried other fields than the awaited ones.
     std::vector<std::string> Faults() const;
 
+    // The script's step number `step` (from 0) meets `fault` once. At a push: Drop closes the
+    // link before it, Stall stops the server (pushes, answers, pings) until the client connects
+    // anew, Stray sends replies for requests never made before it; the other faults do nothing
+    // there. At an await the fault meets the awaited request (LineServer::InjectFault); while a
+    // late answer is held the script waits with it.
+    void InjectFault(LineServer::Fault fault, std::size_t step);
+    // The injected fault has happened.
+    bool FaultMet() const;
+
     // Logins ("A" requests) answered so far; drops done by the script.
     int Logins() const { return _logins; }
     int Drops() const { return _drops; }
@@ -171,15 +184,20 @@ private:
     int NextAwait() const;
     // Looks for a one-way command of that code from the cursor on.
     bool TakeOneWay(const std::string& code, std::vector<std::string>& fields);
+    bool MeetFault(const TableStep& step);
 
     LineServer _line;
     std::atomic<int> _logins{0};
     std::atomic<int> _drops{0};
+    std::atomic<int> _loginSession{0};      // the session of the last login
     std::atomic<std::int64_t> _helloAt{0};  // steady clock, ms
     int _loginsSeen = 0;                    // the login the script runs on (test thread)
     bool _waitingForLogin = true;
     std::size_t _cursor = 0;  // received lines before it are no one-way commands awaited
     std::function<bool()> _dropReady;
+    std::optional<std::pair<LineServer::Fault, std::size_t>> _fault;
+    bool _faultArmed = false;    // reached its step
+    bool _faultAtAwait = false;  // handed to the line server
 
     mutable std::mutex _mutex;  // guards what the server's thread reads; written under it
     TableScript _script;
