@@ -320,6 +320,20 @@ TEST_F(ContactsScreenTest, ABanShowsItsNoticeOnlyWhenTheServerAcceptsIt) {
         StepSeconds(0.2f);
         PressDialog(1);
         ASSERT_TRUE(UntilSent(lobby, "CB", asked + 1));
+        // The answer is waited for: a notice, the error dialog or the captcha popup. The dialog's
+        // text is looked at, not taken (DialogText clears it).
+        ASSERT_TRUE(Until([&] {
+            auto shown = Notices();
+            if (c.notice)
+                return std::count(shown.begin(), shown.end(), done) > 0;
+            if (!c.error)
+                return popup->CustomObject() != nullptr;
+            engine::GameObject* dialog = popup->DialogObject();
+            return dialog && dialog->activeInHierarchy() &&
+                   testsupport::FindInTree(dialog, "content")
+                           ->GetComponent<engine::Label>()
+                           ->text() == ErrorText("user", "CW");
+        }));
         StepSeconds(0.5f);
         auto texts = Notices();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), done), c.notice ? 1 : 0);
