@@ -222,14 +222,7 @@ TEST_F(FaultLobbyTest, TheListAndAJoinUnderEveryFault) {
 }
 
 TEST_F(FaultLobbyTest, AChatTextUnderEveryFault) {
-    // The native side makes every field it is asked for.
-    host->On("mobileinput", "execute",
-             [](FakeNativeHost& native, const FakeNativeHost::Call& call) {
-                 Json message = Json::Parse(call.Arg(1));
-                 if (message["msg"].AsString() == "CREATE_EDIT")
-                     native.SendData("mobileinput",
-                                     Json::Object({{"id", message["id"]}, {"msg", "READY"}}));
-             });
+    host->MakeTextFieldsReady();
     for (const auto& c : RoadFaults({"CC", "CM"})) {
         SCOPED_TRACE(Name(c));
         Restart(c.first, c.second);

@@ -80,14 +80,7 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return up; }));
         ASSERT_TRUE(lobby.WaitForSessions(1));
 
-        // The native side makes every field it is asked for.
-        host->On("mobileinput", "execute",
-                 [](FakeNativeHost& native, const FakeNativeHost::Call& call) {
-                     Json message = Json::Parse(call.Arg(1));
-                     if (message["msg"].AsString() == "CREATE_EDIT")
-                         native.SendData("mobileinput",
-                                         Json::Object({{"id", message["id"]}, {"msg", "READY"}}));
-                 });
+        host->MakeTextFieldsReady();
         auto* bridge = engine::Services::Get<native::NativeBridge>();
         bridge->SetHost(host);
         engine::Services::Get<Plugins>()->Init(config->PluginsList());

@@ -117,6 +117,14 @@ void FakeNativeHost::AnswerData(const std::string& plugin, const std::string& me
        [plugin, payload](FakeNativeHost& host, const Call&) { host.SendData(plugin, payload); });
 }
 
+void FakeNativeHost::MakeTextFieldsReady() {
+    On("mobileinput", "execute", [](FakeNativeHost& host, const Call& call) {
+        Json message = Json::Parse(call.Arg(1));
+        if (message["msg"].AsString() == "CREATE_EDIT")
+            host.SendData("mobileinput", Json::Object({{"id", message["id"]}, {"msg", "READY"}}));
+    });
+}
+
 void FakeNativeHost::AnswerError(const std::string& plugin, const std::string& method,
                                  std::string code, std::optional<std::string> message) {
     On(plugin, method, [plugin, code, message](FakeNativeHost& host, const Call&) {

@@ -72,6 +72,8 @@ public:
     void AnswerError(const std::string& plugin, const std::string& method, std::string code,
                      std::optional<std::string> message = std::nullopt);
     void Forget(const std::string& plugin, const std::string& method);
+    // The native text fields: every field asked for is made at once and reported "READY".
+    void MakeTextFieldsReady();
 
     // Replies sent now (or held while Hold is on).
     void SendData(const std::string& plugin, const Json& payload);

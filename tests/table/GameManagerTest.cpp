@@ -18,6 +18,7 @@
 #include "table/TileUtils.h"
 #include "table/UserHandController.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/PointerDrag.h"
 #include "tests/table/GameFixture.h"
 
 namespace gametest {
@@ -498,11 +499,7 @@ TEST_F(GameTest, ATileDraggedFromTheHandOverThePanelTopNearAnEndIsPlayedThere) {
         const engine::Vector2 from = at(t->gameObject());
         events->PointerDown(0, from);
         ui.StepSeconds(0.1f);
-        for (int i = 1; i <= 4; ++i) {
-            const float k = static_cast<float>(i) / 4;
-            events->PointerMove(
-                0, {from.x + (target.x - from.x) * k, from.y + (target.y - from.y) * k});
-        }
+        testsupport::MovePointerInSteps(*events, from, target);
         const int end = t->GetComponent<TilePlayer>()->SelectedDropZone();
         events->PointerUp(0, target);
         ui.StepSeconds(0.5f);

@@ -17,6 +17,7 @@
 #include "table/DropZoneController.h"
 #include "table/UserHandController.h"
 #include "tests/support/LineServer.h"
+#include "tests/support/PointerDrag.h"
 #include "tests/support/StepUntil.h"
 #include "tests/table/TableFixture.h"
 
@@ -328,11 +329,7 @@ TEST_P(DropAbovePanelTest, NoEndIsChosenBelowThePanelTop) {
         const Vector2 from = At(tile->gameObject());
         events->PointerDown(0, from);
         ui.StepSeconds(0.1f);
-        for (int i = 1; i <= 4; ++i) {
-            const float k = static_cast<float>(i) / 4;
-            events->PointerMove(
-                0, {from.x + (target.x - from.x) * k, from.y + (target.y - from.y) * k});
-        }
+        testsupport::MovePointerInSteps(*events, from, target);
         return tile->GetComponent<TilePlayer>()->SelectedDropZone();
     };
 
