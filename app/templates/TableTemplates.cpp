@@ -30,8 +30,9 @@ constexpr float GRID_TILE = 240 * GameConsts::TILE_SCALE_SIZE;
 constexpr float BAND_Y =
     GameConsts::DECK_START_OFFSET.y - GameConsts::DECK_TILE_VERTICAL_OFFSET / 2;
 constexpr float BAND = GameConsts::DECK_TILE_VERTICAL_OFFSET - GRID_TILE;
-constexpr engine::Vector2 COUNTER{96, BAND - 2 * 5};
-constexpr float DECK_ICON = BAND - 2 * 5;
+constexpr float BAND_MARGIN = 5;  // from the tiles' edges above and below
+constexpr engine::Vector2 COUNTER{96, BAND - 2 * BAND_MARGIN};
+constexpr float DECK_ICON = BAND - 2 * BAND_MARGIN;
 static_assert(COUNTER.y >= Theme::TEXT_SMALL + 4);
 
 }  // namespace
