@@ -59,24 +59,64 @@ using seatkit::Hidden;
 using seatkit::SCORE;
 using seatkit::SMALL;
 
+// The HUD over the table, in canvas units from the canvas's centre. Its buttons are narrower than
+// the menu's: the ready and pass buttons stand in the columns left and right of the chain's
+// rectangle, below the side seats' hands and above the user's strip, so they cover neither the
+// user's own seat nor the hand; the pass button where the boneyard comes out to draw from (it
+// shows once the boneyard is empty and closed). The back button and the status icons take the
+// top-left corner, the invite and open buttons and the user's points the top-right, beside the
+// top seat.
+constexpr engine::Vector2 CANVAS{1920, 1080};
+constexpr engine::Vector2 BUTTON{240, Theme::BUTTON_HEIGHT};
+constexpr float TABLE_LEFT = Theme::GAME_TABLE_CENTER.x - Theme::GAME_TABLE_SIZE.x / 2;
+constexpr float COLUMN_X = (-CANVAS.x / 2 + TABLE_LEFT) / 2;
+static_assert(COLUMN_X + BUTTON.x / 2 + Theme::SPACE_XS <= TABLE_LEFT);
+// Just below a side seat's hand; a second hand row lifts the strip with the user's turn ring and
+// smiley button no higher than the button's lower edge.
+constexpr float SIDE_HAND_BOTTOM =
+    Theme::GAME_SEAT_PLACES[1].y + seatkit::SEAT_HAND_Y - seatkit::SEAT_HAND.y / 2;
+constexpr float COLUMN_Y = SIDE_HAND_BOTTOM - Theme::SPACE_XS - BUTTON.y / 2;
+static_assert(COLUMN_Y - BUTTON.y / 2 >= -CANVAS.y / 2 + Theme::GAME_STRIP + Theme::SPACE_L);
+constexpr engine::Vector2 READY_AT{COLUMN_X, COLUMN_Y};
+constexpr engine::Vector2 PASS_AT{-COLUMN_X, COLUMN_Y};
+// The pass count-down on the pass button's right end; its caption moves left to make room.
+constexpr engine::Vector2 COUNTER{64, 80};
+constexpr float COUNTER_X = BUTTON.x / 2 - Theme::SPACE_S - COUNTER.x / 2;
+constexpr float TOP_Y = CANVAS.y / 2 - Theme::SPACE_S - BUTTON.y / 2;
+constexpr engine::Vector2 BACK_AT{-CANVAS.x / 2 + Theme::SPACE_S + BUTTON.x / 2, TOP_Y};
+// Right of the back button, from the top-left corner.
+constexpr engine::Vector2 STATUS_AT{Theme::SPACE_S + BUTTON.x + Theme::SPACE_M,
+                                    -(CANVAS.y / 2 - TOP_Y - BADGE / 2)};
+constexpr int STATUS_ICONS = 4;
+constexpr engine::Vector2 POINTS_SIZE{260, 80};
+constexpr float COIN = 56;
+constexpr engine::Vector2 POINTS_AT{CANVAS.x / 2 - Theme::SPACE_S - POINTS_SIZE.x / 2, TOP_Y};
+constexpr engine::Vector2 OPEN_AT{POINTS_AT.x - POINTS_SIZE.x / 2 - Theme::SPACE_S - BUTTON.x / 2,
+                                  TOP_Y};
+constexpr engine::Vector2 INVITE_AT{OPEN_AT.x - BUTTON.x - Theme::SPACE_S, TOP_Y};
+static_assert(INVITE_AT.x - BUTTON.x / 2 >=
+              Theme::GAME_SEAT_PLACES[2].x + seatkit::SEAT.x / 2 + Theme::SPACE_M);
+static_assert(STATUS_AT.x + STATUS_ICONS * BADGE - CANVAS.x / 2 + Theme::SPACE_M <=
+              Theme::GAME_SEAT_PLACES[2].x - seatkit::SEAT.x / 2);
+
 engine::Image* Faded(engine::Image* image) {
     image->color.a = 0;
     return image;
 }
 
 // A button shown while its key is true.
-engine::GameObject* AddHudButton(const std::string& name, engine::GameObject* parent,
-                                 const std::string& key, const std::string& caption,
-                                 engine::Vector2 at, engine::Color color,
-                                 std::function<void()> click) {
-    kit::Button button = kit::AddButton(name, parent, {.color = color}, std::move(click));
+kit::Button AddHudButton(const std::string& name, engine::GameObject* parent,
+                         const std::string& key, const std::string& caption, engine::Vector2 at,
+                         engine::Color color, std::function<void()> click) {
+    kit::Button button =
+        kit::AddButton(name, parent, {.size = BUTTON, .color = color}, std::move(click));
     button.caption->SetText(caption);
     kit::Rect(button.object).SetAnchoredPosition(at);
     // The key shows and hides the button itself (it starts hidden), so a hidden button takes
     // no taps.
     kit::Bind<BindVisible>(button.object->GetComponent<engine::Image>(), key);
     button.object->SetActive(false);
-    return button.object;
+    return button;
 }
 
 }  // namespace
@@ -195,17 +235,17 @@ void BuildHud(engine::GameObject& root, engine::Resources& resources) {
     kit::AddFill(fade, Theme::BACKGROUND);
     auto* fadeGroup = fade->AddComponent<engine::AlphaGroup>();
 
-    engine::GameObject* status = kit::AddObject("Status", &root, {400, BADGE});
+    engine::GameObject* status = kit::AddObject("Status", &root, {STATUS_ICONS * BADGE, BADGE});
     kit::PinTo(status, {0, 1});
-    kit::Rect(status).SetAnchoredPosition({360, -Theme::SPACE_S});  // right of the back button
-    const char* icons[][2] = {{"TypeIcon", "type"},
-                              {"SpeedIcon", "speed"},
-                              {"PrivateIcon", "private"},
-                              {"BlitzIcon", "blitz"}};
-    float x = BADGE / 2;
+    kit::Rect(status).SetAnchoredPosition(STATUS_AT);
+    const char* icons[STATUS_ICONS][2] = {{"TypeIcon", "type"},
+                                          {"SpeedIcon", "speed"},
+                                          {"PrivateIcon", "private"},
+                                          {"BlitzIcon", "blitz"}};
+    // In a row from the holder's left edge.
+    float x = (BADGE - STATUS_ICONS * BADGE) / 2;
     for (const auto& icon : icons) {
-        engine::GameObject* holder =
-            kit::AddObject(icon[0], status, {BADGE, BADGE}, {x, -BADGE / 2});
+        engine::GameObject* holder = kit::AddObject(icon[0], status, {BADGE, BADGE}, {x, 0});
         kit::Bind<BindVisible>(kit::AddFill(holder, Theme::Hex(0, 0)),
                                std::string(icon[1]) + "-on");
         auto* image = kit::AddIcon("Icon", holder, {BADGE, BADGE});
@@ -244,22 +284,39 @@ void BuildHud(engine::GameObject& root, engine::Resources& resources) {
     panel->SetName("Panel");
 
     engine::GameObject* buttons = kit::AddStretched("Buttons", &root);
-    AddHudButton("ReadyButton", buttons, "ready-button", "Ready", {0, -200}, Theme::PRIMARY,
+    AddHudButton("ReadyButton", buttons, "ready-button", "Ready", READY_AT, Theme::PRIMARY,
                  kit::Call(hud, &UIController::Ready));
-    AddHudButton("SkipButton", buttons, "skip-button", "Pass", {0, -200}, Theme::WARNING,
-                 kit::Call(hud, &UIController::Skip));
-    AddHudButton("OpenButton", buttons, "open-button", "Open", {600, 440}, Theme::SECONDARY,
+    kit::Button pass = AddHudButton("SkipButton", buttons, "skip-button", "Pass", PASS_AT,
+                                    Theme::WARNING, kit::Call(hud, &UIController::Skip));
+    const float captionRight = COUNTER_X - COUNTER.x / 2;
+    const float captionLeft = -BUTTON.x / 2 + Theme::SPACE_M;
+    kit::Rect(pass.caption->gameObject()).SetSizeDelta({captionRight - captionLeft, BUTTON.y});
+    kit::Rect(pass.caption->gameObject())
+        .SetAnchoredPosition({(captionLeft + captionRight) / 2, 0});
+    AddHudButton("OpenButton", buttons, "open-button", "Open", OPEN_AT, Theme::SECONDARY,
                  kit::Call(hud, &UIController::OpenGame));
-    AddHudButton("InviteButton", buttons, "invite-button", "Invite", {300, 440}, Theme::SECONDARY,
+    AddHudButton("InviteButton", buttons, "invite-button", "Invite", INVITE_AT, Theme::SECONDARY,
                  kit::Call(hud, &UIController::ShowListForInvite));
-    AddHudButton("BackButton", buttons, "back-button", "Back", {-800, 440}, Theme::ERROR,
+    AddHudButton("BackButton", buttons, "back-button", "Back", BACK_AT, Theme::ERROR,
                  kit::Call(hud, &UIController::Back));
-    kit::Bind<BindText>(kit::AddLabel("SkipCounter", buttons, {120, 80},
-                                      {Theme::TEXT_HEADER, Theme::TEXT_LIGHT}, {0, -100}),
-                        "skip-counter");
-    engine::GameObject* points = Hidden(kit::AddObject("UserBank", buttons, {300, 80}, {760, 440}));
-    kit::Bind<BindVisible>(kit::AddFill(points, Theme::Hex(0, 0)), "user-bank");
-    kit::Bind<BindText>(kit::AddStretchedLabel("Value", points, SCORE), "user-bank-value");
+    kit::Bind<BindText>(
+        kit::AddLabel("SkipCounter", buttons, COUNTER, {Theme::TEXT_HEADER, Theme::TEXT_LIGHT},
+                      {PASS_AT.x + COUNTER_X, PASS_AT.y}),
+        "skip-counter");
+    // The user's points on a plate of their own, a coin before the number.
+    engine::GameObject* points =
+        Hidden(kit::AddObject("UserBank", buttons, POINTS_SIZE, POINTS_AT));
+    kit::Bind<BindVisible>(kit::AddShape(points, Theme::SPRITE_BUTTON, Theme::SEAT_PLATE),
+                           "user-bank");
+    const float coinX = -POINTS_SIZE.x / 2 + Theme::SPACE_M + COIN / 2;
+    kit::Rect(
+        kit::AddIcon("Coin", points, {COIN, COIN}, Theme::TEXT_LIGHT, "points-icon")->gameObject())
+        .SetAnchoredPosition({coinX, 0});
+    const float valueLeft = coinX + COIN / 2 + Theme::SPACE_XS;
+    const float valueRight = POINTS_SIZE.x / 2 - Theme::SPACE_M;
+    kit::Bind<BindText>(kit::AddLabel("Value", points, {valueRight - valueLeft, POINTS_SIZE.y},
+                                      SCORE, {(valueLeft + valueRight) / 2, 0}),
+                        "user-bank-value");
 
     hud->TableBackground = engine::Weak<engine::Image>(backgroundImage);
     hud->TableFadeGroup = engine::Weak<engine::AlphaGroup>(fadeGroup);

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the table's templates share: the badge size, the small and score text styles, hiding
-// an object as it is built, and pictures of the "Game" atlas.
+// Pieces the table's templates share: the seat's and the badge's size, the small and score text
+// styles, hiding an object as it is built, and pictures of the "Game" atlas.
 
 #include <memory>
 #include <string>
@@ -14,6 +14,10 @@
 
 namespace seatkit {
 
+inline constexpr engine::Vector2 SEAT{280, 340};  // a seat at its place, its tap area
+// A seat's face-down hand, just below the seat's plate.
+inline constexpr engine::Vector2 SEAT_HAND{200, 60};
+inline constexpr float SEAT_HAND_Y = -200;
 inline constexpr float BADGE = 96;
 inline constexpr kit::TextStyle SMALL{Theme::TEXT_SMALL, Theme::TEXT_LIGHT};
 inline constexpr kit::TextStyle SCORE{Theme::TEXT_BODY, Theme::ACCENT,

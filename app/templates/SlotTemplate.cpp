@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr engine::Vector2 SIZE{280, 340};
+constexpr engine::Vector2 SIZE = seatkit::SEAT;
 constexpr float AVATAR = 200;
 constexpr float RING = 232;
 using seatkit::BADGE;
@@ -86,7 +86,8 @@ void BuildSlot(engine::GameObject& root) {
     auto* moving = kit::AddLabel("MovingScore", &root, {SIZE.x, 50}, SCORE, {0, -230});
     kit::Bind<BindText>(moving, "moving-score");
 
-    engine::GameObject* hand = kit::AddObject("Hand", &root, {200, 60}, {0, -200});
+    engine::GameObject* hand =
+        kit::AddObject("Hand", &root, seatkit::SEAT_HAND, {0, seatkit::SEAT_HAND_Y});
     hand->AddComponent<DataBindContext>();
     hand->AddComponent<HandController>();
     kit::Bind<BindText>(kit::AddLabel("Counter", hand, {80, 40}, SMALL, {130, 0}), "counter");

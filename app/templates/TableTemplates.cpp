@@ -1,7 +1,7 @@
 // The table's plain pieces: "Prefabs/Deck" (the boneyard panel with its counter badge bound to
-// "counter" and "count"), "Prefabs/DropZone" (a ground and, as its second image, the icon that
-// turns green under a drag), "Prefabs/Hand" (an opponent's hand with its counter bound to
-// "counter") and "Prefabs/UserHand" (the user's own hand).
+// "counter" and "count", clear of the tiles it lays out), "Prefabs/DropZone" (a ground and, as its
+// second image, the icon that turns green under a drag), "Prefabs/Hand" (an opponent's hand with
+// its counter bound to "counter") and "Prefabs/UserHand" (the user's own hand).
 
 #include "app/templates/Kit.h"
 #include "app/templates/SeatParts.h"
@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/GameConsts.h"
 #include "table/DeckController.h"
 #include "table/DropZoneController.h"
 #include "table/HandController.h"
@@ -20,9 +21,19 @@
 
 namespace {
 
-constexpr float BADGE = 72;
 constexpr engine::Vector2 ZONE_SIZE{260, 140};  // a lying tile at table scale 1
 constexpr float ZONE_ICON = 96;
+// The open boneyard lays its tiles in two rows that fill the panel; the counter and the icon sit
+// in the band between the rows, at its two ends, so no tile of the grid covers them. A tile there
+// is the tile template's 240 units high at the boneyard's scale.
+constexpr float GRID_TILE = 240 * GameConsts::TILE_SCALE_SIZE;
+constexpr float BAND_Y =
+    GameConsts::DECK_START_OFFSET.y - GameConsts::DECK_TILE_VERTICAL_OFFSET / 2;
+constexpr float BAND = GameConsts::DECK_TILE_VERTICAL_OFFSET - GRID_TILE;
+constexpr float BAND_MARGIN = 5;  // from the tiles' edges above and below
+constexpr engine::Vector2 COUNTER{96, BAND - 2 * BAND_MARGIN};
+constexpr float DECK_ICON = BAND - 2 * BAND_MARGIN;
+static_assert(COUNTER.y >= Theme::TEXT_SMALL + 4);
 
 }  // namespace
 
@@ -35,18 +46,18 @@ void BuildDeck(engine::GameObject& root) {
     kit::AddDropShadow(&root);
     root.AddComponent<DataBindContext>();
     root.AddComponent<DeckController>();
-    auto* icon = seatkit::Dress(kit::AddIcon("DeckIcon", &root, {BADGE, BADGE}), "deck-icon",
-                                Theme::TEXT_LIGHT, Theme::Hex(0, 0));
-    kit::PinTo(icon->gameObject(), {1, 1});
-    kit::Rect(icon->gameObject()).SetAnchoredPosition({-Theme::SPACE_S, -Theme::SPACE_S});
+    auto* icon = seatkit::Dress(kit::AddIcon("DeckIcon", &root, {DECK_ICON, DECK_ICON}),
+                                "deck-icon", Theme::TEXT_LIGHT, Theme::Hex(0, 0));
+    kit::PinTo(icon->gameObject(), {1, 0.5f});
+    kit::Rect(icon->gameObject()).SetAnchoredPosition({-Theme::SPACE_S, BAND_Y});
 
-    engine::GameObject* badge = kit::AddObject("Counter", &root, {BADGE, BADGE});
-    kit::PinTo(badge, {0, 1});
-    kit::Rect(badge).SetAnchoredPosition({Theme::SPACE_S, -Theme::SPACE_S});
-    kit::Bind<BindVisible>(kit::AddShape(badge, Theme::SPRITE_CIRCLE, Theme::ACCENT), "counter");
+    engine::GameObject* badge = kit::AddObject("Counter", &root, COUNTER);
+    kit::PinTo(badge, {0, 0.5f});
+    kit::Rect(badge).SetAnchoredPosition({Theme::SPACE_S, BAND_Y});
+    kit::Bind<BindVisible>(kit::AddShape(badge, Theme::SPRITE_BUTTON, Theme::ACCENT), "counter");
     badge->SetActive(false);
     kit::Bind<BindText>(kit::AddStretchedLabel("Count", badge,
-                                               {Theme::TEXT_BODY, Theme::TEXT_DARK,
+                                               {Theme::TEXT_SMALL, Theme::TEXT_DARK,
                                                 engine::TextAlignment::Center, true}),
                         "count");
 }

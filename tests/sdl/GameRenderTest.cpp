@@ -36,6 +36,7 @@
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/TreeSearch.h"
 #include "tests/table/GameFixture.h"
+#include "ui/DataBindContext.h"
 
 namespace sdltest {
 namespace {
@@ -50,6 +51,12 @@ constexpr int WIDTH = 1920, HEIGHT = 1080;
 std::vector<std::uint8_t> PackageBytes(const std::string& name) {
     std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+using Pieces = std::vector<std::pair<std::string, PixelBox>>;
+
+bool Overlap(const PixelBox& a, const PixelBox& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
 class GameRenderTest : public gametest::GameTest {
@@ -110,6 +117,20 @@ protected:
                 shown.push_back(seat);
         }
         return shown;
+    }
+
+    // A box the seats' own size at each of the four places (shown: a seat on the screen); the
+    // user's seat waits at place 0 while the panel is down.
+    Pieces SeatPlaces(engine::GameObject* shown) {
+        const PixelBox seat = ScreenBox(shown);
+        Pieces places;
+        for (int i = 0; i < 4; ++i) {
+            const PixelBox at = ScreenBox(ui.Find("Placeholder" + std::to_string(i)));
+            const int x0 = at.MidX() - seat.Width() / 2, y0 = at.MidY() - seat.Height() / 2;
+            places.push_back({"seat place " + std::to_string(i),
+                              {x0, y0, x0 + seat.Width(), y0 + seat.Height()}});
+        }
+        return places;
     }
 
     // Pixels of the box near the pip colour of the default tiles.
@@ -208,15 +229,44 @@ TEST_F(GameRenderTest, SeatTextsFitTheirFieldsAndReadAtTheSmallWindow) {
     }
 }
 
+// Every HUD button shown at once (the pass count-down running, the points set): each caption draws
+// inside its button, the count-down's digit beside the pass caption, the points on their plate.
+TEST_F(GameRenderTest, HudCaptionsDrawInsideTheirButtons) {
+    Enter();
+    PlayingTable(Values({MakeValue(6, 6), MakeValue(2, 3)}), {MakeValue(1, 1)});
+    auto* context = ui.Find("Hud")->GetComponent<DataBindContext>();
+    ASSERT_NE(context, nullptr);
+    for (const char* key : {"ready-button", "skip-button", "open-button", "invite-button",
+                            "back-button", "user-bank"})
+        context->Set(key, true);
+    context->Set("skip-counter", std::string("5"));
+    context->Set("user-bank-value", std::string("12.5K"));
+    ui.StepSeconds(6);  // the connection's notice goes
+    auto picture = Render();
+    KeepPicture(*picture, "game-hud");
+    auto render = [this] { return Render(); };
+    for (const char* name :
+         {"ReadyButton", "SkipButton", "OpenButton", "InviteButton", "BackButton"}) {
+        engine::GameObject* button = ui.Find(name);
+        ASSERT_TRUE(button && button->activeInHierarchy()) << name;
+        ExpectLabelInside(*picture, testsupport::FindInTree(button, "Text"), ScreenBox(button), 40,
+                          render);
+    }
+    engine::GameObject* pass = ui.Find("SkipButton");
+    engine::GameObject* counter = ui.Find("SkipCounter");
+    ExpectLabelInside(*picture, counter, ScreenBox(pass), 40, render);
+    EXPECT_FALSE(Overlap(ScreenBox(testsupport::FindInTree(pass, "Text")), ScreenBox(counter)))
+        << "the count-down lies on the pass caption";
+    engine::GameObject* points = ui.Find("UserBank");
+    ExpectLabelInside(*picture, testsupport::FindInTree(points, "Value"), ScreenBox(points), 40,
+                      render);
+}
+
 // The table's pieces at both window sizes: each seat place, the boneyard (closed, open, half
 // open) and both drop zones stay inside the window and clear of each other, and the user's panel
 // is the strip at the bottom whose top edge lies below the chain's middle line.
 class GameLayoutTest : public GameRenderTest,
                        public ::testing::WithParamInterface<engine::Vector2> {};
-
-bool Overlap(const PixelBox& a, const PixelBox& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
 
 TEST_P(GameLayoutTest, SeatsBoneyardAndDropZonesStayInsideTheWindowAndClearOfEachOther) {
     const engine::Vector2 window = GetParam();
@@ -233,16 +283,7 @@ TEST_P(GameLayoutTest, SeatsBoneyardAndDropZonesStayInsideTheWindowAndClearOfEac
 
     // Every place gets a seat of the seats' own size; the user's seat waits at place 0 while
     // the panel is down.
-    engine::GameObject* shown = ShownSeats().at(0);
-    const PixelBox seat = ScreenBox(shown);
-    std::vector<std::pair<std::string, PixelBox>> pieces;
-    for (int i = 0; i < 4; ++i) {
-        const PixelBox at = ScreenBox(ui.Find("Placeholder" + std::to_string(i)));
-        pieces.push_back({"seat place " + std::to_string(i),
-                          {at.MidX() - seat.Width() / 2, at.MidY() - seat.Height() / 2,
-                           at.MidX() - seat.Width() / 2 + seat.Width(),
-                           at.MidY() - seat.Height() / 2 + seat.Height()}});
-    }
+    Pieces pieces = SeatPlaces(ShownSeats().at(0));
     // The user's turn shows the zones at the chain's ends.
     ASSERT_GE(Run("M", Json::Array({0, 1})), 0);
     ui.StepSeconds(0.5f);
@@ -286,6 +327,71 @@ TEST_P(GameLayoutTest, SeatsBoneyardAndDropZonesStayInsideTheWindowAndClearOfEac
     EXPECT_NEAR(panel.y0, window.y - Theme::GAME_STRIP * scale, 1);
 }
 
+// The HUD's buttons, the user's points, the status icons and the user's smiley button at both
+// window sizes: inside the window and clear of each other, of the seat places and the seats'
+// hands, the drop zones, the chain's rectangle and the user's hand and name; the pass count-down
+// lies on its button.
+TEST_P(GameLayoutTest, HudButtonsAndIconsStayClearOfEachOtherAndOfTheTable) {
+    const engine::Vector2 window = GetParam();
+    auto& device = ui.Engine().device();
+    device.screenWidth = static_cast<int>(window.x);
+    device.screenHeight = static_cast<int>(window.y);
+    ui.Step();
+    Enter();
+    const std::set<int> hand{MakeValue(6, 6), MakeValue(4, 3), MakeValue(1, 5)};
+    PlayingTable(Values({MakeValue(6, 6), MakeValue(4, 3), MakeValue(1, 5)}),
+                 {MakeValue(1, 2), MakeValue(2, 4)});
+    const PixelBox screen{0, 0, static_cast<int>(window.x), static_cast<int>(window.y)};
+
+    Pieces table = SeatPlaces(ShownSeats().at(0));
+    ASSERT_GE(Run("M", Json::Array({0, 1})), 0);
+    ui.StepSeconds(0.5f);
+    for (int i : {0, 1})
+        table.push_back({"drop zone " + std::to_string(i),
+                         ScreenBox(manager->Table()->GetDropZone(i)->gameObject())});
+    table.push_back({"chain rectangle", ScreenBox(ui.Find("Table"))});
+    for (engine::GameObject* seat : ShownSeats())
+        table.push_back(
+            {seat->name() + "'s hand", ScreenBox(testsupport::FindInTree(seat, "Hand"))});
+    auto tiles = HandTiles(hand);
+    ASSERT_EQ(tiles.size(), hand.size());
+    PixelBox held = ScreenBox(tiles.front()->gameObject());
+    for (TileController* tile : tiles) {
+        const PixelBox box = ScreenBox(tile->gameObject());
+        held = {std::min(held.x0, box.x0), std::min(held.y0, box.y0), std::max(held.x1, box.x1),
+                std::max(held.y1, box.y1)};
+    }
+    table.push_back({"hand", held});
+    for (const char* part : {"Name", "Score", "Timer"}) {
+        engine::GameObject* object = testsupport::FindInTree(Panel()->gameObject(), part);
+        ASSERT_NE(object, nullptr) << part;
+        table.push_back({std::string("panel's ") + part, ScreenBox(object)});
+    }
+
+    const char* names[] = {"BackButton",   "ReadyButton", "SkipButton", "OpenButton",
+                           "InviteButton", "UserBank",    "TypeIcon",   "SpeedIcon",
+                           "PrivateIcon",  "BlitzIcon",   "SmileButton"};
+    Pieces hud;
+    for (const char* name : names) {
+        engine::GameObject* object = testsupport::FindInTree(ui.Find("Hud"), name);
+        ASSERT_NE(object, nullptr) << name;
+        hud.push_back({name, ScreenBox(object)});
+    }
+    for (std::size_t i = 0; i < hud.size(); ++i) {
+        const auto& [name, box] = hud[i];
+        EXPECT_TRUE(screen.Contains(box)) << name << " " << box << " leaves the window";
+        for (std::size_t j = i + 1; j < hud.size(); ++j)
+            EXPECT_FALSE(Overlap(box, hud[j].second))
+                << name << " " << box << " covers " << hud[j].first << " " << hud[j].second;
+        for (const auto& [other, place] : table)
+            EXPECT_FALSE(Overlap(box, place))
+                << name << " " << box << " covers " << other << " " << place;
+    }
+    const PixelBox pass = ScreenBox(ui.Find("SkipButton"));
+    const PixelBox counter = ScreenBox(ui.Find("SkipCounter"));
+    EXPECT_TRUE(pass.Contains(counter)) << "the count-down " << counter << " is off " << pass;
+}
+
 // A table of three opens its boneyard all the way: inside the window, clear of the side seats,
 // its tiles laid inside it.
 TEST_P(GameLayoutTest, TheOpenBoneyardShowsItsTilesInsideTheWindow) {
@@ -307,10 +413,21 @@ TEST_P(GameLayoutTest, TheOpenBoneyardShowsItsTilesInsideTheWindow) {
     const PixelBox open = ScreenBox(deck->gameObject());
     KeepPicture(*Render(), "game-boneyard-" + std::to_string(screen.x1));
     EXPECT_TRUE(screen.Contains(open)) << "the open boneyard " << open << " leaves the window";
+    // Its counter and icon show beside the grid, not under a tile.
+    Pieces marks;
+    for (const char* name : {"Counter", "DeckIcon"}) {
+        engine::GameObject* mark = testsupport::FindInTree(deck->gameObject(), name);
+        ASSERT_NE(mark, nullptr) << name;
+        EXPECT_TRUE(mark->activeInHierarchy()) << name << " is hidden";
+        EXPECT_TRUE(open.Contains(ScreenBox(mark))) << name << " leaves the boneyard";
+        marks.push_back({name, ScreenBox(mark)});
+    }
     int laid = 0;
     for (TileController* tile : deck->gameObject()->GetComponentsInChildren<TileController>()) {
         const PixelBox box = ScreenBox(tile->gameObject());
         EXPECT_TRUE(open.Contains(box)) << "a boneyard tile " << box << " leaves " << open;
+        for (const auto& [name, mark] : marks)
+            EXPECT_FALSE(Overlap(box, mark)) << "a boneyard tile " << box << " covers " << name;
         ++laid;
     }
     EXPECT_GT(laid, GameConsts::DECK_MAX_ROW_TILES) << "both rows of the grid are checked";
