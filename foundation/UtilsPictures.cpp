@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/DefaultConfig.h"
 
@@ -141,12 +143,54 @@ void CheckJpegTables(const UtilsPictures::Bytes& data) {
     }
 }
 
+// The PNG decoder copies an image data chunk of no bytes into a buffer it has not made yet (a
+// copy from a null pointer). Such chunks carry nothing: they are left out of a copy, in one pass
+// over the chunks; a chunk cut short ends the pass and is left to the decoder.
+std::optional<UtilsPictures::Bytes> WithoutEmptyPngData(const UtilsPictures::Bytes& data) {
+    static const std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (data.size() < 8 || !std::equal(SIGNATURE, SIGNATURE + 8, data.begin())) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> empty;  // [begin, end) of each such chunk
+    std::size_t at = 8;
+    while (at + 12 <= data.size()) {
+        const std::uint64_t length = (std::uint64_t{data[at]} << 24) | (data[at + 1] << 16) |
+                                     (data[at + 2] << 8) | data[at + 3];
+        const std::uint64_t end = at + 12 + length;
+        if (end > data.size()) {
+            break;
+        }
+        const bool imageData = std::equal(data.begin() + at + 4, data.begin() + at + 8, "IDAT");
+        if (imageData && length == 0) {
+            empty.emplace_back(at, static_cast<std::size_t>(end));
+        }
+        if (std::equal(data.begin() + at + 4, data.begin() + at + 8, "IEND")) {
+            break;
+        }
+        at = static_cast<std::size_t>(end);
+    }
+    if (empty.empty()) {
+        return std::nullopt;
+    }
+    UtilsPictures::Bytes kept;
+    kept.reserve(data.size());
+    std::size_t from = 0;
+    for (const auto& [begin, end] : empty) {
+        kept.insert(kept.end(), data.begin() + from, data.begin() + begin);
+        from = end;
+    }
+    kept.insert(kept.end(), data.begin() + from, data.end());
+    return kept;
+}
+
 // The header alone first: the pixels of an oversized picture are never allocated.
-StbPixels Decode(const UtilsPictures::Bytes& data, int channels, int& w, int& h) {
-    if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX)) {
+StbPixels Decode(const UtilsPictures::Bytes& original, int channels, int& w, int& h) {
+    if (original.empty() || original.size() > static_cast<std::size_t>(INT_MAX)) {
         throw PictureError("picture: no data or too much of it");
     }
-    CheckJpegTables(data);
+    CheckJpegTables(original);
+    const std::optional<UtilsPictures::Bytes> cleaned = WithoutEmptyPngData(original);
+    const UtilsPictures::Bytes& data = cleaned ? *cleaned : original;
     const auto* bytes = data.data();
     const int length = static_cast<int>(data.size());
     int found = 0;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -399,6 +401,35 @@ TEST(UtilsPictures, LoadPictureRefusesJpegHuffmanTablesOfMoreThan256Codes) {
     } catch (const PictureError& e) {
         EXPECT_EQ(std::string(e.what()).find("Huffman"), std::string::npos) << e.what();
     }
+}
+
+// An image data chunk of no bytes is no fault of the picture: it reads as the same picture. A
+// file whose first image data chunk is empty and the rest broken is refused, and never copied
+// from a buffer the decoder has not made.
+TEST(UtilsPictures, EmptyPngImageDataChunksAreLeftOut) {
+    auto read = [](const std::string& name) {
+        std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/fuzz/corpus/pictures/" + name,
+                         std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const Bytes png = read("rgba.png");
+    ASSERT_GT(png.size(), 33u);
+    const std::size_t first = 33;  // after the signature and the header chunk
+    ASSERT_TRUE(std::equal(png.begin() + first + 4, png.begin() + first + 8, "IDAT"));
+    const Bytes empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+    Bytes padded = png;
+    padded.insert(padded.begin() + first, empty.begin(), empty.end());
+    padded.insert(padded.end() - 12, empty.begin(), empty.end());
+    TexturePtr plain = UtilsPictures::LoadPicture(png);
+    TexturePtr read2 = UtilsPictures::LoadPicture(padded);
+    ASSERT_EQ(read2->Width(), plain->Width());
+    ASSERT_EQ(read2->Height(), plain->Height());
+    for (int y = 0; y < plain->Height(); ++y) {
+        for (int x = 0; x < plain->Width(); ++x) {
+            EXPECT_EQ(read2->GetPixel(x, y), plain->GetPixel(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_THROW(UtilsPictures::LoadPicture(read("png_empty_first_idat")), PictureError);
 }
 
 // ---- turning
