@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "net/CommandController.h"
 #include "net/Connection.h"
@@ -186,13 +187,31 @@ void ConnectionLink::DoConnect(std::string host, int port, TransportSettings tra
         if (port < 1 || port > 65535)
             throw std::out_of_range("port " + std::to_string(port) + " is outside 1..65535");
         auto socket = std::make_shared<Socket>(_strand);
-        auto resolver = std::make_shared<asio::ip::tcp::resolver>(_strand);
         _socket = socket;
         auto self = shared_from_this();
+        auto connect = [self, attempt, socket](const auto& endpoints) {
+            asio::async_connect(*socket, endpoints,
+                                [self, attempt, socket](const std::error_code& connectEc,
+                                                        const asio::ip::tcp::endpoint&) {
+                                    if (self->_shutDown)
+                                        return;
+                                    self->_now = self->Now();
+                                    self->OnConnected(attempt, socket, connectEc);
+                                });
+        };
+        // An address given as numbers needs no lookup, and no lookup thread is started for it.
+        std::error_code notNumeric;
+        const asio::ip::address_v4 numeric = asio::ip::make_address_v4(_hostName, notNumeric);
+        if (!notNumeric) {
+            connect(std::vector<asio::ip::tcp::endpoint>{
+                asio::ip::tcp::endpoint(numeric, static_cast<unsigned short>(port))});
+            return;
+        }
+        auto resolver = std::make_shared<asio::ip::tcp::resolver>(_strand);
         resolver->async_resolve(
             asio::ip::tcp::v4(), _hostName, std::to_string(port),
-            [self, attempt, socket, resolver](const std::error_code& ec,
-                                              asio::ip::tcp::resolver::results_type endpoints) {
+            [self, attempt, socket, resolver, connect](
+                const std::error_code& ec, asio::ip::tcp::resolver::results_type endpoints) {
                 if (self->_shutDown)
                     return;
                 if (ec) {
@@ -200,14 +219,7 @@ void ConnectionLink::DoConnect(std::string host, int port, TransportSettings tra
                     self->OnConnected(attempt, socket, ec);
                     return;
                 }
-                asio::async_connect(*socket, endpoints,
-                                    [self, attempt, socket](const std::error_code& connectEc,
-                                                            const asio::ip::tcp::endpoint&) {
-                                        if (self->_shutDown)
-                                            return;
-                                        self->_now = self->Now();
-                                        self->OnConnected(attempt, socket, connectEc);
-                                    });
+                connect(endpoints);
             });
     } catch (const std::exception& e) {
         if (_log)
