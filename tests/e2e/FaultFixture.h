@@ -149,6 +149,8 @@ protected:
             TileController* tile = InHand(value);
             TileController* chosen = Panel()->SelectedTile.Get();
             if (!chosen || chosen != tile) {
+                if (!Uncovered(tile))
+                    return false;
                 Pointer()->Tap(tile->gameObject());
                 return true;
             }

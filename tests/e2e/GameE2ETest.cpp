@@ -103,11 +103,12 @@ protected:
     }
 
     // Taps the hand's tile until the table takes it as the selected one (the tap does nothing
-    // before the user's turn has come through the queue).
+    // before the user's turn has come through the queue). A tap before the tile is uncovered
+    // would press another tile, and pressing it again clears it and puts off the hand's layout.
     bool SelectWhenTurn(int value) {
         return StepUntil([&] {
             TileController* tile = InHand(value);
-            if (!tile)
+            if (!tile || !Uncovered(tile))
                 return false;
             auto selected = [&] {
                 TileController* chosen = Panel()->SelectedTile.Get();

@@ -327,15 +327,14 @@ protected:
                 return tile;
         return nullptr;
     }
-    // A tap on the hand's tile selects it, a tap on the zone of the end plays it there.
-    void PlayByTaps(int value, int end) {
-        TileController* tile = InHand(value);
-        ASSERT_NE(tile, nullptr) << value;
-        ASSERT_TRUE(Pointer()->Tap(tile->gameObject()));
-        Step();
-        auto* zone = Find<TableController>()->GetDropZone(end);
-        ASSERT_TRUE(StepUntil([&] { return zone->gameObject()->activeInHierarchy(); }));
-        ASSERT_TRUE(Pointer()->Tap(zone->gameObject()));
+    // A tap at the tile's centre lands on the tile itself: the hand has laid it out. Until
+    // then a rebuilt hand lies stacked, and a tap meets whichever tile is on top.
+    static bool Uncovered(TileController* tile) {
+        engine::GameObject* hit = Pointer()->RaycastAt(Centre(tile->gameObject()));
+        for (int depth = 0; hit && depth < 2; ++depth, hit = hit->parent())
+            if (hit == tile->gameObject())
+                return true;
+        return false;
     }
     // The tile is dragged from the hand onto the zone of the end.
     void PlayByDrag(int value, int end) {
