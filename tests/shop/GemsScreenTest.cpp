@@ -280,11 +280,18 @@ protected:
             Json::Array({Json::Object({{"id", "gems_550"}, {"link", http.Url("/pay/550")}}),
                          Json::Object({{"id", "gems_100"}, {"link", "javascript:alert(1)"}})}));
     }
-    // Opens the store and waits for the links answer.
+    // Opens the store and waits for the links answer: it comes over a real socket, so its
+    // arrival is waited for, never timed.
     void OpenWithLinks(std::size_t rows) {
         OpenGems(rows);
-        ASSERT_TRUE(StepUntil([&] { return LinkRequests() == 1; }));
+        ASSERT_TRUE(StepUntil([&] { return LinkRequests() == 1 && RowsWithLinks() > 0; }));
         StepSeconds(0.5f);
+    }
+    std::size_t RowsWithLinks() {
+        std::size_t count = 0;
+        for (const Json& row : Gems()->ListData().Elements())
+            count += row.Has("link");
+        return count;
     }
     std::size_t LinkRequests() const {
         std::size_t count = 0;
