@@ -153,22 +153,15 @@ void HandController::Drop(Vector3 deck) {
     for (TileController* tile : Controllers()) {
         if (!tile)
             continue;
-        engine::Weak<TileController> held(tile);
-        auto half = [held] {
-            if (auto* t = held.Get())
-                t->HideDots();
-        };
         // Unlike the chain's tiles, these wait a random moment that the table's factor leaves
         // as it is.
-        auto turned = [weak, held, deck, a] {
+        TurnFaceDown(*tile, GameConsts::TILE_FLIP_TIME * a, [weak, deck, a](TileController& t) {
             auto self = weak.Lock();
-            auto* t = held.Get();
-            if (!self || !t)
+            if (!self)
                 return;
             PileMotion motion{a, 0, TileUtils::GetDelay(self->_random)};
-            SendToPile(*t, deck, motion, self->_random, self->_deckContainer);
-        };
-        tile->Flip(false, GameConsts::TILE_FLIP_TIME * a, 0, turned, half);
+            SendToPile(t, deck, motion, self->_random, self->_deckContainer);
+        });
     }
     engine::Services::Get<Exec>()->RunAfterDelay(2 * GameConsts::TILE_MOVE_TIME * a, [weak] {
         if (auto self = weak.Lock()) {

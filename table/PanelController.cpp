@@ -22,6 +22,7 @@
 #include "foundation/Utils.h"
 #include "platform/Vibro.h"
 #include "table/BankController.h"
+#include "table/HandSetup.h"
 #include "table/PanelView.h"
 #include "table/ScoreCount.h"
 #include "table/SlotsManager.h"
@@ -96,14 +97,7 @@ void PanelController::Init() {
     _avatar = engine::Weak<AvatarController>(GetComponentInChildren<AvatarController>(true));
     if (auto* avatar = _avatar.Get())
         avatar->Prepare(ClientConfig().BigAvatar());
-    if (auto* hand = _hand.Get()) {
-        hand->SetContext(_context);
-        hand->SetTable(_table);
-        auto* table = _table.Get();
-        engine::GameObject* deck = table ? table->DeckContainer() : nullptr;
-        if (table && deck)
-            hand->Init(*table->TableContainer(), *deck);
-    }
+    PrepareHand(_hand.Get(), _context, _table);
 }
 
 void PanelController::Show() {
@@ -388,17 +382,8 @@ void PanelController::StopCountUp() {
 void PanelController::ShowResult(int score) {
     TimerOff();
     StopCountUp();
-    _countId = engine::Services::Get<Exec>()->Run(
-        CountScoreUp(score, SCORE_COUNT_TIME * Animation(),
-                     [weak = WeakThis<PanelController>()](long long shown, bool last) {
-                         auto panel = weak.Lock();
-                         if (!panel)
-                             return false;
-                         panel->Store("moving-score", std::to_string(shown));
-                         if (last)
-                             panel->_countId = -1;
-                         return true;
-                     }));
+    RunScoreCount(*this, &PanelController::_countId, &PanelController::Store, score,
+                  SCORE_COUNT_TIME * Animation());
 }
 
 void PanelController::ShowWinner(int value) {

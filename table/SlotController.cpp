@@ -26,6 +26,7 @@
 #include "net/Connector.h"
 #include "table/BankController.h"
 #include "table/HandController.h"
+#include "table/HandSetup.h"
 #include "table/ScoreCount.h"
 #include "table/SlotView.h"
 #include "table/TableContext.h"
@@ -126,14 +127,7 @@ void SlotController::Init(int index) {
 
     if (auto* avatar = _avatar.Get())
         avatar->Prepare(ClientConfig().BigAvatar());
-    if (auto* hand = _hand.Get()) {
-        hand->SetContext(_context);
-        hand->SetTable(_table);
-        auto* table = _table.Get();
-        engine::GameObject* deck = table ? table->DeckContainer() : nullptr;
-        if (table && deck)
-            hand->Init(*table->TableContainer(), *deck);
-    }
+    PrepareHand(_hand.Get(), _context, _table);
     engine::Services::Get<AssetInfo>()->Init();
     RemovePlayer();
 }
@@ -366,17 +360,8 @@ void SlotController::SetScore(int score, bool isWinner) {
 void SlotController::ShowResult(int score) {
     TimerOff();
     // A count-up still running goes on to its own end.
-    _countId = engine::Services::Get<Exec>()->Run(
-        CountScoreUp(score, SCORE_COUNT_TIME * Animation(),
-                     [weak = WeakThis<SlotController>()](long long shown, bool last) {
-                         auto slot = weak.Lock();
-                         if (!slot)
-                             return false;
-                         slot->Store("moving-score", std::to_string(shown));
-                         if (last)
-                             slot->_countId = -1;
-                         return true;
-                     }));
+    RunScoreCount(*this, &SlotController::_countId, &SlotController::Store, score,
+                  SCORE_COUNT_TIME * Animation());
 }
 
 void SlotController::MoveScore(engine::Vector3 position, float duration) {

@@ -27,13 +27,11 @@ engine::RectTransform* RectOf(engine::GameObject* object) {
 }  // namespace
 
 Vector3 SlotView::ScorePositon() const {
-    auto* score = Score.Get();
-    return score ? score->transform().position() : gameObject()->transform().position();
+    return PlaceOf(Score.Get(), *gameObject());
 }
 
 Vector3 SlotView::GiftPositon() const {
-    auto* gift = Gift.Get();
-    return gift ? gift->transform().position() : gameObject()->transform().position();
+    return PlaceOf(Gift.Get(), *gameObject());
 }
 
 void SlotView::SetPosition(Vector3 position, float duration) {
@@ -72,24 +70,9 @@ void SlotView::MovePoints(Vector3 start, Vector3 position, float duration, Actio
 }
 
 void SlotView::MoveScore(Vector3 position, float duration, Action callback) {
-    auto* moving = MovingScore.Get();
-    if (!moving)
-        return;
     Vector3 start = ScorePositon();
     start.y -= SCORE_OFFSET;
-    start = Snapped(start);
-    moving->transform().SetPosition(start);
-    auto weak = WeakThis<SlotView>();
-    Tweens::Move(moving->transform(), position, duration)
-        ->SetEase(engine::Ease::InOutSine)
-        ->OnComplete([weak, callback, start] {
-            auto self = weak.Lock();
-            if (!self || !callback)
-                return;
-            callback();
-            if (auto* m = self->MovingScore.Get())
-                m->transform().SetPosition(start);
-        });
+    FlyScore(*this, MovingScore.Get(), Snapped(start), position, duration, std::move(callback));
 }
 
 void SlotView::MoveGift(Vector3 position, float duration, Action callback) {
@@ -104,22 +87,8 @@ void SlotView::ShowLoser(bool isOnBottom, Action callback) {
     auto* rect = RectOf(Loser.Get());
     if (!rect)
         return;
-    rect->SetAnchoredPositionY(0);
-    auto* icon = LoserIcon.Get();
-    auto* text = LoserText.Get();
-    if (icon)
-        Tweens::Fade(*icon, 1, GameConsts::ITEM_FADE_DURATION);
-    if (text)
-        Tweens::Fade(*text, 1, GameConsts::ITEM_FADE_DURATION);
-    auto weak = WeakThis<SlotView>();
-    Tweens::AnchorMoveY(*rect, isOnBottom ? BOTTOM_OFFSET : TOP_OFFSET,
-                        GameConsts::ITEM_FADE_DURATION)
-        ->OnComplete([weak, callback] {
-            auto self = weak.Lock();
-            if (!self)
-                return;
-            FadeLoserOut(self->LoserIcon.Get(), self->LoserText.Get(), callback);
-        });
+    RaiseLoser(*this, *rect, LoserIcon.Get(), LoserText.Get(),
+               isOnBottom ? BOTTOM_OFFSET : TOP_OFFSET, std::move(callback));
 }
 
 void SlotView::ShowSmile(std::shared_ptr<engine::Sprite> icon) {
@@ -131,8 +100,7 @@ void SlotView::ShowSkip() {
 }
 
 void SlotView::ShowGoat(bool isOnRight, Action callback) {
-    auto* goat = Goat.Get();
-    auto* rect = RectOf(goat);
+    auto* rect = RectOf(Goat.Get());
     if (!rect)
         return;
     float from = GameConsts::GOAT_INIT_POSITION.x;
@@ -147,41 +115,11 @@ void SlotView::ShowGoat(bool isOnRight, Action callback) {
     }
     rect->localScale.x = scaleX;
     rect->SetEulerAngles({0, 0, angle});
-    rect->SetAnchoredPositionX(from);
-    engine::Weak<engine::GameObject> weakGoat(goat);
-    Tweens::AnchorMoveX(*rect, to, GameConsts::GOAT_DURATION)
-        ->SetEase(engine::Ease::InOutCirc)
-        ->OnComplete([weakGoat] {
-            if (auto* g = weakGoat.Get())
-                Tweens::ShakePosition(g->transform(), GameConsts::GOAT_SHAKE_DURATION,
-                                      GameConsts::GOAT_SHAKE_STRENGHT);
-        });
-    auto* icon = GoatIcon.Get();
-    if (!icon)
-        return;
-    auto weak = WeakThis<SlotView>();
-    Tweens::Fade(*icon, 1, GameConsts::GOAT_DURATION)->OnComplete([weak, from, callback] {
-        auto self = weak.Lock();
-        auto* r = self ? RectOf(self->Goat.Get()) : nullptr;
-        if (!r)
-            return;
-        Tweens::AnchorMoveX(*r, from, GameConsts::GOAT_DURATION)
-            ->SetDelay(GameConsts::SKIP_DELAY)
-            ->OnComplete([weak, callback] {
-                auto view = weak.Lock();
-                if (!view)
-                    return;
-                if (auto* i = view->GoatIcon.Get())
-                    i->color.a = 0;
-                if (callback)
-                    callback();
-            });
-    });
+    PlayGoat(*this, *rect, GoatIcon.Get(), from, to, std::move(callback));
 }
 
 void SlotView::ShowFish(bool isOnBottom, Action callback) {
-    auto* fish = Fish.Get();
-    auto* rect = RectOf(fish);
+    auto* rect = RectOf(Fish.Get());
     if (!rect)
         return;
     std::uniform_real_distribution<float> range(GameConsts::FISH_ROTATE_RANGE.x,
@@ -193,27 +131,5 @@ void SlotView::ShowFish(bool isOnBottom, Action callback) {
         start = -start;
         angle = -angle;
     }
-    rect->SetEulerAngles({0, 0, start});
-    rect->localScale = {GameConsts::FISH_SCALE_SIZE, GameConsts::FISH_SCALE_SIZE, 1};
-    if (auto* icon = FishIcon.Get())
-        Tweens::Fade(*icon, 1, GameConsts::FISH_DURATION);
-    Tweens::Scale(*rect, 1, GameConsts::FISH_DURATION)->SetEase(engine::Ease::OutBounce);
-    auto weak = WeakThis<SlotView>();
-    Tweens::Rotate(*rect, {0, 0, angle}, GameConsts::FISH_DURATION)
-        ->SetEase(engine::Ease::OutBounce)
-        ->OnComplete([weak, callback] {
-            auto self = weak.Lock();
-            if (!self)
-                return;
-            auto* icon = self->FishIcon.Get();
-            engine::Tween::Ptr fade =
-                icon ? Tweens::Fade(*icon, 0, GameConsts::FISH_DURATION)
-                           ->SetDelay(GameConsts::SKIP_DELAY)
-                     : Tweens::DelayedCall(GameConsts::SKIP_DELAY + GameConsts::FISH_DURATION,
-                                           [] {});
-            fade->OnComplete([callback] {
-                if (callback)
-                    callback();
-            });
-        });
+    SpinFish(*this, *rect, FishIcon.Get(), start, angle, std::move(callback));
 }

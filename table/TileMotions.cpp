@@ -10,6 +10,22 @@ float HandRefreshDelay(float animation) {
                : GameConsts::HAND_REFRESH_DELAY * animation;
 }
 
+void TurnFaceDown(TileController& tile, float duration,
+                  std::function<void(TileController&)> turned) {
+    engine::Weak<TileController> held(&tile);
+    auto half = [held] {
+        if (auto* t = held.Get())
+            t->HideDots();
+    };
+    tile.Flip(
+        false, duration, 0,
+        [held, turned] {
+            if (auto* t = held.Get())
+                turned(*t);
+        },
+        half);
+}
+
 void SendToPile(TileController& tile, engine::Vector3 pile, const PileMotion& motion,
                 TileRandom& random, engine::Weak<engine::GameObject> container,
                 std::function<void(TileController&)> landed) {

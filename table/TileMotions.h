@@ -35,6 +35,11 @@ void ScheduleHandRefresh(Hand& hand, int Hand::*routineId, void (Hand::*process)
     });
 }
 
+// Turns tile face down over duration, hiding its dots halfway, then calls turned with it; nothing
+// is called once the tile is gone.
+void TurnFaceDown(TileController& tile, float duration,
+                  std::function<void(TileController&)> turned);
+
 struct PileMotion {
     float animation = 1;   // the table's duration factor
     float scaleDelay = 0;  // before the tile shrinks to its pile size

@@ -255,18 +255,10 @@ void UserHandController::Drop(Vector3 deck) {
         if (!tile)
             continue;
         tile->Highlight(false);
-        engine::Weak<TileController> held = weakTile;
-        auto half = [held] {
-            if (auto* t = held.Get())
-                t->HideDots();
-        };
-        auto turned = [weak, held, deck, a] {
-            auto self = weak.Lock();
-            auto* t = held.Get();
-            if (self && t)
-                SendToPile(*t, deck, {a}, self->_random, self->_deckContainer);
-        };
-        tile->Flip(false, a * GameConsts::TILE_FLIP_TIME, 0, turned, half);
+        TurnFaceDown(*tile, a * GameConsts::TILE_FLIP_TIME, [weak, deck, a](TileController& t) {
+            if (auto self = weak.Lock())
+                SendToPile(t, deck, {a}, self->_random, self->_deckContainer);
+        });
     }
     engine::Services::Get<Exec>()->RunAfterDelay(a * GameConsts::TILE_MOVE_TIME * 2,
                                                  [weak, values] {

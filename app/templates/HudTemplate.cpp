@@ -13,6 +13,7 @@
 
 #include "app/templates/Kit.h"
 #include "app/templates/SeatParts.h"
+#include "app/templates/SeatViewParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -30,7 +31,6 @@
 #include "table/SlotsManager.h"
 #include "table/SmileysPopupController.h"
 #include "table/TableController.h"
-#include "table/TimerController.h"
 #include "table/UIController.h"
 #include "table/UserHandController.h"
 #include "ui/BindImage.h"
@@ -132,24 +132,20 @@ void BuildPanel(engine::GameObject& root) {
     root.AddComponent<DataBindContext>();
     auto* controller = root.AddComponent<PanelController>();
     auto* view = root.AddComponent<PanelView>();
+    seatkit::ViewParts parts{};
     engine::GameObject* origin = kit::AddObject("Content", &root, {0, 0});
     kit::PinTo(origin, {0.5f, 0});
     kit::Rect(origin).SetAnchoredPosition({0, ORIGIN});
 
-    engine::GameObject* ring = kit::AddObject("Timer", origin, {150, 150}, {-820, INFO_Y});
-    auto* ringImage = kit::AddShape(ring, Theme::SPRITE_CIRCLE, Theme::ACCENT);
-    seatkit::Dress(ringImage, "timer-ring", Theme::ACCENT, Theme::ACCENT);
-    ringImage->type = engine::Image::Type::Filled;
-    ringImage->fillMethod = engine::Image::FillMethod::Radial360;
-    ring->AddComponent<TimerController>();
-    ring->SetActive(false);
+    seatkit::AddTurnRing(origin, {150, 150}, {-820, INFO_Y});
 
     kit::Bind<BindText>(kit::AddLabel("Name", origin, {300, 50}, SMALL, {-600, INFO_Y + 30}),
                         "name");
-    auto* score = kit::AddLabel("Score", origin, {300, 50}, SCORE, {-600, INFO_Y - 30});
-    kit::Bind<BindText>(score, "score");
-    auto* moving = kit::AddLabel("MovingScore", origin, {300, 50}, SCORE, {-600, INFO_Y + 100});
-    kit::Bind<BindText>(moving, "moving-score");
+    parts.score = kit::AddLabel("Score", origin, {300, 50}, SCORE, {-600, INFO_Y - 30});
+    kit::Bind<BindText>(parts.score, "score");
+    parts.movingScore =
+        kit::AddLabel("MovingScore", origin, {300, 50}, SCORE, {-600, INFO_Y + 100});
+    kit::Bind<BindText>(parts.movingScore, "moving-score");
     auto* pointsIcon = kit::AddIcon("PointsIcon", origin, {BADGE, BADGE}, Theme::ACCENT, nullptr);
     kit::Bind<BindImage>(
         seatkit::Dress(pointsIcon, "bank-1-icon", Theme::TEXT_LIGHT, Theme::ACCENT), "points-icon");
@@ -158,33 +154,33 @@ void BuildPanel(engine::GameObject& root) {
         kit::AddObject("Hand", origin, {0, 0}, {0, PanelController::HAND_OPEN_POSITION});
     hand->AddComponent<UserHandController>();
 
-    engine::GameObject* loser = Hidden(kit::AddObject("Loser", origin, {400, BADGE}));
-    kit::Bind<BindVisible>(kit::AddFill(loser, Theme::Hex(0, 0)), "loser");
-    auto* loserIcon = Faded(seatkit::Dress(kit::AddIcon("LoserIcon", loser, {BADGE, BADGE}),
+    parts.loser = Hidden(kit::AddObject("Loser", origin, {400, BADGE}));
+    kit::Bind<BindVisible>(kit::AddFill(parts.loser, Theme::Hex(0, 0)), "loser");
+    parts.loserIcon = Faded(seatkit::Dress(kit::AddIcon("LoserIcon", parts.loser, {BADGE, BADGE}),
                                            "loser-icon", Theme::TEXT_LIGHT, Theme::ERROR));
-    auto* loserText =
-        kit::AddLabel("LoserText", loser, {400, BADGE}, {Theme::TEXT_HEADER, Theme::ERROR});
-    loserText->color.a = 0;
-    kit::Bind<BindText>(loserText, "loser-value");
+    parts.loserText =
+        kit::AddLabel("LoserText", parts.loser, {400, BADGE}, {Theme::TEXT_HEADER, Theme::ERROR});
+    parts.loserText->color.a = 0;
+    kit::Bind<BindText>(parts.loserText, "loser-value");
 
-    engine::GameObject* goat = Hidden(kit::AddObject("Goat", origin, {BADGE * 2, BADGE * 2}));
-    kit::Bind<BindVisible>(kit::AddFill(goat, Theme::Hex(0, 0)), "goat");
-    auto* goatIcon = Faded(seatkit::Dress(kit::AddIcon("GoatIcon", goat, {BADGE * 2, BADGE * 2}),
-                                          "goat-icon", Theme::TEXT_LIGHT, Theme::PANEL));
-    engine::GameObject* fish = Hidden(kit::AddObject("Fish", origin, {BADGE * 2, BADGE}));
-    kit::Bind<BindVisible>(kit::AddFill(fish, Theme::Hex(0, 0)), "fish");
-    auto* fishIcon = Faded(seatkit::Dress(kit::AddIcon("FishIcon", fish, {BADGE * 2, BADGE}),
+    parts.goat = Hidden(kit::AddObject("Goat", origin, {BADGE * 2, BADGE * 2}));
+    kit::Bind<BindVisible>(kit::AddFill(parts.goat, Theme::Hex(0, 0)), "goat");
+    parts.goatIcon =
+        Faded(seatkit::Dress(kit::AddIcon("GoatIcon", parts.goat, {BADGE * 2, BADGE * 2}),
+                             "goat-icon", Theme::TEXT_LIGHT, Theme::PANEL));
+    parts.fish = Hidden(kit::AddObject("Fish", origin, {BADGE * 2, BADGE}));
+    kit::Bind<BindVisible>(kit::AddFill(parts.fish, Theme::Hex(0, 0)), "fish");
+    parts.fishIcon = Faded(seatkit::Dress(kit::AddIcon("FishIcon", parts.fish, {BADGE * 2, BADGE}),
                                           "fish-icon", Theme::TEXT_LIGHT, Theme::INFO));
-    engine::GameObject* skip =
-        Hidden(kit::AddObject("Skip", origin, {300, BADGE}, {0, TRAY_TOP + BADGE / 2}));
-    kit::AddShape(skip, Theme::SPRITE_BUTTON, Theme::WARNING);
-    kit::Bind<BindText>(kit::AddStretchedLabel("SkipText", skip, SMALL), "skip-text");
+    parts.skip = Hidden(kit::AddObject("Skip", origin, {300, BADGE}, {0, TRAY_TOP + BADGE / 2}));
+    kit::AddShape(parts.skip, Theme::SPRITE_BUTTON, Theme::WARNING);
+    kit::Bind<BindText>(kit::AddStretchedLabel("SkipText", parts.skip, SMALL), "skip-text");
 
     engine::GameObject* smile = kit::AddObject("Smile", origin, {BADGE, BADGE}, {-820, INFO_Y});
-    auto* smileImage = Faded(kit::AddIcon("SmileImage", smile, {BADGE, BADGE}));
-    engine::GameObject* gift = kit::AddObject("Gift", origin, {BADGE, BADGE}, {-740, INFO_Y + 80});
-    engine::GameObject* movingGift = Hidden(kit::AddObject("MovingGift", origin, {BADGE, BADGE}));
-    kit::Bind<BindImage>(kit::AddIcon("GiftIcon", movingGift, {BADGE, BADGE}), "gift-icon");
+    parts.smileImage = Faded(kit::AddIcon("SmileImage", smile, {BADGE, BADGE}));
+    parts.gift = kit::AddObject("Gift", origin, {BADGE, BADGE}, {-740, INFO_Y + 80});
+    parts.movingGift = Hidden(kit::AddObject("MovingGift", origin, {BADGE, BADGE}));
+    kit::Bind<BindImage>(kit::AddIcon("GiftIcon", parts.movingGift, {BADGE, BADGE}), "gift-icon");
     engine::GameObject* winner = kit::AddObject("WinnerPosition", origin, {0, 0}, {-820, INFO_Y});
 
     kit::Button smiley = kit::AddButton(
@@ -196,20 +192,8 @@ void BuildPanel(engine::GameObject& root) {
         kit::AddIcon("Face", smiley.object, {BADGE * 0.8f, BADGE * 0.8f})->sprite = face;
 
     controller->WinnerPosition = winner->WeakThis();
-    view->SmileImage = engine::Weak<engine::Image>(smileImage);
-    view->Loser = loser->WeakThis();
-    view->LoserIcon = engine::Weak<engine::Image>(loserIcon);
-    view->LoserText = engine::Weak<engine::Label>(loserText);
-    view->Skip = skip->WeakThis();
-    view->Goat = goat->WeakThis();
-    view->GoatIcon = engine::Weak<engine::Image>(goatIcon);
-    view->Fish = fish->WeakThis();
-    view->FishIcon = engine::Weak<engine::Image>(fishIcon);
-    view->Score = score->gameObject()->WeakThis();
-    view->MovingScore = moving->gameObject()->WeakThis();
+    seatkit::SetViewParts(*view, parts);
     view->Hand = hand->WeakThis();
-    view->MovingGift = movingGift->WeakThis();
-    view->Gift = gift->WeakThis();
 }
 
 void BuildHud(engine::GameObject& root, engine::Resources& resources) {

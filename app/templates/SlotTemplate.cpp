@@ -9,6 +9,7 @@
 #include "app/templates/Kit.h"
 #include "app/templates/LobbyParts.h"
 #include "app/templates/SeatParts.h"
+#include "app/templates/SeatViewParts.h"
 #include "app/templates/Templates.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
@@ -17,7 +18,6 @@
 #include "table/HandController.h"
 #include "table/SlotController.h"
 #include "table/SlotView.h"
-#include "table/TimerController.h"
 #include "ui/BindImage.h"
 #include "ui/BindText.h"
 #include "ui/BindVisible.h"
@@ -49,6 +49,7 @@ void BuildSlot(engine::GameObject& root) {
     root.AddComponent<DataBindContext>();
     auto* controller = root.AddComponent<SlotController>();
     auto* view = root.AddComponent<SlotView>();
+    seatkit::ViewParts parts{};
     auto* tap = root.AddComponent<TapButton>();
     tap->OnTap().AddListener(kit::Call(controller, &SlotController::SlotAction));
 
@@ -56,13 +57,7 @@ void BuildSlot(engine::GameObject& root) {
     kit::Bind<BindImage>(kit::AddShape(panel, Theme::SPRITE_PANEL, Theme::SEAT_PLATE), "panel");
     kit::AddDropShadow(panel);
 
-    engine::GameObject* ring = kit::AddObject("Timer", &root, {RING, RING}, {0, 50});
-    auto* ringImage = kit::AddShape(ring, Theme::SPRITE_CIRCLE, Theme::ACCENT);
-    seatkit::Dress(ringImage, "timer-ring", Theme::ACCENT, Theme::ACCENT);
-    ringImage->type = engine::Image::Type::Filled;
-    ringImage->fillMethod = engine::Image::FillMethod::Radial360;
-    ring->AddComponent<TimerController>();
-    ring->SetActive(false);
+    seatkit::AddTurnRing(&root, {RING, RING}, {0, 50});
 
     engine::GameObject* frame = kit::AddObject("Frame", &root, {AVATAR, AVATAR}, {0, 50});
     kit::Bind<BindImage>(kit::AddShape(frame, Theme::SPRITE_CIRCLE, Theme::PANEL_BORDER), "border");
@@ -81,10 +76,10 @@ void BuildSlot(engine::GameObject& root) {
     kit::Bind<BindText>(kit::AddStretchedLabel("Name", nameField, SMALL), "name");
     kit::Bind<BindVisible>(kit::AddLabel("Take", &root, {SIZE.x, 56}, SMALL, {0, 50}), "take-text");
 
-    auto* score = kit::AddLabel("Score", &root, {SIZE.x, 50}, SCORE, {0, -150});
-    kit::Bind<BindText>(score, "score");
-    auto* moving = kit::AddLabel("MovingScore", &root, {SIZE.x, 50}, SCORE, {0, -230});
-    kit::Bind<BindText>(moving, "moving-score");
+    parts.score = kit::AddLabel("Score", &root, {SIZE.x, 50}, SCORE, {0, -150});
+    kit::Bind<BindText>(parts.score, "score");
+    parts.movingScore = kit::AddLabel("MovingScore", &root, {SIZE.x, 50}, SCORE, {0, -230});
+    kit::Bind<BindText>(parts.movingScore, "moving-score");
 
     engine::GameObject* hand =
         kit::AddObject("Hand", &root, seatkit::SEAT_HAND, {0, seatkit::SEAT_HAND_Y});
@@ -92,62 +87,50 @@ void BuildSlot(engine::GameObject& root) {
     hand->AddComponent<HandController>();
     kit::Bind<BindText>(kit::AddLabel("Counter", hand, {80, 40}, SMALL, {130, 0}), "counter");
 
-    engine::GameObject* loser = Hidden(kit::AddObject("Loser", &root, {SIZE.x, BADGE}));
-    kit::Bind<BindVisible>(kit::AddFill(loser, Theme::Hex(0, 0)), "loser");
-    auto* loserIcon = kit::AddIcon("LoserIcon", loser, {BADGE, BADGE}, Theme::ERROR);
-    seatkit::Dress(loserIcon, "loser-icon", Theme::TEXT_LIGHT, Theme::ERROR);
-    loserIcon->color.a = 0;
-    auto* loserText =
-        kit::AddLabel("LoserText", loser, {SIZE.x, BADGE}, {Theme::TEXT_HEADER, Theme::ERROR});
-    loserText->color.a = 0;
-    kit::Bind<BindText>(loserText, "loser-value");
+    parts.loser = Hidden(kit::AddObject("Loser", &root, {SIZE.x, BADGE}));
+    kit::Bind<BindVisible>(kit::AddFill(parts.loser, Theme::Hex(0, 0)), "loser");
+    parts.loserIcon = kit::AddIcon("LoserIcon", parts.loser, {BADGE, BADGE}, Theme::ERROR);
+    seatkit::Dress(parts.loserIcon, "loser-icon", Theme::TEXT_LIGHT, Theme::ERROR);
+    parts.loserIcon->color.a = 0;
+    parts.loserText = kit::AddLabel("LoserText", parts.loser, {SIZE.x, BADGE},
+                                    {Theme::TEXT_HEADER, Theme::ERROR});
+    parts.loserText->color.a = 0;
+    kit::Bind<BindText>(parts.loserText, "loser-value");
 
-    engine::GameObject* goat = Hidden(kit::AddObject("Goat", &root, {BADGE * 2, BADGE * 2}));
-    kit::Bind<BindVisible>(kit::AddFill(goat, Theme::Hex(0, 0)), "goat");
-    auto* goatIcon = kit::AddIcon("GoatIcon", goat, {BADGE * 2, BADGE * 2}, Theme::PANEL);
-    seatkit::Dress(goatIcon, "goat-icon", Theme::TEXT_LIGHT, Theme::PANEL);
-    goatIcon->color.a = 0;
+    parts.goat = Hidden(kit::AddObject("Goat", &root, {BADGE * 2, BADGE * 2}));
+    kit::Bind<BindVisible>(kit::AddFill(parts.goat, Theme::Hex(0, 0)), "goat");
+    parts.goatIcon = kit::AddIcon("GoatIcon", parts.goat, {BADGE * 2, BADGE * 2}, Theme::PANEL);
+    seatkit::Dress(parts.goatIcon, "goat-icon", Theme::TEXT_LIGHT, Theme::PANEL);
+    parts.goatIcon->color.a = 0;
 
-    engine::GameObject* fish = Hidden(kit::AddObject("Fish", &root, {BADGE * 2, BADGE}));
-    kit::Bind<BindVisible>(kit::AddFill(fish, Theme::Hex(0, 0)), "fish");
-    auto* fishIcon = kit::AddIcon("FishIcon", fish, {BADGE * 2, BADGE}, Theme::INFO);
-    seatkit::Dress(fishIcon, "fish-icon", Theme::TEXT_LIGHT, Theme::INFO);
-    fishIcon->color.a = 0;
+    parts.fish = Hidden(kit::AddObject("Fish", &root, {BADGE * 2, BADGE}));
+    kit::Bind<BindVisible>(kit::AddFill(parts.fish, Theme::Hex(0, 0)), "fish");
+    parts.fishIcon = kit::AddIcon("FishIcon", parts.fish, {BADGE * 2, BADGE}, Theme::INFO);
+    seatkit::Dress(parts.fishIcon, "fish-icon", Theme::TEXT_LIGHT, Theme::INFO);
+    parts.fishIcon->color.a = 0;
 
-    engine::GameObject* skip = Hidden(kit::AddObject("Skip", &root, {SIZE.x, BADGE}));
-    kit::AddShape(skip, Theme::SPRITE_BUTTON, Theme::WARNING);
-    Dressed("SkipIcon", skip, "pass-icon", Theme::Hex(0, 0), {-SIZE.x / 2 + BADGE * 0.4f, 0});
-    kit::Bind<BindText>(kit::AddStretchedLabel("SkipText", skip, SMALL), "skip-text");
+    parts.skip = Hidden(kit::AddObject("Skip", &root, {SIZE.x, BADGE}));
+    kit::AddShape(parts.skip, Theme::SPRITE_BUTTON, Theme::WARNING);
+    Dressed("SkipIcon", parts.skip, "pass-icon", Theme::Hex(0, 0), {-SIZE.x / 2 + BADGE * 0.4f, 0});
+    kit::Bind<BindText>(kit::AddStretchedLabel("SkipText", parts.skip, SMALL), "skip-text");
 
     engine::GameObject* smile = kit::AddObject("Smile", &root, {BADGE, BADGE}, {0, 50});
-    auto* smileImage = kit::AddIcon("SmileImage", smile, {BADGE, BADGE});
-    smileImage->color.a = 0;
+    parts.smileImage = kit::AddIcon("SmileImage", smile, {BADGE, BADGE});
+    parts.smileImage->color.a = 0;
 
     engine::GameObject* points = Hidden(kit::AddObject("Points", &root, {BADGE, BADGE}));
     auto* pointsIcon = kit::AddIcon("PointsIcon", points, {BADGE, BADGE}, Theme::ACCENT);
     kit::Bind<BindImage>(
         seatkit::Dress(pointsIcon, "bank-1-icon", Theme::TEXT_LIGHT, Theme::ACCENT), "points-icon");
-    engine::GameObject* gift = kit::AddObject("Gift", &root, {BADGE, BADGE}, {110, 140});
-    engine::GameObject* movingGift = Hidden(kit::AddObject("MovingGift", &root, {BADGE, BADGE}));
-    kit::Bind<BindImage>(kit::AddIcon("GiftIcon", movingGift, {BADGE, BADGE}), "gift-icon");
+    parts.gift = kit::AddObject("Gift", &root, {BADGE, BADGE}, {110, 140});
+    parts.movingGift = Hidden(kit::AddObject("MovingGift", &root, {BADGE, BADGE}));
+    kit::Bind<BindImage>(kit::AddIcon("GiftIcon", parts.movingGift, {BADGE, BADGE}), "gift-icon");
 
     engine::GameObject* top = kit::AddObject("WinnerTop", &root, {0, 0}, {0, SIZE.y / 2});
     engine::GameObject* bottom = kit::AddObject("WinnerBottom", &root, {0, 0}, {0, -SIZE.y / 2});
 
     controller->WinnerTopPosition = top->WeakThis();
     controller->WinnerBottomPosition = bottom->WeakThis();
-    view->SmileImage = engine::Weak<engine::Image>(smileImage);
-    view->Skip = skip->WeakThis();
-    view->Loser = loser->WeakThis();
-    view->LoserIcon = engine::Weak<engine::Image>(loserIcon);
-    view->LoserText = engine::Weak<engine::Label>(loserText);
-    view->Goat = goat->WeakThis();
-    view->GoatIcon = engine::Weak<engine::Image>(goatIcon);
-    view->Fish = fish->WeakThis();
-    view->FishIcon = engine::Weak<engine::Image>(fishIcon);
-    view->Score = score->gameObject()->WeakThis();
-    view->MovingScore = moving->gameObject()->WeakThis();
+    seatkit::SetViewParts(*view, parts);
     view->Points = points->WeakThis();
-    view->MovingGift = movingGift->WeakThis();
-    view->Gift = gift->WeakThis();
 }
