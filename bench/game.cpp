@@ -19,6 +19,7 @@
 #include "account/Client.h"
 #include "account/User.h"
 #include "app/App.h"
+#include "bench/Loopback.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -31,6 +32,7 @@
 #include "table/TableController.h"
 #include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
+#include "tests/support/HeadlessApp.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/TableServer.h"
@@ -50,27 +52,12 @@ constexpr std::int64_t USER_ID = 1001;
 // The app signed in and seated at a 4-player table whose games follow one another.
 struct Table {
     Table() {
-        http.Route("/config.json", ConfigJson(), "application/json");
-        http.Route("/achieves_en.json", "[]", "application/json");
+        bench::ServeStart(lobby, http);
         testsupport::ServeUserInfo(http, USER_ID, "Me");
         for (std::int64_t id = 5000; id < 5004; ++id)
             testsupport::ServeUserInfo(http, id, "Player");
-        lobby.Reply("ID2", {"6", "1767000000000"});
-        lobby.Reply("A", {});
-        lobby.Respond("CFG", testsupport::ConfigReply);
-        lobby.Reply("TG", {});
 
-        AppOptions options;
-        options.Headless = true;
-        options.DataDir = dir.Path() + "/data";
-        options.ConfigFile = dir.Path() + "/config.json";
-        {
-            std::FILE* file = std::fopen(options.ConfigFile.c_str(), "wb");
-            std::string text = ConfigJson();
-            std::fwrite(text.data(), 1, text.size(), file);
-            std::fclose(file);
-        }
-        app = std::make_unique<App>(options, false);
+        app = std::make_unique<App>(testsupport::HeadlessAppOptions(dir, ConfigJson()), false);
         auto config = std::make_shared<ServedConfig>();
         config->achievements = http.Url("/achieves_{0}.json");
         config->SetGameConfig(http.Url("/config.json"));
@@ -95,13 +82,7 @@ struct Table {
         });
     }
 
-    std::string ConfigJson() const {
-        Json server = Json::Object({{"host", "127.0.0.1"}, {"port", lobby.Port()}});
-        return Json::Object({{"servers", Json::Array({server})},
-                             {"static_url", http.Url("")},
-                             {"avatar_url", http.Url("")}})
-            .ToString();
-    }
+    std::string ConfigJson() const { return bench::LoopbackConfigJson(lobby, http); }
 
     testsupport::TableScript NextGame() {
         testsupport::GameOptions options;

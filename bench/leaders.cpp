@@ -13,6 +13,7 @@
 
 #include "account/Caches.h"
 #include "app/templates/Templates.h"
+#include "bench/Fling.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -88,20 +89,9 @@ void BM_LeadersFrames(benchmark::State& state) {
 
     auto* content = list->GetComponent<engine::ScrollView>()->content();
     const float viewport = list->gameObject()->TransformAs<engine::RectTransform>()->rect().height;
-    const float length = content->sizeDelta().y - viewport;
-    float y = 0;
-    for (auto _ : state) {
-        for (int frame = 0; frame < 1000; ++frame) {
-            y += 37;
-            if (y > length)
-                y = 0;
-            content->SetAnchoredPositionY(y);
-            eng.Step(1.0f / 60);
-        }
-    }
+    bench::Fling(state, eng, *content, content->sizeDelta().y - viewport);
     state.counters["rows"] = static_cast<double>(screen->ListData().Size());
     state.counters["views"] = list->ViewsCount();
-    state.SetItemsProcessed(state.iterations() * 1000);  // frames
 }
 BENCHMARK(BM_LeadersFrames)->Arg(PAGE)->Arg(100000)->Unit(benchmark::kMillisecond);
 

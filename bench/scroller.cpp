@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Fling.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -56,21 +57,11 @@ void BM_ScrollerFrames(benchmark::State& state) {
     list->SetActive(true);
     scroller->InitData(count, false);
 
-    const float length = rect->sizeDelta().y - 1000;
-    float y = 0;
-    for (auto _ : state) {
-        for (int frame = 0; frame < 1000; ++frame) {
-            y += 37;
-            if (y > length)
-                y = 0;
-            rect->SetAnchoredPositionY(y);
-            eng.Step(1.0f / 60);
-        }
-    }
+    bench::Fling(state, eng, *rect, rect->sizeDelta().y - 1000);
     state.counters["rows"] = scroller->ViewsCount();
     state.counters["fills/frame"] =
-        benchmark::Counter(static_cast<double>(fills) / (1000.0 * state.iterations()));
-    state.SetItemsProcessed(state.iterations() * 1000);  // frames
+        benchmark::Counter(static_cast<double>(fills) /
+                           (static_cast<double>(bench::FLING_FRAMES) * state.iterations()));
 }
 BENCHMARK(BM_ScrollerFrames)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

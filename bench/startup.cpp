@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "account/User.h"
+#include "bench/Loopback.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "foundation/Json.h"
@@ -57,12 +58,7 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 // The loopback peers, the config file that names them and a data folder holding an account.
 struct Peers {
     Peers() {
-        http.Route("/config.json", ConfigJson(), "application/json");
-        http.Route("/achieves_en.json", "[]", "application/json");
-        lobby.Reply("ID2", {"6", "1767000000000"});
-        lobby.Reply("A", {});
-        lobby.Respond("CFG", testsupport::ConfigReply);
-        lobby.Reply("TG", {});
+        bench::ServeStart(lobby, http);
         WriteText(config, ConfigJson());
         WriteText(script, "tap Main\nquit\n");
     }
@@ -71,13 +67,7 @@ struct Peers {
         std::filesystem::remove_all(dir, ec);
     }
 
-    std::string ConfigJson() const {
-        Json server = Json::Object({{"host", "127.0.0.1"}, {"port", lobby.Port()}});
-        return Json::Object({{"servers", Json::Array({server})},
-                             {"static_url", http.Url("")},
-                             {"avatar_url", http.Url("")}})
-            .ToString();
-    }
+    std::string ConfigJson() const { return bench::LoopbackConfigJson(lobby, http); }
 
     // A data folder with the account stored, as a returning player's device has it.
     std::string StoreAccount() const {

@@ -6,9 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,27 +14,17 @@
 #include "engine/image/Texture.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "table/TileUtils.h"
+#include "tests/support/ShippedResources.h"
 #include "tests/table/GameFixture.h"
 
 namespace {
-
-std::vector<std::uint8_t> PackageBytes(const std::string& name) {
-    std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The table fixture outside a test run: its set-up, queue and clock, driven by the benchmark.
 class Table : public gametest::GameTest {
 public:
     void TestBody() override {}
     void Start() {
-        const std::string root = std::string(RUVEVE_SOURCE_DIR) + "/resources/";
-        for (const char* folder : {"Atlases", "Tables", "Smileys", "fonts"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(root + folder))
-                if (entry.is_regular_file()) {
-                    const std::string name = entry.path().string().substr(root.size());
-                    ui.WriteResource(name, PackageBytes(name));
-                }
+        testsupport::CopyShippedFolders(ui, {"Atlases", "Tables", "Smileys", "fonts"});
         fonts = engine::InstallTextMeasurer(ui.Engine());
         SetUp();
         Enter();

@@ -54,6 +54,20 @@ protected:
     void SignIn(std::int64_t id) {
         user->SetData(Json::Object({{"id", id}, {"pwd", "cookie-" + std::to_string(id)}}));
     }
+    // Tells the service an account's public info, as an info reply does.
+    static void TellInfo(std::int64_t id, const Json& info) {
+        Signals::Send<IUserInfo>([&](IUserInfo& s) { s.UserInfo(id, info); });
+    }
+    // The profile holds the own public info "Me", "pic", rating 40 and frame 402, and its "b"
+    // and "t" stay 300 and 600.
+    void ExpectOwnInfoMe() {
+        EXPECT_EQ(user->Name(), "Me");
+        EXPECT_EQ(user->Avatar(), "pic");
+        EXPECT_EQ(user->Rating(), 40);
+        EXPECT_EQ(user->Frame(), 402);
+        EXPECT_EQ(user->Data()["b"].AsInt(), 300);
+        EXPECT_EQ(user->Data()["t"].AsInt(), 600);
+    }
     std::vector<std::string> Errors() {
         std::vector<std::string> out;
         for (auto& r : analytics->Of("error"))
@@ -322,15 +336,10 @@ TEST_F(UserTest, UnreadableProfileIsReportedWithoutItsText) {
 TEST_F(UserTest, OwnPublicInfoIsCopiedIntoTheProfile) {
     SignIn(77);
     Json info = Json::Parse(R"({"n": "Me", "a": "pic", "r": 40, "f": 402})");
-    Signals::Send<IUserInfo>([&](IUserInfo& s) { s.UserInfo(78, info); });
+    TellInfo(78, info);
     EXPECT_EQ(user->Name(), "unknown");
-    Signals::Send<IUserInfo>([&](IUserInfo& s) { s.UserInfo(77, info); });
-    EXPECT_EQ(user->Name(), "Me");
-    EXPECT_EQ(user->Avatar(), "pic");
-    EXPECT_EQ(user->Rating(), 40);
-    EXPECT_EQ(user->Frame(), 402);
-    EXPECT_EQ(user->Data()["b"].AsInt(), 300);
-    EXPECT_EQ(user->Data()["t"].AsInt(), 600);
+    TellInfo(77, info);
+    ExpectOwnInfoMe();
 }
 
 TEST_F(UserTest, CatalogueIsLoadedFromTheCachedFile) {
@@ -418,15 +427,10 @@ TEST_F(UserTest, AStoredFieldOfTheWrongTypeReadsItsDefault) {
 TEST_F(UserTest, OwnPublicInfoOfTheWrongTypeIsNotCopied) {
     SignIn(77);
     Json good = Json::Parse(R"({"n": "Me", "a": "pic", "r": 40, "f": 402, "b": 301, "t": 601})");
-    Signals::Send<IUserInfo>([&](IUserInfo& s) { s.UserInfo(77, good); });
+    TellInfo(77, good);
     Json bad = Json::Parse(R"({"n": {"x": 1}, "a": [1], "r": "top", "f": {}, "b": "x", "t": []})");
-    Signals::Send<IUserInfo>([&](IUserInfo& s) { s.UserInfo(77, bad); });
-    EXPECT_EQ(user->Name(), "Me");
-    EXPECT_EQ(user->Avatar(), "pic");
-    EXPECT_EQ(user->Rating(), 40);
-    EXPECT_EQ(user->Frame(), 402);
-    EXPECT_EQ(user->Data()["b"].AsInt(), 300);
-    EXPECT_EQ(user->Data()["t"].AsInt(), 600);
+    TellInfo(77, bad);
+    ExpectOwnInfoMe();
 }
 
 TEST_F(UserTest, ContactPushesWithANameReadTheUnreadCountAsZero) {

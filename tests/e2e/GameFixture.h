@@ -45,6 +45,7 @@
 #include "tests/e2e/LoopbackConfig.h"
 #include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
+#include "tests/support/HeadlessApp.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
@@ -131,12 +132,8 @@ protected:
 
     // The app signed in on the menu's main screen.
     void LaunchToMenu() {
-        AppOptions options;
-        options.Headless = true;
-        options.DataDir = dir / "data";
-        options.ConfigFile = dir / "config.json";
-        apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
-        app = std::make_unique<App>(options, false);
+        app = std::make_unique<App>(testsupport::HeadlessAppOptions(dir, ConfigJson(lobby.Port())),
+                                    false);
         if (beforeStart)
             beforeStart();
         ServeConfigFrom(http);

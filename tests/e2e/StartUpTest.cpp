@@ -35,10 +35,12 @@
 #include "tests/e2e/LoopbackConfig.h"
 #include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
+#include "tests/support/HeadlessApp.h"
 #include "tests/support/HttpMarker.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/SentFields.h"
 #include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
@@ -79,12 +81,8 @@ protected:
     // Without `served` the addresses are left as the config file gives them.
     void Launch(FakeNativeHost::AutoAnswers answers = {}, std::function<void()> before = {},
                 bool served = true) {
-        AppOptions options;
-        options.Headless = true;
-        options.DataDir = dir / "data";
-        options.ConfigFile = dir / "config.json";
-        apptest::WriteText(options.ConfigFile, ConfigJson(lobby.Port()));
-        app = std::make_unique<App>(options, false);
+        app = std::make_unique<App>(testsupport::HeadlessAppOptions(dir, ConfigJson(lobby.Port())),
+                                    false);
         if (served)
             ServeConfigFrom(http);
         app->Start();
@@ -133,10 +131,7 @@ protected:
     }
     // The fields of a request as the one array the client sent.
     static Json Sent(const LineServer::Request& request) {
-        std::string text = "[";
-        for (std::size_t i = 0; i < request.Fields.size(); ++i)
-            text += (i ? "," : "") + request.Fields[i];
-        return Json::Parse(text + "]");
+        return testsupport::FieldsArray(request);
     }
     int Events(const std::string& action) const {
         int count = 0;

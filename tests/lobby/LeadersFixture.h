@@ -35,6 +35,7 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/SentFields.h"
 #include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
@@ -121,16 +122,7 @@ protected:
 
     // The requests of that code so far, each one's fields as one array.
     std::vector<Json> Sent(const std::string& code) const {
-        std::vector<Json> sent;
-        for (const auto& request : lobby.Requests()) {
-            if (request.Code != code)
-                continue;
-            std::string text = "[";
-            for (std::size_t i = 0; i < request.Fields.size(); ++i)
-                text += (i ? "," : "") + request.Fields[i];
-            sent.push_back(Json::Parse(text + "]"));
-        }
-        return sent;
+        return testsupport::SentArrays(lobby, code);
     }
     int Count(const std::string& code) const { return static_cast<int>(Sent(code).size()); }
     // Waits until `count` requests of that code came in.

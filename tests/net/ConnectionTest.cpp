@@ -290,12 +290,7 @@ TEST_F(ConnectionFixture, AConnectThatTimesOutIsClosedReportedOnceAndItsLateEndI
 
 class TlsConnection : public ConnectionFixture {
 protected:
-    LineServer::Options TlsOptions() {
-        LineServer::Options options;
-        options.Tls = true;
-        options.Certificates = &_certificates;
-        return options;
-    }
+    LineServer::Options TlsOptions() { return LineServer::Options::TlsWith(_certificates); }
     std::string Folder() { return _engine->device().persistentDataPath; }
     TestCertificates _certificates;
 };

@@ -248,12 +248,7 @@ TEST_F(TransportFixture, TheEndOfTheStreamIsReportedOnceAndCloseSilencesEverythi
 
 class TlsTransport : public TransportFixture {
 protected:
-    LineServer::Options TlsOptions() {
-        LineServer::Options options;
-        options.Tls = true;
-        options.Certificates = &_certificates;
-        return options;
-    }
+    LineServer::Options TlsOptions() { return LineServer::Options::TlsWith(_certificates); }
 };
 
 TEST_F(TlsTransport, WithThePinnedCertificateLinesFlowBothWays) {

@@ -31,7 +31,7 @@
 #include "native/NativeBridge.h"
 #include "platform/Plugins.h"
 #include "shop/ImageSelectPopupController.h"
-#include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/RenderFixture.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/TreeSearch.h"
@@ -76,35 +76,17 @@ Json Text(std::int64_t id, std::int64_t from, const std::string& text) {
                          {"m", Json(text).ToString()}});
 }
 
-class ChatRenderTest : public SdlTest {
+class ChatRenderTest : public RenderTest {
 protected:
     void SetUp() override {
-        SdlTest::SetUp();
-        fonts = engine::InstallTextMeasurer(*engine_);
-        RegisterUiTemplates(engine_->resources());
-        engine::Services::Get<Localization>()->SetLanguage("en");
-        engine::Services::Get<UiTimers>()->Use(&timers);
-        auto* caches = engine::Services::Get<Caches>();
-        caches->LoadAtlas("Runtime", "Atlases");
+        RenderTest::SetUp();
+        engine::Services::Get<Caches>()->LoadAtlas("Runtime", "Atlases");
         // The native text field of the screen registers with its plug-in.
         engine::Services::Get<native::NativeBridge>()->SetHost(std::make_shared<FakeNativeHost>());
         engine::Services::Get<Plugins>()->Init(Config().PluginsList());
         canvas = engine::CreateCanvas("Canvas");
     }
-    void StepSeconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
-            engine_->Step(1.0f / 60);
-    }
-    // Kept as a PNG when RUVEVE_PICTURES_DIR names a folder.
-    std::shared_ptr<engine::Texture> Render(const std::string& name = "") {
-        auto picture = engine::OffscreenRenderer(*engine_, WIDTH, HEIGHT).Render();
-        if (!name.empty())
-            KeepPicture(*picture, name);
-        return picture;
-    }
 
-    engine::ManualTimers timers;
-    std::shared_ptr<engine::FontCache> fonts;
     engine::GameObject* canvas = nullptr;
 };
 
@@ -134,7 +116,7 @@ TEST_F(ChatRenderTest, TheScreenShowsItsBarListInputAndRowsOfBothSides) {
             i == 0 ? ChatMessageSide::OPPONENT : ChatMessageSide::MY);
     }
     StepSeconds(0.2f);
-    auto picture = Render("chat-screen");
+    auto picture = Shot("chat-screen");
 
     PixelRect box = ScreenBox(testsupport::FindInTree(screen, "InputBox"));
     EXPECT_EQ(box.y1, HEIGHT);
@@ -165,7 +147,7 @@ TEST_F(ChatRenderTest, ThePicturePopupsShowTheirPanelsAndButtons) {
         engine::Services::Get<Popup>()->Custom(path, Json::Object({{"id", "none"}}),
                                                PopupTransition::DEFAULT, true, nullptr);
         StepSeconds(0.6f);
-        auto picture = Render(path.substr(path.find('/') + 1));
+        auto picture = Shot(path.substr(path.find('/') + 1));
         auto* panel = testsupport::FindInTree(
             engine::FindObjectOfType<CustomPopupView>(true)->gameObject(), "Panel");
         ASSERT_NE(panel, nullptr);

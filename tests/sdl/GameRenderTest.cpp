@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +31,7 @@
 #include "tests/sdl/LabelPixels.h"
 #include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
+#include "tests/support/ShippedResources.h"
 #include "tests/support/TreeSearch.h"
 #include "tests/table/GameFixture.h"
 #include "ui/DataBindContext.h"
@@ -48,11 +46,6 @@ constexpr int MakeValue(int a, int b) {
 
 constexpr int WIDTH = 1920, HEIGHT = 1080;
 
-std::vector<std::uint8_t> PackageBytes(const std::string& name) {
-    std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 using Pieces = std::vector<std::pair<std::string, PixelBox>>;
 
 bool Overlap(const PixelBox& a, const PixelBox& b) {
@@ -63,13 +56,7 @@ class GameRenderTest : public gametest::GameTest {
 protected:
     void SetUp() override {
         // The harness's package gets what a table draws with; the fixture adds the runtime atlas.
-        const std::string root = std::string(RUVEVE_SOURCE_DIR) + "/resources/";
-        for (const char* folder : {"Atlases", "Tables", "Smileys", "fonts"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(root + folder))
-                if (entry.is_regular_file()) {
-                    const std::string name = entry.path().string().substr(root.size());
-                    ui.WriteResource(name, PackageBytes(name));
-                }
+        testsupport::CopyShippedFolders(ui, {"Atlases", "Tables", "Smileys", "fonts"});
         fonts = engine::InstallTextMeasurer(ui.Engine());
         gametest::GameTest::SetUp();
     }
@@ -266,19 +253,26 @@ TEST_F(GameRenderTest, HudCaptionsDrawInsideTheirButtons) {
 // open) and both drop zones stay inside the window and clear of each other, and the user's panel
 // is the strip at the bottom whose top edge lies below the chain's middle line.
 class GameLayoutTest : public GameRenderTest,
-                       public ::testing::WithParamInterface<engine::Vector2> {};
+                       public ::testing::WithParamInterface<engine::Vector2> {
+protected:
+    // Enters the table on a screen of the window's size.
+    void EnterInWindow() {
+        auto& device = ui.Engine().device();
+        device.screenWidth = static_cast<int>(window.x);
+        device.screenHeight = static_cast<int>(window.y);
+        ui.Step();
+        Enter();
+    }
+
+    const engine::Vector2 window = GetParam();
+    const PixelBox screen{0, 0, static_cast<int>(window.x), static_cast<int>(window.y)};
+};
 
 TEST_P(GameLayoutTest, SeatsBoneyardAndDropZonesStayInsideTheWindowAndClearOfEachOther) {
-    const engine::Vector2 window = GetParam();
-    auto& device = ui.Engine().device();
-    device.screenWidth = static_cast<int>(window.x);
-    device.screenHeight = static_cast<int>(window.y);
-    ui.Step();
-    Enter();
+    EnterInWindow();
     // A tile for each end of the chain 1:2 2:4, so both zones show.
     PlayingTable(Values({MakeValue(6, 6), MakeValue(4, 3), MakeValue(1, 5)}),
                  {MakeValue(1, 2), MakeValue(2, 4)});
-    const PixelBox screen{0, 0, static_cast<int>(window.x), static_cast<int>(window.y)};
     const float scale = window.x / 1920;
 
     // Every place gets a seat of the seats' own size; the user's seat waits at place 0 while
@@ -332,16 +326,10 @@ TEST_P(GameLayoutTest, SeatsBoneyardAndDropZonesStayInsideTheWindowAndClearOfEac
 // hands, the drop zones, the chain's rectangle and the user's hand and name; the pass count-down
 // lies on its button.
 TEST_P(GameLayoutTest, HudButtonsAndIconsStayClearOfEachOtherAndOfTheTable) {
-    const engine::Vector2 window = GetParam();
-    auto& device = ui.Engine().device();
-    device.screenWidth = static_cast<int>(window.x);
-    device.screenHeight = static_cast<int>(window.y);
-    ui.Step();
-    Enter();
+    EnterInWindow();
     const std::set<int> hand{MakeValue(6, 6), MakeValue(4, 3), MakeValue(1, 5)};
     PlayingTable(Values({MakeValue(6, 6), MakeValue(4, 3), MakeValue(1, 5)}),
                  {MakeValue(1, 2), MakeValue(2, 4)});
-    const PixelBox screen{0, 0, static_cast<int>(window.x), static_cast<int>(window.y)};
 
     Pieces table = SeatPlaces(ShownSeats().at(0));
     ASSERT_GE(Run("M", Json::Array({0, 1})), 0);
@@ -395,12 +383,7 @@ TEST_P(GameLayoutTest, HudButtonsAndIconsStayClearOfEachOtherAndOfTheTable) {
 // A table of three opens its boneyard all the way: inside the window, clear of the side seats,
 // its tiles laid inside it.
 TEST_P(GameLayoutTest, TheOpenBoneyardShowsItsTilesInsideTheWindow) {
-    const engine::Vector2 window = GetParam();
-    auto& device = ui.Engine().device();
-    device.screenWidth = static_cast<int>(window.x);
-    device.screenHeight = static_cast<int>(window.y);
-    ui.Step();
-    Enter();
+    EnterInWindow();
     // Three hands of six leave more than a row of seven in the boneyard.
     Json hand = Json::Array();
     for (int i = 0; i < 6; ++i)
@@ -409,7 +392,6 @@ TEST_P(GameLayoutTest, TheOpenBoneyardShowsItsTilesInsideTheWindow) {
     DeckController* deck = manager->Table()->GetDeckController();
     deck->Open();
     ui.StepSeconds(1.5f);
-    const PixelBox screen{0, 0, static_cast<int>(window.x), static_cast<int>(window.y)};
     const PixelBox open = ScreenBox(deck->gameObject());
     KeepPicture(*Render(), "game-boneyard-" + std::to_string(screen.x1));
     EXPECT_TRUE(screen.Contains(open)) << "the open boneyard " << open << " leaves the window";

@@ -47,6 +47,7 @@
 #include "table/TileController.h"
 #include "table/UIController.h"
 #include "table/UserHandController.h"
+#include "tests/sdl/LocalLobbyClient.h"
 #include "tests/sdl/PixelBox.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
@@ -145,15 +146,7 @@ protected:
         RegisterGameScene(engine_->scenes());
         engine::Services::Get<Localization>()->SetLanguage("en");
         engine::Services::Get<UiTimers>()->Use(&uiTimers);
-        config = &engine::Services::Get<Client>()->Config();
-        config->SetStaticUrl(local.StaticUrl());
-        config->SetAvatarsUrl(local.StaticUrl());
-        engine::Services::Get<Caches>()->LoadAtlas("Runtime", "Atlases");
-        host->AutoAnswer();
-        engine::Services::Get<native::NativeBridge>()->SetHost(host);
-        engine::Services::Get<Plugins>()->Init(config->PluginsList());
-        Settings::Save(UserTools::AD_TIME_KEY,
-                       static_cast<int>(Utils::DateTimeToUnixTime(Utils::LocalNow())));
+        config = &UseLocalLobby(local, host);
         engine::WindowOptions o;
         o.title = "table";
         o.width = WINDOW_W;
@@ -185,24 +178,16 @@ protected:
             Step();
     }
     Json Ask(const std::string& code, Json params) {
-        auto reply = std::make_shared<Json>();
-        user->SendRequest(
-            code, std::move(params), [reply](Json result) { *reply = result; }, true);
-        EXPECT_TRUE(Until([&] { return static_cast<bool>(*reply); })) << code;
-        return *reply;
+        return AskLobby(*user, code, std::move(params), [this] { Step(); });
     }
     // Registers at the local lobby and signs in, as the client does.
     void SignIn() {
         auto* connector = engine::Services::Get<Connector>();
         connector->SetTimers(timers);
         user = connector->Use(Connector::USER);
-        auto up = std::make_shared<bool>(false);
-        user->Connect(
-            "127.0.0.1", local.LobbyPort(), [up] { *up = true; }, {}, false);
-        ASSERT_TRUE(Until([&] { return *up; }));
-        Ask("ID2", Utils::GetHandshake());
-        Json account = Ask("RG", Json::Array({"window-token"}));
-        Ask("A", Json::Array({account[0], account[1]}));
+        Json account;
+        ASSERT_NO_FATAL_FAILURE(SignInAtLobby(
+            *user, local.LobbyPort(), "window-token", [this] { Step(); }, account));
         engine::Services::Get<User>()->SetData(
             Json::Object({{"id", account[0]}, {"pwd", account[1]}}));
     }

@@ -42,9 +42,10 @@
 #include "net/Connection.h"
 #include "net/Connector.h"
 #include "platform/Plugins.h"
-#include "tests/sdl/KeepPicture.h"
 #include "tests/sdl/LabelPixels.h"
+#include "tests/sdl/LocalLobbyClient.h"
 #include "tests/sdl/PixelBox.h"
+#include "tests/sdl/RenderFixture.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/StepUntil.h"
@@ -62,26 +63,13 @@ constexpr int WIDTH = 1920, HEIGHT = 1080;
 
 const PixelBox SCREEN{0, 0, WIDTH, HEIGHT};
 
-class LobbyRenderTest : public SdlTest {
+class LobbyRenderTest : public RenderTest {
 protected:
     void SetUp() override {
-        SdlTest::SetUp();
-        fonts = engine::InstallTextMeasurer(*engine_);
-        RegisterUiTemplates(engine_->resources());
+        RenderTest::SetUp();
         RegisterMenuScene(engine_->scenes());
         engine_->scenes().Register("Game", [](engine::Scene&) {});
-        engine::Services::Get<Localization>()->SetLanguage("en");
-        engine::Services::Get<UiTimers>()->Use(&uiTimers);
-        auto* client = engine::Services::Get<Client>();
-        config = &client->Config();
-        config->SetStaticUrl(local.StaticUrl());
-        config->SetAvatarsUrl(local.StaticUrl());
-        engine::Services::Get<Caches>()->LoadAtlas("Runtime", "Atlases");
-        host->AutoAnswer();
-        engine::Services::Get<native::NativeBridge>()->SetHost(host);
-        engine::Services::Get<Plugins>()->Init(config->PluginsList());
-        Settings::Save(UserTools::AD_TIME_KEY,
-                       static_cast<int>(Utils::DateTimeToUnixTime(Utils::LocalNow())));
+        config = &UseLocalLobby(local, host);
         SignIn();
         engine_->scenes().LoadSceneAsync("Menu");
         StepSeconds(0.5f);
@@ -93,44 +81,21 @@ protected:
         SdlTest::TearDown();
     }
 
-    void StepSeconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
-            engine_->Step(1.0f / 60);
-    }
     bool Until(const std::function<bool()>& done) {
         return testsupport::StepUntil([this] { engine_->Step(1.0f / 60); }, done);
-    }
-    // One request on "user" and its reply.
-    Json Ask(const std::string& code, Json params) {
-        auto reply = std::make_shared<Json>();
-        user->SendRequest(
-            code, std::move(params), [reply](Json result) { *reply = result; }, true);
-        EXPECT_TRUE(Until([&] { return static_cast<bool>(*reply); })) << code;
-        return *reply;
     }
     // Registers an account on the local lobby and signs in with it, as the client does.
     void SignIn() {
         auto* connector = engine::Services::Get<Connector>();
         connector->SetTimers(timers);
         user = connector->Use(Connector::USER);
-        auto up = std::make_shared<bool>(false);
-        user->Connect(
-            "127.0.0.1", local.LobbyPort(), [up] { *up = true; }, {}, false);
-        ASSERT_TRUE(Until([&] { return *up; }));
-        Ask("ID2", Utils::GetHandshake());
-        Json account = Ask("RG", Json::Array({"render-token"}));
+        Json account;
+        ASSERT_NO_FATAL_FAILURE(SignInAtLobby(
+            *user, local.LobbyPort(), "render-token", [this] { engine_->Step(1.0f / 60); },
+            account));
         accountId = account[0].AsInt64();
-        Ask("A", Json::Array({account[0], account[1]}));
     }
 
-    std::shared_ptr<engine::Texture> Render() {
-        return engine::OffscreenRenderer(*engine_, WIDTH, HEIGHT).Render();
-    }
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = Render();
-        KeepPicture(*picture, name);
-        return picture;
-    }
     // The label draws its text inside its rectangle and nowhere else, and the rectangle lies
     // inside the backdrop.
     void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
@@ -180,8 +145,6 @@ protected:
     LocalLobby local{LocalLobby::Options{}};
     std::shared_ptr<FakeNativeHost> host = std::make_shared<FakeNativeHost>();
     std::shared_ptr<engine::ManualTimers> timers = std::make_shared<engine::ManualTimers>();
-    engine::ManualTimers uiTimers;
-    std::shared_ptr<engine::FontCache> fonts;
     Config* config = nullptr;
     Connection* user = nullptr;
     long long accountId = -1;

@@ -42,9 +42,10 @@
 #include "net/Connection.h"
 #include "net/Connector.h"
 #include "platform/Plugins.h"
-#include "tests/sdl/KeepPicture.h"
 #include "tests/sdl/LabelPixels.h"
+#include "tests/sdl/LocalLobbyClient.h"
 #include "tests/sdl/PixelBox.h"
+#include "tests/sdl/RenderFixture.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TreeSearch.h"
@@ -61,15 +62,11 @@ namespace {
 
 constexpr int WIDTH = 1920, HEIGHT = 1080;
 
-class LobbyScreensRenderTest : public SdlTest {
+class LobbyScreensRenderTest : public RenderTest {
 protected:
     void SetUp() override {
-        SdlTest::SetUp();
-        fonts = engine::InstallTextMeasurer(*engine_);
-        RegisterUiTemplates(engine_->resources());
+        RenderTest::SetUp();
         RegisterMenuScene(engine_->scenes());
-        engine::Services::Get<Localization>()->SetLanguage("en");
-        engine::Services::Get<UiTimers>()->Use(&timers);
         auto* caches = engine::Services::Get<Caches>();
         Config& config = engine::Services::Get<Client>()->Config();
         caches->LoadAtlas(config.RuntimeAtlas(), "Atlases");
@@ -98,29 +95,15 @@ protected:
     bool StepUntil(const std::function<bool()>& done) {
         return testsupport::StepUntil([this] { engine_->Step(1.0f / 60); }, done);
     }
-    void StepSeconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
-            engine_->Step(1.0f / 60);
-    }
-    // One request on "user" and its reply.
-    Json Ask(const std::string& code, Json params) {
-        Json reply;
-        engine::Services::Get<Connector>()->Use("user")->SendRequest(
-            code, params, [&](Json r) { reply = r; }, true);
-        EXPECT_TRUE(StepUntil([&] { return static_cast<bool>(reply); })) << code;
-        return reply;
-    }
     // Hello, a registration by a provider token and the login, as the client makes them.
     void SignIn() {
-        bool up = false;
-        engine::Services::Get<Connector>()->Use("user")->Connect(
-            "127.0.0.1", lobby->LobbyPort(), [&] { up = true; }, {}, false);
-        ASSERT_TRUE(StepUntil([&] { return up; }));
-        Ask("ID2", Utils::GetHandshake());
-        Json account = Ask("RG", Json::Array({"render-test-token"}));
-        ASSERT_TRUE(account[0].IsInt()) << account.ToString();
-        user->SetData(Json::Object({{"id", account[0]}, {"pwd", account[1]}}));
-        Ask("A", Json::Array({account[0], account[1]}));
+        Json account;
+        ASSERT_NO_FATAL_FAILURE(SignInAtLobby(
+            *engine::Services::Get<Connector>()->Use(Connector::USER), lobby->LobbyPort(),
+            "render-test-token", [this] { engine_->Step(1.0f / 60); }, account,
+            [this](const Json& id) {
+                user->SetData(Json::Object({{"id", id[0]}, {"pwd", id[1]}}));
+            }));
         ASSERT_TRUE(StepUntil([&] { return user->Points() == 1000 && user->Gems() == 10; }));
     }
 
@@ -147,15 +130,6 @@ protected:
                 if (child->name() == name)
                     return child;
         return nullptr;
-    }
-
-    std::shared_ptr<engine::Texture> Render() {
-        return engine::OffscreenRenderer(*engine_, WIDTH, HEIGHT).Render();
-    }
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = Render();
-        KeepPicture(*picture, name);
-        return picture;
     }
 
     // The label shows text, draws it inside its rectangle and nowhere else, and the rectangle
@@ -191,8 +165,6 @@ protected:
         ExpectTextInside(picture, label, box);
     }
 
-    engine::ManualTimers timers;  // outlives the engine
-    std::shared_ptr<engine::FontCache> fonts;
     std::unique_ptr<LocalLobby> lobby;
     std::vector<std::string> opened;
     User* user = nullptr;

@@ -29,8 +29,9 @@
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "tests/account/AccountFixture.h"
-#include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/LabelPixels.h"
 #include "tests/sdl/PixelBox.h"
+#include "tests/sdl/RenderFixture.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TreeSearch.h"
@@ -42,13 +43,13 @@
 
 namespace sdltest {
 
-class MenuSceneTest : public SdlTest {
+class MenuSceneTest : public RenderTest {
 protected:
     static constexpr int WIDTH = 1920, HEIGHT = 1080;
     static constexpr long long ACCOUNT = 1001;
 
     void SetUp() override {
-        SdlTest::SetUp();
+        RenderTest::SetUp();
         // A local lobby that knows one account, as an earlier run would have left it.
         std::filesystem::path accounts = dir / "accounts.json";
         std::ofstream(accounts) << R"({"accounts":[{"id":1001,"pwd":"cookie-1001",)"
@@ -57,13 +58,9 @@ protected:
         options.AccountsFile = accounts.string();
         lobby = std::make_unique<LocalLobby>(options);
 
-        fonts = engine::InstallTextMeasurer(*engine_);
         InstallNative();
-        engine::Services::Get<UiTimers>()->Use(&timers);
         engine::Services::Get<Frontend>()->SetPort(
             std::make_unique<accounttest::RecordingFrontend>());
-        engine::Services::Get<Localization>()->SetLanguage("en");
-        RegisterUiTemplates(engine_->resources());
         RegisterMenuScene(engine_->scenes());
 
         auto* client = engine::Services::Get<Client>();
@@ -88,17 +85,13 @@ protected:
         lobby.reset();
     }
 
-    // The native side the suite needs, set up right after the fonts; none by default.
+    // The native side the suite needs, set up before the sign-in; none by default.
     virtual void InstallNative() {}
     // What the suite stores before the client signs in.
     virtual void BeforeSignIn(Client&) {}
 
     bool StepUntil(const std::function<bool()>& condition) {
         return testsupport::StepUntil([this] { engine_->Step(1.0f / 30); }, condition);
-    }
-    void StepSeconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
-            engine_->Step(1.0f / 60);
     }
     void Open(const std::string& screen) {
         engine::Services::Get<Navigator>()->Screen(screen, Json(), ScreenTransition::DEFAULT, true);
@@ -124,21 +117,18 @@ protected:
         return rows;
     }
 
-    std::shared_ptr<engine::Texture> Render() {
-        return engine::OffscreenRenderer(*engine_, WIDTH, HEIGHT).Render();
-    }
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = Render();
-        KeepPicture(*picture, name);
-        return picture;
+    // The screen drawn without the graphic. Only the drawing goes, so a layout around it stays
+    // as it is.
+    std::shared_ptr<engine::Texture> RenderWithout(engine::Graphic& graphic) {
+        graphic.SetEnabled(false);
+        auto without = Render();
+        graphic.SetEnabled(true);
+        return without;
     }
     // What changes when the graphic is not drawn: how many pixels inside box and outside it.
-    // Only the drawing goes, so a layout around it stays as it is.
     std::pair<int, int> Footprint(const engine::Texture& picture, engine::Graphic* graphic,
                                   const PixelBox& box) {
-        graphic->SetEnabled(false);
-        auto without = Render();
-        graphic->SetEnabled(true);
+        auto without = RenderWithout(*graphic);
         int inside = 0, outside = 0;
         for (int y = 0; y < HEIGHT; ++y)
             for (int x = 0; x < WIDTH; ++x)
@@ -149,23 +139,12 @@ protected:
     // The label draws its text inside its own rectangle, which lies inside the backdrop.
     void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
                           const PixelBox& backdrop, int minPixels = 100) {
-        ASSERT_NE(object, nullptr);
-        SCOPED_TRACE("label " + object->name());
-        auto* label = object->GetComponent<engine::Label>();
-        ASSERT_NE(label, nullptr);
-        ASSERT_FALSE(label->text().empty());
-        PixelBox rect = ScreenBox(object);
-        EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
         // Bold glyphs may reach a pixel past the box at a right or left alignment.
-        PixelBox ink{rect.x0 - 2, rect.y0, rect.x1 + 2, rect.y1};
-        auto [inside, outside] = Footprint(picture, label, ink);
-        EXPECT_GT(inside, minPixels) << "\"" << label->text() << "\" draws nothing in " << rect;
-        EXPECT_EQ(outside, 0) << "\"" << label->text() << "\" draws outside " << rect;
+        ExpectLabelDrawsInside(picture, object, backdrop, minPixels, 2,
+                               [this](engine::Label& label) { return RenderWithout(label); });
     }
 
     std::unique_ptr<LocalLobby> lobby;
-    engine::ManualTimers timers;
-    std::shared_ptr<engine::FontCache> fonts;
 };
 
 }  // namespace sdltest

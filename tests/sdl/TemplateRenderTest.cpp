@@ -34,9 +34,10 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/Localization.h"
 #include "native/NativeBridge.h"
-#include "tests/sdl/KeepPicture.h"
+#include "tests/sdl/LabelPixels.h"
 #include "tests/sdl/NotBlank.h"
 #include "tests/sdl/PixelBox.h"
+#include "tests/sdl/RenderFixture.h"
 #include "tests/sdl/SdlFixture.h"
 #include "tests/support/FakeNativeHost.h"
 #include "tests/support/TreeSearch.h"
@@ -85,15 +86,10 @@ Change Compare(const engine::Texture& a, const engine::Texture& b, const PixelBo
 
 using testsupport::FindInTree;
 
-class TemplateRenderTest : public SdlTest {
+class TemplateRenderTest : public RenderTest {
 protected:
     void SetUp() override {
-        SdlTest::SetUp();
-        // Labels lay out with the font they are drawn with, as in the app's headless runs.
-        fonts = engine::InstallTextMeasurer(*engine_);
-        RegisterUiTemplates(engine_->resources());
-        engine::Services::Get<Localization>()->SetLanguage("en");
-        engine::Services::Get<UiTimers>()->Use(&timers);
+        RenderTest::SetUp();
         auto* caches = engine::Services::Get<Caches>();
         caches->LoadAtlas("Runtime", "Atlases");
         ASSERT_TRUE(caches->IsAtlasLoaded("Runtime", "Atlases"));
@@ -106,39 +102,11 @@ protected:
         fill->AddComponent<engine::Image>()->color = Theme::BACKGROUND;
     }
 
-    void StepSeconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
-            engine_->Step(1.0f / 60);
-    }
-
-    std::shared_ptr<engine::Texture> Render() {
-        return engine::OffscreenRenderer(*engine_, WIDTH, HEIGHT).Render();
-    }
-    // Renders and keeps the picture when RUVEVE_PICTURES_DIR names a folder.
-    std::shared_ptr<engine::Texture> Shot(const std::string& name) {
-        auto picture = Render();
-        KeepPicture(*picture, name);
-        return picture;
-    }
-
     // The label's text draws pixels inside its rectangle and none outside it, and the
     // rectangle lies inside the backdrop it is written on.
     void ExpectTextInside(const engine::Texture& picture, engine::GameObject* object,
                           const PixelBox& backdrop, int minPixels = 150) {
-        SCOPED_TRACE("label " + object->name());
-        auto* label = object->GetComponent<engine::Label>();
-        ASSERT_NE(label, nullptr);
-        ASSERT_FALSE(label->text().empty());
-        PixelBox rect = ScreenBox(object);
-        EXPECT_TRUE(backdrop.Contains(rect)) << rect << " not inside " << backdrop;
-        std::string text = label->text();
-        label->SetText("");
-        auto blank = Render();
-        label->SetText(text);
-        Change change = Compare(picture, *blank, rect);
-        EXPECT_GT(change.inside, minPixels) << "\"" << text << "\" draws nothing in " << rect;
-        EXPECT_EQ(change.outside, 0)
-            << "\"" << text << "\" draws outside " << rect << ", first at " << change.firstOutside;
+        ExpectLabelInside(picture, object, backdrop, minPixels, [this] { return Render(); });
     }
 
     // The box shows `inside` just within each of its four edges and `outside` just beyond
@@ -165,9 +133,6 @@ protected:
                 << "at " << x << "," << y << ": " << At(picture, x, y) << " not " << outside;
         }
     }
-
-    engine::ManualTimers timers;  // outlives the engine, which TearDown resets first
-    std::shared_ptr<engine::FontCache> fonts;
 };
 
 const Rgb PANEL = ToRgb(Theme::PANEL);

@@ -68,14 +68,7 @@ TEST_F(PointsScreenTest, RowsAreTheAdItemsAheadOfPacksByTheirSortKeys) {
 }
 
 TEST_F(PointsScreenTest, PacksAreBoughtForGemsAndEachRefusalIsHandled) {
-    struct Case {
-        const char* name;
-        const char* error;   // null: bought
-        int answer;          // the button pressed on the confirmation
-        const char* dialog;  // what follows the reply; "" nothing
-        const char* event;
-    };
-    const Case cases[] = {
+    const std::vector<BuyCase> cases = {
         {"declined", nullptr, 0, "", "Buy product canceled"},
         {"bought", nullptr, 1, "", "Buy product success"},
         {"too few gems", "PNE", 1, "Not enough gems", "Buy gems attempt"},
@@ -83,34 +76,18 @@ TEST_F(PointsScreenTest, PacksAreBoughtForGemsAndEachRefusalIsHandled) {
     };
     LaunchWithAds();
     OpenPoints();
-    std::size_t sent = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int before = Events(c.event);
-        if (c.error)
-            lobby.ReplyError("B", c.error);
-        else
-            lobby.Reply("B", {});
-        TapRow(Row(7002));
-        StepSeconds(0.4f);
-        ASSERT_TRUE(DialogShows("Buy \"Mega 1 500 points\"?")) << DialogText();
-        TapDialogButton(c.answer);
-        if (c.answer > 0) {
-            ++sent;
-            ASSERT_TRUE(StepUntil([&] { return Sent("B").size() == sent; }));
-            EXPECT_EQ(Sent("B").back().ToString(), "[7002]");
+    ASSERT_NO_FATAL_FAILURE(ExpectBuys(
+        cases, [&] { TapRow(Row(7002)); }, "Buy \"Mega 1 500 points\"?", "[7002]",
+        [&](const BuyCase& c, int before) {
             ASSERT_TRUE(StepUntil([&] { return Events(c.event) == before + 1; }));
             StepSeconds(0.4f);
-            if (*c.dialog) {
+            if (!c.dialog.empty()) {
                 ASSERT_TRUE(DialogShows(c.dialog)) << DialogText();
                 TapDialogButton(0);
             } else {
                 EXPECT_EQ(DialogText(), "");
             }
-        }
-        EXPECT_EQ(Sent("B").size(), sent);
-        EXPECT_EQ(Events(c.event), before + 1);
-    }
+        }));
     // Accepting the gems question opens the gems store.
     lobby.ReplyError("B", "PNE");
     TapRow(Row(7001));

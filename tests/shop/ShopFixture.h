@@ -27,9 +27,11 @@
 #include "tests/shop/FixtureCatalogue.h"
 #include "tests/support/ConfigReply.h"
 #include "tests/support/FakeNativeHost.h"
+#include "tests/support/HeadlessApp.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/SentFields.h"
 #include "tests/support/ShownTexts.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempFolder.h"
@@ -84,12 +86,7 @@ protected:
 
     // Starts the client and waits for the main screen with both balances known.
     void Launch() {
-        AppOptions options;
-        options.Headless = true;
-        options.DataDir = dir / "data";
-        options.ConfigFile = dir / "config.json";
-        apptest::WriteText(options.ConfigFile, ConfigJson());
-        app = std::make_unique<App>(options, false);
+        app = std::make_unique<App>(testsupport::HeadlessAppOptions(dir, ConfigJson()), false);
         app->Start();
         engine::Services::Get<native::NativeBridge>()->SetHost(host);
         host->AutoAnswer({});
@@ -140,16 +137,7 @@ protected:
 
     // The fields of the requests with that code, each as the one array the client sent.
     std::vector<Json> Sent(const std::string& code) const {
-        std::vector<Json> sent;
-        for (const auto& request : lobby.Requests()) {
-            if (request.Code != code)
-                continue;
-            std::string text = "[";
-            for (std::size_t i = 0; i < request.Fields.size(); ++i)
-                text += (i ? "," : "") + request.Fields[i];
-            sent.push_back(Json::Parse(text + "]"));
-        }
-        return sent;
+        return testsupport::SentArrays(lobby, code);
     }
     int Events(const std::string& action) const {
         int count = 0;
@@ -157,6 +145,44 @@ protected:
             count += record.name == action ? 1 : 0;
         return count;
     }
+
+    // A buy and how it ends: the lobby's reply to "B" (no error: bought), the button pressed on
+    // the confirmation, what follows the reply ("" nothing) and the event logged once.
+    struct BuyCase {
+        const char* name;
+        const char* error;
+        int answer;
+        std::string dialog;
+        const char* event;
+    };
+    // Runs the cases in turn: press asks to buy, the question shows and gets the case's answer;
+    // an accepted buy sends the product's fields once and afterSent checks what follows.
+    void ExpectBuys(const std::vector<BuyCase>& cases, const std::function<void()>& press,
+                    const std::string& question, const std::string& fields,
+                    const std::function<void(const BuyCase&, int eventsBefore)>& afterSent) {
+        std::size_t sent = 0;
+        for (const BuyCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int before = Events(c.event);
+            if (c.error)
+                lobby.ReplyError("B", c.error);
+            else
+                lobby.Reply("B", {});
+            ASSERT_NO_FATAL_FAILURE(press());
+            StepSeconds(0.4f);
+            ASSERT_TRUE(DialogShows(question)) << DialogText();
+            TapDialogButton(c.answer);
+            if (c.answer > 0) {
+                ++sent;
+                ASSERT_TRUE(StepUntil([&] { return Sent("B").size() == sent; }));
+                EXPECT_EQ(Sent("B").back().ToString(), fields);
+                ASSERT_NO_FATAL_FAILURE(afterSent(c, before));
+            }
+            EXPECT_EQ(Sent("B").size(), sent);
+            EXPECT_EQ(Events(c.event), before + 1);
+        }
+    }
+
     static void Click(engine::GameObject* object) {
         engine::Services::Get<engine::EventSystem>()->SendClick(object);
     }

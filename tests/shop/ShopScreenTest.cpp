@@ -130,14 +130,7 @@ TEST_F(ShopScreenTest, ABundleRowShowsItsEndDateAndItsContents) {
 }
 
 TEST_F(ShopScreenTest, BuyingAsksThenSendsAndHandlesEachOutcome) {
-    struct Case {
-        const char* name;
-        const char* error;  // null: success
-        int answer;         // the button pressed on the confirmation
-        std::string expectedDialog;
-        const char* event;
-    };
-    const Case cases[] = {
+    const std::vector<BuyCase> cases = {
         {"declined", nullptr, 0, "", "Buy product canceled"},
         {"bought", nullptr, 1, "Back to the inventory", "Buy product success"},
         {"too poor", "PNE", 1, "Not enough gems", "Buy gems attempt"},
@@ -145,30 +138,18 @@ TEST_F(ShopScreenTest, BuyingAsksThenSendsAndHandlesEachOutcome) {
     };
     Launch();
     OpenShopOnFrames();
-    std::size_t sent = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int before = Events(c.event);
-        if (c.error)
-            lobby.ReplyError("B", c.error);
-        else
-            lobby.Reply("B", {});
-        ProductItemController* ruby = Row(1002);
-        ASSERT_NE(ruby, nullptr);
-        ruby->Buy();
-        StepSeconds(0.4f);
-        ASSERT_TRUE(DialogShows("Buy \"Ruby\"?"));
-        TapDialogButton(c.answer);
-        if (c.answer > 0) {
-            ++sent;
-            ASSERT_TRUE(StepUntil([&] { return Sent("B").size() == sent; }));
-            EXPECT_EQ(Sent("B").back().ToString(), "[1002]");
-            ASSERT_TRUE(StepUntil([&] { return DialogShows(c.expectedDialog); })) << DialogText();
+    ASSERT_NO_FATAL_FAILURE(ExpectBuys(
+        cases,
+        [&] {
+            ProductItemController* ruby = Row(1002);
+            ASSERT_NE(ruby, nullptr);
+            ruby->Buy();
+        },
+        "Buy \"Ruby\"?", "[1002]",
+        [&](const BuyCase& c, int) {
+            ASSERT_TRUE(StepUntil([&] { return DialogShows(c.dialog); })) << DialogText();
             TapDialogButton(0);
-        }
-        EXPECT_EQ(Sent("B").size(), sent);
-        EXPECT_EQ(Events(c.event), before + 1);
-    }
+        }));
     EXPECT_EQ(Events("Buy product fail"), 2);
     EXPECT_EQ(Events("Return to Inventory canceled"), 1);
     EXPECT_EQ(engine::Services::Get<Navigator>()->CurrentScreen(), "Shop");

@@ -43,6 +43,14 @@ public:
         std::string TlsMaxVersion;
         // 0: the system chooses.
         int Port = 0;
+
+        // TLS with the certificates' server certificate, asking for their client certificate.
+        static Options TlsWith(const TestCertificates& certificates) {
+            Options options;
+            options.Tls = true;
+            options.Certificates = &certificates;
+            return options;
+        }
     };
 
     struct Request {
