@@ -60,17 +60,6 @@ void AddIconWell(engine::GameObject* parent, engine::Vector2 size, engine::Vecto
     kit::AddIconPair(well, size, Theme::GEMS, Theme::TEXT_LIGHT);
 }
 
-// The shade and the panel of a popup, wired to its view.
-engine::GameObject* PopupPanel(engine::GameObject& root, CustomPopupView* view,
-                               engine::Vector2 size) {
-    kit::Root(root).StretchToParent();
-    engine::Image* shade = kit::AddShade(&root);
-    engine::GameObject* panel = kit::AddPanel(&root, size);
-    view->ShadowImage = engine::Weak<engine::Image>(shade);
-    view->Panel = panel->WeakThis();
-    return panel;
-}
-
 void BuildGemsScreen(engine::GameObject& root) {
     kit::Root(root).StretchToParent();
     root.SetActive(false);
@@ -110,7 +99,7 @@ void BuildGemItem(engine::GameObject& root) {
 void BuildPaywallPopup(engine::GameObject& root) {
     auto* controller = root.AddComponent<PaywallPopupController>();
     auto* view = root.AddComponent<PaywallPopupView>();
-    engine::GameObject* panel = PopupPanel(root, view, {900, 760});
+    engine::GameObject* panel = storekit::PopupPanel(root, view, {900, 760});
     panel->AddComponent<DataBindContext>();
     engine::GameObject* badge = kit::AddObject("TimerBadge", panel, {420, 96});
     Place(badge, {0.5f, 1}, {0, -Theme::SPACE_L + 8});
@@ -146,7 +135,7 @@ void BuildPaywallPopup(engine::GameObject& root) {
 void BuildPaymentSelectPopup(engine::GameObject& root) {
     auto* controller = root.AddComponent<PaymentSelectPopupController>();
     auto* view = root.AddComponent<PaymentSelectPopupView>();
-    engine::GameObject* panel = PopupPanel(root, view, {860, 560});
+    engine::GameObject* panel = storekit::PopupPanel(root, view, {860, 560});
     engine::Label* title = kit::AddLabel("Title", panel, {760, 90}, TITLE);
     Place(title->gameObject(), {0.5f, 1}, {0, -Theme::SPACE_L});
     kit::Bind<BindTextLocale>(title, "payment.title");

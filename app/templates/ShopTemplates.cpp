@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/templates/Kit.h"
+#include "app/templates/StoreParts.h"
 #include "app/templates/Templates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -183,12 +184,17 @@ DataBindContext* RowRoot(engine::GameObject& root, engine::Vector2 size) {
     return root.AddComponent<DataBindContext>();
 }
 
-// The icon well of a row.
-void AddProductIcon(engine::GameObject* parent, engine::Vector2 at) {
+// The icon well at the left of a row.
+engine::GameObject* AddIconWell(engine::GameObject* row, engine::Vector2 at) {
     engine::GameObject* well =
-        Place(kit::AddObject("IconWell", parent, {CELL + 16, CELL + 16}), {0, 0.5f}, at);
+        Place(kit::AddObject("IconWell", row, {CELL + 16, CELL + 16}), {0, 0.5f}, at);
     kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
-    kit::AddIconPair(well, {CELL, CELL}, Theme::TEXT_LIGHT, Theme::TEXT_LIGHT);
+    return well;
+}
+
+// A product's icon well: its own picture or one loaded from the web.
+void AddProductIcon(engine::GameObject* parent, engine::Vector2 at) {
+    kit::AddIconPair(AddIconWell(parent, at), {CELL, CELL}, Theme::TEXT_LIGHT, Theme::TEXT_LIGHT);
 }
 
 // The price control: the amount and the currency icon on a button.
@@ -259,20 +265,12 @@ void BuildProductRow(engine::GameObject& root, bool isBundle) {
     cells->ItemSpacing = static_cast<int>(Theme::SPACE_S);
 }
 
-// A choice popup's shade and panel.
-engine::GameObject* PopupPanel(engine::GameObject& root, CustomPopupView* view,
-                               engine::Vector2 size) {
-    kit::Root(root).StretchToParent();
-    engine::Image* shade = kit::AddShade(&root);
-    engine::GameObject* panel = kit::AddPanel(&root, size);
-    view->ShadowImage = engine::Weak<engine::Image>(shade);
-    view->Panel = panel->WeakThis();
-    return panel;
-}
-
-void BuildPreviewPopup(engine::GameObject& root, CustomPopupController* controller,
-                       CustomPopupView* view, engine::Vector2 picture) {
-    engine::GameObject* panel = PopupPanel(root, view, {picture.x + 160, picture.y + 300});
+template <class Controller, class View>
+void BuildPreviewPopup(engine::GameObject& root, engine::Vector2 picture) {
+    auto* controller = root.AddComponent<Controller>();
+    auto* view = root.AddComponent<View>();
+    engine::GameObject* panel =
+        storekit::PopupPanel(root, view, {picture.x + 160, picture.y + 300});
     panel->AddComponent<DataBindContext>();
     engine::Label* title = kit::AddLabel("Title", panel, {picture.x, 90}, PANEL_TITLE);
     Place(title->gameObject(), {0.5f, 1}, {0, -Theme::SPACE_L});
@@ -286,20 +284,37 @@ void BuildPreviewPopup(engine::GameObject& root, CustomPopupController* controll
 
 // ---- screens ----------------------------------------------------------------------------------
 
-void BuildShopScreen(engine::GameObject* screen) {
+namespace {
+
+// A catalogue screen's root: inactive, with its view, context and controller on the ground.
+template <class View, class Controller>
+Controller* CatalogueScreenRoot(engine::GameObject* screen) {
     screen->SetActive(false);
-    screen->AddComponent<ShopView>();
+    screen->AddComponent<View>();
     screen->AddComponent<DataBindContext>();
-    auto* controller = screen->AddComponent<ShopScreen>();
+    auto* controller = screen->AddComponent<Controller>();
     kit::AddFill(kit::AddStretched("Ground", screen), Theme::BACKGROUND);
+    return controller;
+}
+
+// The list of the asset groups, shown while "groups" is set.
+Scroller* AddGroupsList(engine::GameObject* body) {
+    Scroller* groups = AddList("GroupsList", body, true, Template(ShopPaths::GROUP_ITEM));
+    groups->ItemSpacing = static_cast<int>(Theme::SPACE_L);
+    kit::Bind<BindVisible>(groups, "groups");
+    return groups;
+}
+
+}  // namespace
+
+void BuildShopScreen(engine::GameObject* screen) {
+    auto* controller = CatalogueScreenRoot<ShopView, ShopScreen>(screen);
     engine::GameObject* bar = AddTopBar(screen, kit::Call(controller, &ShopScreen::CustomBack));
     AddBalance("Points", bar, "points-icon", Theme::ACCENT, "points",
                {-2 * Theme::SPACE_L - BALANCE_WIDTH, 0});
     AddBalance("Gems", bar, "gems-icon", Theme::GEMS, "gems", {-Theme::SPACE_L, 0});
     engine::GameObject* body = AddBody(screen);
-    Scroller* groups = AddList("GroupsList", body, true, Template(ShopPaths::GROUP_ITEM));
-    groups->ItemSpacing = static_cast<int>(Theme::SPACE_L);
-    kit::Bind<BindVisible>(groups, "groups");
+    Scroller* groups = AddGroupsList(body);
     Scroller* products = AddList("ProductsList", body, true, Template(ShopPaths::PRODUCT_ITEM));
     kit::Bind<BindVisible>(products, "products");
     controller->GroupsList = engine::Weak<Scroller>(groups);
@@ -309,11 +324,7 @@ void BuildShopScreen(engine::GameObject* screen) {
 }
 
 void BuildInventoryScreen(engine::GameObject* screen) {
-    screen->SetActive(false);
-    screen->AddComponent<InventoryView>();
-    screen->AddComponent<DataBindContext>();
-    auto* controller = screen->AddComponent<InventoryScreen>();
-    kit::AddFill(kit::AddStretched("Ground", screen), Theme::BACKGROUND);
+    auto* controller = CatalogueScreenRoot<InventoryView, InventoryScreen>(screen);
     engine::GameObject* bar =
         AddTopBar(screen, kit::Call(controller, &InventoryScreen::CustomBack));
 
@@ -330,9 +341,7 @@ void BuildInventoryScreen(engine::GameObject* screen) {
     kit::Bind<BindTextLocale>(caption, "inventory.show-all");
 
     engine::GameObject* body = AddBody(screen);
-    Scroller* groups = AddList("GroupsList", body, true, Template(ShopPaths::GROUP_ITEM));
-    groups->ItemSpacing = static_cast<int>(Theme::SPACE_L);
-    kit::Bind<BindVisible>(groups, "groups");
+    Scroller* groups = AddGroupsList(body);
     Scroller* assets = AddList("AssetsList", body, true, Template(ShopPaths::INVENTORY_ITEM));
     assets->ItemSpacing = static_cast<int>(Theme::SPACE_L);
     kit::Bind<BindVisible>(assets, "assets");
@@ -348,9 +357,7 @@ void BuildGroupItem(engine::GameObject& root) {
     auto* controller = root.AddComponent<GroupItemController>();
     root.AddComponent<PointerClickTrigger>()->AddClick(
         kit::Call(controller, &GroupItemController::Open));
-    engine::GameObject* well = Place(kit::AddObject("IconWell", &root, {CELL + 16, CELL + 16}),
-                                     {0, 0.5f}, {Theme::SPACE_M, 0});
-    kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
+    engine::GameObject* well = AddIconWell(&root, {Theme::SPACE_M, 0});
     kit::Bind<BindImage>(kit::AddIcon("Icon", well, {CELL - 16, CELL - 16}, Theme::TEXT_LIGHT),
                          "icon");
     engine::GameObject* name = kit::AddStretched("Name", &root);
@@ -399,9 +406,7 @@ void BuildInventoryItem(engine::GameObject& root) {
     auto* controller = root.AddComponent<InventoryItemController>();
     root.AddComponent<PointerClickTrigger>()->AddClick(
         kit::Call(controller, &InventoryItemController::Action));
-    engine::GameObject* well = Place(kit::AddObject("IconWell", &root, {CELL + 16, CELL + 16}),
-                                     {0, 0.5f}, {Theme::SPACE_M, 0});
-    kit::AddShape(well, Theme::SPRITE_PANEL_SMALL, Theme::BACKGROUND);
+    engine::GameObject* well = AddIconWell(&root, {Theme::SPACE_M, 0});
     kit::Bind<BindImage>(kit::AddIcon("Icon", well, {CELL, CELL}, Theme::TEXT_LIGHT), "icon");
     engine::GameObject* counter =
         Place(kit::AddObject("Counter", well, {72, 48}), {1, 1}, {16, 16});
@@ -427,21 +432,17 @@ void BuildInventoryItem(engine::GameObject& root) {
 // ---- popups -----------------------------------------------------------------------------------
 
 void BuildPreviewAssetPopup(engine::GameObject& root) {
-    auto* controller = root.AddComponent<PreviewAssetPopupController>();
-    auto* view = root.AddComponent<PreviewAssetPopupView>();
-    BuildPreviewPopup(root, controller, view, {420, 420});
+    BuildPreviewPopup<PreviewAssetPopupController, PreviewAssetPopupView>(root, {420, 420});
 }
 
 void BuildPreviewTablePopup(engine::GameObject& root) {
-    auto* controller = root.AddComponent<PreviewTablePopupController>();
-    auto* view = root.AddComponent<PreviewTablePopupView>();
-    BuildPreviewPopup(root, controller, view, {1120, 560});
+    BuildPreviewPopup<PreviewTablePopupController, PreviewTablePopupView>(root, {1120, 560});
 }
 
 void BuildConfirmPayPopup(engine::GameObject& root) {
     auto* controller = root.AddComponent<ConfirmPayPopupController>();
     auto* view = root.AddComponent<ConfirmPayPopupView>();
-    engine::GameObject* panel = PopupPanel(root, view, {Theme::DIALOG_WIDTH, 620});
+    engine::GameObject* panel = storekit::PopupPanel(root, view, {Theme::DIALOG_WIDTH, 620});
     panel->AddComponent<DataBindContext>();
     engine::Label* title = kit::AddLabel("Title", panel, {900, 90}, PANEL_TITLE);
     Place(title->gameObject(), {0.5f, 1}, {0, -Theme::SPACE_L});
@@ -470,10 +471,27 @@ void BuildConfirmPayPopup(engine::GameObject& root) {
     Place(consentButton, {0.5f, 0}, {210, Theme::SPACE_L + Theme::BUTTON_HEIGHT / 2});
 }
 
+namespace {
+
+// The gift popup's step buttons, side by side from x: each changes the gems by its step.
+void AddSteps(engine::GameObject* stepper, GiftPopupController* controller,
+              const std::vector<std::pair<int, std::string>>& steps, float x) {
+    for (const auto& [step, text] : steps) {
+        const int by = step;
+        Place(AddPlainButton(
+                  "Step" + text, stepper, text, {150, 96}, Theme::SECONDARY,
+                  kit::Call(controller, [by](GiftPopupController& c) { c.ChangeGems(by); })),
+              {0.5f, 0.5f}, {x, 0});
+        x += 170;
+    }
+}
+
+}  // namespace
+
 void BuildGiftPopup(engine::GameObject& root) {
     auto* controller = root.AddComponent<GiftPopupController>();
     auto* view = root.AddComponent<GiftPopupView>();
-    engine::GameObject* panel = PopupPanel(root, view, {1640, 1000});
+    engine::GameObject* panel = storekit::PopupPanel(root, view, {1640, 1000});
     panel->AddComponent<DataBindContext>();
     engine::Label* title = kit::AddLabel("Title", panel, {900, 90}, PANEL_TITLE);
     Place(title->gameObject(), {0.5f, 1}, {0, -Theme::SPACE_L});
@@ -496,16 +514,7 @@ void BuildGiftPopup(engine::GameObject& root) {
     kit::Bind<BindTextLocale>(caption, "gift.gems");
     AddBalance("Balance", gems, "gems-icon", Theme::GEMS, "gems", {-Theme::SPACE_L, 110});
     engine::GameObject* stepper = kit::AddObject("Stepper", gems, {1000, 120}, {-200, -40});
-    std::vector<std::pair<int, std::string>> steps = {{-100, "-100"}, {-10, "-10"}};
-    float x = -440;
-    for (const auto& [step, text] : steps) {
-        const int by = step;
-        Place(AddPlainButton(
-                  "Step" + text, stepper, text, {150, 96}, Theme::SECONDARY,
-                  kit::Call(controller, [by](GiftPopupController& c) { c.ChangeGems(by); })),
-              {0.5f, 0.5f}, {x, 0});
-        x += 170;
-    }
+    AddSteps(stepper, controller, {{-100, "-100"}, {-10, "-10"}}, -440);
     engine::GameObject* field = kit::AddObject("GemsField", stepper, {240, 96}, {0, 0});
     kit::AddShape(field, Theme::SPRITE_PANEL_SMALL, Theme::PANEL);
     engine::Label* fieldText = kit::AddStretchedLabel("Text", field, PANEL_TITLE);
@@ -513,16 +522,7 @@ void BuildGiftPopup(engine::GameObject& root) {
     input->contentType = engine::TextInput::ContentType::IntegerNumber;
     input->characterLimit = 6;
     input->SetTextComponent(fieldText->gameObject());
-    x = 190;
-    for (const auto& [step, text] :
-         std::vector<std::pair<int, std::string>>{{10, "+10"}, {100, "+100"}}) {
-        const int by = step;
-        Place(AddPlainButton(
-                  "Step" + text, stepper, text, {150, 96}, Theme::SECONDARY,
-                  kit::Call(controller, [by](GiftPopupController& c) { c.ChangeGems(by); })),
-              {0.5f, 0.5f}, {x, 0});
-        x += 170;
-    }
+    AddSteps(stepper, controller, {{10, "+10"}, {100, "+100"}}, 190);
     engine::GameObject* send =
         AddTextButton("SendGems", gems, "gift.send", {320, Theme::BUTTON_HEIGHT}, Theme::GEMS,
                       kit::Call(controller, &GiftPopupController::SendGems));

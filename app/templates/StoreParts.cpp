@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/BindText.h"
+#include "ui/CustomPopupView.h"
 
 namespace storekit {
 
@@ -41,6 +42,16 @@ void AddBalances(engine::GameObject* bar) {
     AddBalance("Points", bar, "points-icon", Theme::ACCENT, "points",
                -2 * Theme::SPACE_L - BALANCE_WIDTH);
     AddBalance("Gems", bar, "gems-icon", Theme::GEMS, "gems", -Theme::SPACE_L);
+}
+
+engine::GameObject* PopupPanel(engine::GameObject& root, CustomPopupView* view,
+                               engine::Vector2 size) {
+    kit::Root(root).StretchToParent();
+    engine::Image* shade = kit::AddShade(&root);
+    engine::GameObject* panel = kit::AddPanel(&root, size);
+    view->ShadowImage = engine::Weak<engine::Image>(shade);
+    view->Panel = panel->WeakThis();
+    return panel;
 }
 
 }  // namespace storekit

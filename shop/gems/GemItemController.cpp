@@ -22,10 +22,7 @@ void GemItemController::SetData(GemsScreen* screen, const Json& data) {
         _context = engine::Weak<DataBindContext>(GetComponentInChildren<DataBindContext>(true));
         _icon =
             engine::Weak<ImageLoadController>(GetComponentInChildren<ImageLoadController>(true));
-        const Config& config = _client->Config();
-        _defaultIcon = _caches->GetSprite(config.NoProductIcon, config.RuntimeAtlas());
-        if (auto* icon = _icon.Get())
-            icon->SetDefault(_defaultIcon);
+        _defaultIcon = producticons::DefaultIcon(*_caches, _client->Config(), _icon.Get());
     }
     if (screen)
         _controller = engine::Weak<GemsScreen>(screen);

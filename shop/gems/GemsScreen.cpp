@@ -225,28 +225,12 @@ void GemsScreen::AuthComplete() {
 // ---- the catalogue and the store's prices -----------------------------------------------------
 
 void GemsScreen::RequestAssets() {
-    auto weak = WeakThis<GemsScreen>();
-    _loader->Request(
-        Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            auto self = weak.Lock();
-            if (!self)
-                return;
-            self->_loader->Hide(nullptr);
-            self->_connector->Use(Connector::USER)->CancelRequest(self->_requestId);
-            self->_requestId = -1;
-        },
-        false);
-    _requestId = _connector->Use(Connector::USER)
-                     ->SendRequest(BaseCommands::GET_ASSETS,
-                                   shopreplies::Again(weak, &GemsScreen::OnLoadList), true);
+    _assets.Send(*_loader, *_connector,
+                 shopreplies::Again(WeakThis<GemsScreen>(), &GemsScreen::OnLoadList));
 }
 
 void GemsScreen::OnLoadList(const Json& reply) {
-    _requestId = -1;
-    _loader->Hide(nullptr);
-    if (!shopreplies::Accept(*_connector, reply,
-                             shopreplies::Again(WeakThis<GemsScreen>(), &GemsScreen::OnLoadList)))
+    if (!_assets.Accept(reply, shopreplies::Again(WeakThis<GemsScreen>(), &GemsScreen::OnLoadList)))
         return;
     _isRobokassaAvailable = reply[3].AsBool();
     _isWebOnly = false;

@@ -16,6 +16,7 @@
 #include "engine/Weak.h"
 #include "foundation/Json.h"
 #include "foundation/SignalInterfaces.h"
+#include "shop/store/AssetsRequest.h"
 #include "shop/store/BalanceCounter.h"
 #include "ui/ScreenController.h"
 #include "ui/ScreenView.h"
@@ -135,7 +136,7 @@ private:
     Popup* _popup = nullptr;
     Stats* _stats = nullptr;
     Sounds* _sounds = nullptr;
-    int _requestId = -1;
+    AssetsRequest _assets;
     int _linksRequest = -1;
     std::int64_t _previousGems = 0;
     BalanceCounter _gemsCounter{"gems"};

@@ -22,8 +22,7 @@
 #include "foundation/Utils.h"
 #include "net/BaseCommands.h"
 #include "net/Connector.h"
-#include "shop/store/GroupItemController.h"
-#include "shop/store/ProductItemController.h"
+#include "shop/store/CatalogueRows.h"
 #include "shop/store/ShopReplies.h"
 #include "table/Game.h"
 #include "table/GameManager.h"
@@ -237,22 +236,10 @@ int GiftPopupController::RowHeight(int) const {
 }
 
 void GiftPopupController::OnFill(int index, engine::GameObject* view) {
-    if (index < 0 || static_cast<std::size_t>(index) >= _listData.Size() || !view)
-        return;
-    try {
-        Json row = _listData[static_cast<std::size_t>(index)];
-        if (_listMode == AssetsListMode::GROUPS) {
-            if (auto* group = view->GetComponent<GroupItemController>())
-                group->SetData(this, row);
-        } else if (auto* product = view->GetComponent<ProductItemController>()) {
-            if (_isBundlesProducts)
-                product->SetBundleData(this, row);
-            else
-                product->SetData(this, row);
-        }
-    } catch (const std::exception&) {
-        // A record that cannot be shown leaves its row as it was; the others fill normally.
-    }
+    cataloguerows::Fill(this, _listData, _listMode, index, view,
+                        [this](engine::GameObject& row, const Json& record) {
+                            cataloguerows::FillProduct(this, row, record, _isBundlesProducts);
+                        });
 }
 
 int GiftPopupController::GetAssetCount(int id) {

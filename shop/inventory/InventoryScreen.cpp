@@ -13,13 +13,12 @@
 #include "foundation/Localization.h"
 #include "foundation/Localizations.h"
 #include "foundation/Settings.h"
-#include "foundation/Signals.h"
 #include "foundation/Stats.h"
 #include "foundation/Utils.h"
 #include "net/BaseCommands.h"
 #include "net/Connector.h"
 #include "shop/inventory/InventoryItemController.h"
-#include "shop/store/GroupItemController.h"
+#include "shop/store/CatalogueRows.h"
 #include "shop/store/ShopReplies.h"
 #include "ui/DataBindContext.h"
 #include "ui/Loader.h"
@@ -54,10 +53,7 @@ void InventoryScreen::OnShowed() {
     if (_isShowAll)
         if (auto* toggle = _allToggle.Get())
             toggle->SetState(1, true);  // before OnShowAll listens, so it does not run now
-    _stats->LogScreen(ScreensNames::INVENTORY);
-    Attach();
-    LoadCatalogue();
-    Signals::Subscribe(this);
+    OpenCatalogue(ScreensNames::INVENTORY);
 }
 
 Scroller* InventoryScreen::ItemsList() const {
@@ -172,19 +168,11 @@ void InventoryScreen::OpenGroup(int id, int type) {
 }
 
 void InventoryScreen::OnFill(int index, engine::GameObject* view) {
-    if (index < 0 || static_cast<std::size_t>(index) >= _listData.Size() || !view)
-        return;
-    try {
-        Json row = _listData[static_cast<std::size_t>(index)];
-        if (_listMode == AssetsListMode::GROUPS) {
-            if (auto* group = view->GetComponent<GroupItemController>())
-                group->SetData(this, row);
-        } else if (auto* item = view->GetComponent<InventoryItemController>()) {
-            item->SetData(this, row);
-        }
-    } catch (const std::exception&) {
-        // A record that cannot be shown leaves its row as it was; the others fill normally.
-    }
+    cataloguerows::Fill(this, _listData, _listMode, index, view,
+                        [this](engine::GameObject& row, const Json& record) {
+                            if (auto* item = row.GetComponent<InventoryItemController>())
+                                item->SetData(this, record);
+                        });
 }
 
 void InventoryScreen::OnShowAll(int state) {

@@ -56,7 +56,7 @@ private:
     void OnAssetSelected(const Json& data);
     void OnAssetDeselected(const Json& data);
     void OnSelectReply(const Json& reply, int id);
-    void Attach();
+    void Attach() override;
     void Detach() override;
 
     engine::Weak<ToggleButton> _allToggle;

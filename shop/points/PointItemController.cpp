@@ -10,7 +10,6 @@
 #include "foundation/Tools.h"
 #include "foundation/Utils.h"
 #include "shop/points/PointsScreen.h"
-#include "shop/store/AssetsCatalog.h"
 #include "shop/store/ProductIcons.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
@@ -24,10 +23,7 @@ void PointItemController::SetData(PointsScreen* controller, const Json& data) {
         _context = engine::Weak<DataBindContext>(GetComponentInChildren<DataBindContext>(true));
         _icon =
             engine::Weak<ImageLoadController>(GetComponentInChildren<ImageLoadController>(true));
-        const Config& config = _client->Config();
-        _defaultIcon = _caches->GetSprite(config.NoProductIcon, config.RuntimeAtlas());
-        if (auto* icon = _icon.Get())
-            icon->SetDefault(_defaultIcon);
+        _defaultIcon = producticons::DefaultIcon(*_caches, _client->Config(), _icon.Get());
     }
     if (Tools::IsDataMatch(_data, data))
         return;
@@ -44,13 +40,7 @@ void PointItemController::SetData(PointsScreen* controller, const Json& data) {
     context->Set("value", Utils::FormatWithSpaces(Tools::OnlyDigits(_data["n"].AsString())));
     if (_isAds)
         return;
-    const AssetsCatalog::Price price = AssetsCatalog::GetPrice(_data);
-    context->Set("spend-value", Utils::FormatWithSpaces(price.amount));
-    context->Set("spend-icon", CurrencyIcon(price.currency));
-}
-
-std::shared_ptr<engine::Sprite> PointItemController::CurrencyIcon(int currency) const {
-    return producticons::CurrencyIcon(*_caches, _client->Config(), currency);
+    producticons::SetPrice(*context, _data, *_caches, config);
 }
 
 void PointItemController::Buy() {

@@ -28,8 +28,6 @@ public:
     bool IsAds() const { return _isAds; }
 
 private:
-    std::shared_ptr<engine::Sprite> CurrencyIcon(int currency) const;
-
     engine::Weak<ImageLoadController> _icon;
     engine::Weak<PointItemView> _view;
     engine::Weak<PointsScreen> _controller;

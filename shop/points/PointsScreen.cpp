@@ -11,7 +11,6 @@
 #include "foundation/BaseLocalizations.h"
 #include "foundation/Config.h"
 #include "foundation/Localizations.h"
-#include "foundation/Signals.h"
 #include "foundation/Stats.h"
 #include "foundation/Utils.h"
 #include "net/BaseCommands.h"
@@ -44,14 +43,16 @@ void PointsScreen::OnStartShow(Json) {
         _adMob = engine::Services::Get<AdMob>();
         _vendraAds = engine::Services::Get<VendraAds>();
         engine::Services::Get<HuaweiAds>();
-        _gemsCounter.SetTag(_client->Config().GemsTag);
-        _pointsCounter.SetTag(_client->Config().PointsTag);
+        _balances.SetTags(_client->Config());
     }
     SetGemsPoint();
 }
 
 void PointsScreen::OnShowed() {
-    _stats->LogScreen(ScreensNames::POINTS);
+    OpenCatalogue(ScreensNames::POINTS);
+}
+
+void PointsScreen::Attach() {
     Detach();
     auto weak = WeakThis<PointsScreen>();
     if (auto* list = GroupsList.Get()) {
@@ -62,16 +63,9 @@ void PointsScreen::OnShowed() {
         });
     }
     _connector->Use(Connector::USER)
-        ->On(
-            BaseCommands::SILENT_ASSET_UPDATE,
-            [weak](Json data) {
-                if (auto self = weak.Lock())
-                    self->OnAssetUpdated(data);
-            },
-            true, this);
+        ->On(BaseCommands::SILENT_ASSET_UPDATE,
+             shopreplies::Push(weak, &PointsScreen::OnAssetUpdated), true, this);
     _isAttached = true;
-    LoadCatalogue();
-    Signals::Subscribe(this);
 }
 
 void PointsScreen::OnHide() {
@@ -145,32 +139,14 @@ void PointsScreen::OnFill(int index, engine::GameObject* view) {
 // ---- balances ---------------------------------------------------------------------------------
 
 void PointsScreen::SetGemsPoint() {
-    auto* context = Context();
-    if (!context)
-        return;
-    _previousGems = _user->Gems();
-    _previousPoints = _user->Points();
-    context->Set(_gemsCounter.Tag(), Utils::FormatWithSpaces(_previousGems));
-    context->Set(_pointsCounter.Tag(), Utils::FormatWithSpaces(_previousPoints));
+    _balances.Show(Context(), *_user);
 }
 
 void PointsScreen::OnAssetUpdated(const Json& data) {
     const int asset = data[0].AsInt();
     const std::int64_t value = data[1].AsInt64();
     LogEvent("Asset update", std::to_string(asset), value);
-    auto* context = Context();
-    if (!context)
-        return;
-    const float duration = _client->Config().CounterDuration;
-    if (asset == AssetsCatalog::GEMS) {
-        _gemsCounter.CountTo(*context, _previousGems, value, duration);
-        _previousGems = value;
-    } else if (asset == AssetsCatalog::POINTS) {
-        _pointsCounter.CountTo(*context, _previousPoints, value, duration);
-        if (value > _previousPoints)
-            _sounds->PlaySound(ClientSounds::CREDITS);
-        _previousPoints = value;
-    }
+    _balances.CountTo(Context(), asset, value, _client->Config().CounterDuration, *_sounds);
 }
 
 // ---- buying -----------------------------------------------------------------------------------

@@ -55,6 +55,7 @@ public:
 private:
     void UseCatalogue() override;
     Scroller* ItemsList() const override { return nullptr; }
+    void Attach() override;
     void Detach() override;
     void LoadPoints();
     void OnFill(int index, engine::GameObject* view);
@@ -77,10 +78,7 @@ private:
 
     AdMob* _adMob = nullptr;
     VendraAds* _vendraAds = nullptr;
-    BalanceCounter _gemsCounter{"gems"};
-    BalanceCounter _pointsCounter{"points"};
-    std::int64_t _previousPoints = 0;
-    std::int64_t _previousGems = 0;
+    BalanceLabels _balances;
     bool _holdsOverlay = false;
     bool _isAttached = false;
     int _fillListener = 0;

@@ -5,7 +5,6 @@
 #include "account/Caches.h"
 #include "account/Client.h"
 #include "account/User.h"
-#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/tween/Sequence.h"
@@ -18,13 +17,15 @@
 #include "foundation/Localization.h"
 #include "foundation/Localizations.h"
 #include "foundation/Utils.h"
+#include "shop/store/BalanceCounter.h"
 #include "ui/AvatarController.h"
 #include "ui/ClientSounds.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
 #include "ui/Sounds.h"
 
-// Sections: the views' motion, the asset card, the gift card, the achievement card.
+// Sections: the views' motion, the cards' controllers, the asset card, the gift card, the
+// achievement card.
 
 namespace {
 
@@ -87,15 +88,10 @@ void AssetCardView::Enter() {
     auto weak = WeakThis<AssetCardView>();
     engine::Tweens::AnchorMoveX(*rect, Width(), 0)->OnComplete([weak] {
         auto self = weak.Lock();
-        auto* r = self ? self->Rect() : nullptr;
+        auto* r = self ? self->Reveal() : nullptr;
         if (!r)
             return;
-        if (auto* asset = self->_asset.Get())
-            asset->SetActive(true);
-        engine::Tweens::AnchorMoveX(*r, 0, self->Duration())->OnComplete([weak] {
-            if (auto me = weak.Lock())
-                me->Entered();
-        });
+        engine::Tweens::AnchorMoveX(*r, 0, self->Duration())->OnComplete(self->OnEntered());
     });
 }
 
@@ -107,21 +103,32 @@ void GiftView::Enter() {
     engine::Tweens::AnchorMoveX(*rect, 0, 0);
     engine::Tweens::Scale(*rect, 0, 0)->OnComplete([weak] {
         auto self = weak.Lock();
-        auto* r = self ? self->Rect() : nullptr;
+        auto* r = self ? self->Reveal() : nullptr;
         if (!r)
             return;
-        if (auto* asset = self->_asset.Get())
-            asset->SetActive(true);
         auto sequence = engine::Tweens::CreateSequence();
         sequence->Append(
             engine::Tweens::Scale(*r, SCALE_SIZE, DURATION)->SetEase(engine::Ease::OutQuart));
         sequence->Append(
             engine::Tweens::Scale(*r, 1, SCALE_DURATION)->SetEase(engine::Ease::InQuart));
-        sequence->OnComplete([weak] {
-            if (auto me = weak.Lock())
-                me->Entered();
-        });
+        sequence->OnComplete(self->OnEntered());
     });
+}
+
+engine::RectTransform* AssetCardView::Reveal() {
+    auto* rect = Rect();
+    if (!rect)
+        return nullptr;
+    if (auto* asset = _asset.Get())
+        asset->SetActive(true);
+    return rect;
+}
+
+std::function<void()> AssetCardView::OnEntered() {
+    return [weak = WeakThis<AssetCardView>()] {
+        if (auto self = weak.Lock())
+            self->Entered();
+    };
 }
 
 void AssetCardView::Entered() {
@@ -169,22 +176,28 @@ void AchievementView::ScaleCounter() {
     });
 }
 
-// ---- the asset card ---------------------------------------------------------------------------
+// ---- the cards' controllers -------------------------------------------------------------------
 
-void AssetController::Init(engine::GameObject* asset) {
-    _view = engine::Weak<AssetView>(GetComponent<AssetView>());
-    if (auto* view = _view.Get())
+void AssetCardController::InitView(AssetCardView* view, engine::GameObject* asset) {
+    _card = engine::Weak<AssetCardView>(view);
+    if (view)
         view->Init(asset);
 }
 
-void AssetController::Show(std::function<void()> callback) {
-    if (auto* view = _view.Get())
+void AssetCardController::Show(std::function<void()> callback) {
+    if (auto* view = _card.Get())
         view->Show(std::move(callback));
 }
 
-void AssetController::Hide() {
-    if (auto* view = _view.Get())
+void AssetCardController::Hide() {
+    if (auto* view = _card.Get())
         view->Hide();
+}
+
+// ---- the asset card ---------------------------------------------------------------------------
+
+void AssetController::Init(engine::GameObject* asset) {
+    InitView(GetComponent<AssetView>(), asset);
 }
 
 void AssetController::SetData(const AssetData& data) {
@@ -201,24 +214,17 @@ void AssetController::SetData(const AssetData& data) {
 // ---- the gift card ----------------------------------------------------------------------------
 
 void GiftController::Init(engine::GameObject* asset) {
-    _view = engine::Weak<GiftView>(GetComponent<GiftView>());
+    auto* view = GetComponent<GiftView>();
     if (auto* avatar = GetComponentInChildren<AvatarController>(true)) {
         avatar->Prepare(_client->Config().SmallAvatar());
         _avatar = engine::Weak<AvatarController>(avatar);
     }
-    if (auto* view = _view.Get())
-        view->Init(asset);
+    InitView(view, asset);
 }
 
 void GiftController::Show(std::function<void()> callback) {
     engine::Services::Get<Sounds>()->PlaySound(ClientSounds::GIFT);
-    if (auto* view = _view.Get())
-        view->Show(std::move(callback));
-}
-
-void GiftController::Hide() {
-    if (auto* view = _view.Get())
-        view->Hide();
+    AssetCardController::Show(std::move(callback));
 }
 
 std::string GiftController::SenderName(const std::string& name) {
@@ -264,52 +270,13 @@ namespace {
 
 constexpr int DONE = -2;
 
-engine::Routine CountUp(engine::Weak<DataBindContext> context, engine::Weak<AchievementView> view,
-                        std::int64_t start, std::int64_t target, float duration,
-                        std::shared_ptr<int> run) {
-    float timer = 0;
-    bool first = true;
-    while (true) {
-        if (!first)
-            timer += engine::Engine::Current().time().deltaTime;
-        first = false;
-        auto card = context.Lock();
-        if (!card)
-            co_return;
-        if (timer >= duration)
-            break;
-        const double t = static_cast<double>(timer) / duration;
-        card->Set("count",
-                  Utils::FormatWithSpaces(static_cast<std::int64_t>(
-                      static_cast<double>(start) + static_cast<double>(target - start) * t)));
-        card.reset();
-        co_await engine::NextFrame{};
-    }
-    if (auto card = context.Lock())
-        card->Set("count", Utils::FormatWithSpaces(target));
-    if (auto* counter = view.Get())
-        counter->ScaleCounter();
-    *run = DONE;  // returning frees this run's own executor slot
-}
-
 }  // namespace
 
 void AchievementController::Init(engine::GameObject* asset) {
     _exec = engine::Services::Get<Exec>();
     _view = engine::Weak<AchievementView>(GetComponent<AchievementView>());
     _icon = engine::Weak<ImageLoadController>(GetComponentInChildren<ImageLoadController>(true));
-    if (auto* view = _view.Get())
-        view->Init(asset);
-}
-
-void AchievementController::Show(std::function<void()> callback) {
-    if (auto* view = _view.Get())
-        view->Show(std::move(callback));
-}
-
-void AchievementController::Hide() {
-    if (auto* view = _view.Get())
-        view->Hide();
+    InitView(_view.Get(), asset);
 }
 
 void AchievementController::StopCounter() {
@@ -337,9 +304,16 @@ void AchievementController::SetData(const AssetData& data) {
     context->Set("info", stage["name"].AsString());
     StopCounter();
     _counter = std::make_shared<int>(-1);
-    const int id = _exec->Run(CountUp(_context, _view, std::llabs(data.Data["old"].AsInt64()),
-                                      std::llabs(data.Data["count"].AsInt64()),
-                                      _client->Config().CounterDuration, _counter));
+    auto view = _view;
+    auto run = _counter;
+    const int id = _exec->Run(
+        BalanceCounter::CountLabel(_context, "count", std::llabs(data.Data["old"].AsInt64()),
+                                   std::llabs(data.Data["count"].AsInt64()),
+                                   _client->Config().CounterDuration, nullptr, [view, run] {
+                                       if (auto* counter = view.Get())
+                                           counter->ScaleCounter();
+                                       *run = DONE;  // returning frees this run's own executor slot
+                                   }));
     if (*_counter != DONE)
         *_counter = id;
 }

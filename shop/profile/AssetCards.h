@@ -45,6 +45,10 @@ protected:
     virtual float Lifetime() const = 0;
     virtual void HiddenPose();
     virtual void Enter();
+    // The entrance's second half begins: the card's object shows. Its rectangle; null without.
+    engine::RectTransform* Reveal();
+    // The callback that ends the entrance, for as long as the card lives.
+    std::function<void()> OnEntered();
     // Called when the entrance has completed.
     void Entered();
     engine::RectTransform* Rect() const;
@@ -99,22 +103,30 @@ protected:
 
 // ---- controllers ------------------------------------------------------------------------------
 
-class AssetController : public BaseAssetController {
+// What the three cards' controllers share: their view plays the card.
+class AssetCardController : public BaseAssetController {
 public:
-    void Init(engine::GameObject* asset) override;
     void Show(std::function<void()> callback) override;
     void Hide() override;
-    void SetData(const AssetData& data) override;
+
+protected:
+    // Keeps the card's view (none when null) and puts the card into its hidden pose.
+    void InitView(AssetCardView* view, engine::GameObject* asset);
 
 private:
-    engine::Weak<AssetView> _view;
+    engine::Weak<AssetCardView> _card;
 };
 
-class GiftController : public BaseAssetController {
+class AssetController : public AssetCardController {
+public:
+    void Init(engine::GameObject* asset) override;
+    void SetData(const AssetData& data) override;
+};
+
+class GiftController : public AssetCardController {
 public:
     void Init(engine::GameObject* asset) override;
     void Show(std::function<void()> callback) override;
-    void Hide() override;
     void SetData(const AssetData& data) override;
     // Opens the sender's profile (the card's tap on the sender).
     void GetUserInfo();
@@ -123,16 +135,13 @@ public:
     static std::string SenderName(const std::string& name);
 
 private:
-    engine::Weak<GiftView> _view;
     engine::Weak<AvatarController> _avatar;
     Json _data;
 };
 
-class AchievementController : public BaseAssetController {
+class AchievementController : public AssetCardController {
 public:
     void Init(engine::GameObject* asset) override;
-    void Show(std::function<void()> callback) override;
-    void Hide() override;
     void SetData(const AssetData& data) override;
 
 private:

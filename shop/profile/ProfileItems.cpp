@@ -6,28 +6,24 @@
 #include "account/Client.h"
 #include "engine/Services.h"
 #include "foundation/Config.h"
-#include "foundation/Tools.h"
 #include "foundation/Utils.h"
 #include "shop/profile/ProfilePopupController.h"
+#include "shop/store/RowData.h"
 #include "ui/DataBindContext.h"
 
-void ProfileAssetItemController::Prepare() {
-    if (_isPrepared)
-        return;
-    _isPrepared = true;
-    _view = engine::Weak<ProfileAssetItemView>(GetComponent<ProfileAssetItemView>());
-    _context = engine::Weak<DataBindContext>(GetComponentInChildren<DataBindContext>(true));
-    _caches = engine::Services::Get<Caches>();
-    _client = engine::Services::Get<Client>();
+DataBindContext* ProfileItemCell::Take(const Json& data) {
+    if (!_isPrepared) {
+        _isPrepared = true;
+        _context = engine::Weak<DataBindContext>(GetComponentInChildren<DataBindContext>(true));
+        _caches = engine::Services::Get<Caches>();
+        _client = engine::Services::Get<Client>();
+    }
+    return rowdata::Take(_data, data, _context);
 }
 
 void ProfileAssetItemController::SetData(ProfilePopupController* controller, const Json& data) {
-    Prepare();
     _controller = engine::Weak<ProfilePopupController>(controller);
-    if (Tools::IsDataMatch(_data, data))
-        return;
-    _data = Tools::Clone(data);
-    auto* context = _context.Get();
+    auto* context = Take(data);
     if (!context)
         return;
     const std::int64_t count = _data["c"].AsInt64();
@@ -39,22 +35,8 @@ void ProfileAssetItemController::SetData(ProfilePopupController* controller, con
                                             config.AssetsAtlas()));
 }
 
-void ProfileAchievementItemController::Prepare() {
-    if (_isPrepared)
-        return;
-    _isPrepared = true;
-    _view = engine::Weak<ProfileAchievementItemView>(GetComponent<ProfileAchievementItemView>());
-    _context = engine::Weak<DataBindContext>(GetComponentInChildren<DataBindContext>(true));
-    _caches = engine::Services::Get<Caches>();
-    _client = engine::Services::Get<Client>();
-}
-
 void ProfileAchievementItemController::SetData(const Json& data) {
-    Prepare();
-    if (Tools::IsDataMatch(_data, data))
-        return;
-    _data = Tools::Clone(data);
-    auto* context = _context.Get();
+    auto* context = Take(data);
     if (!context)
         return;
     context->Set("counter", true);

@@ -14,40 +14,38 @@ class ProfilePopupController;
 class ProfileAssetItemView : public engine::Component {};
 class ProfileAchievementItemView : public engine::Component {};
 
-class ProfileAssetItemController : public engine::Component {
+// What the two cells share: the services, the context they bind into and the data on show.
+class ProfileItemCell : public engine::Component {
+public:
+    const Json& Data() const { return _data; }
+
+protected:
+    // The context to bind data into; null when the cell shows that data already or has none.
+    DataBindContext* Take(const Json& data);
+
+    Caches* _caches = nullptr;
+    Client* _client = nullptr;
+    Json _data;
+
+private:
+    engine::Weak<DataBindContext> _context;
+    bool _isPrepared = false;
+};
+
+class ProfileAssetItemController : public ProfileItemCell {
 public:
     static constexpr const char* TEMPLATE = "Prefabs/ProfileAssetItem";
 
     void SetData(ProfilePopupController* controller, const Json& data);
-    const Json& Data() const { return _data; }
 
 private:
-    void Prepare();
-
-    engine::Weak<ProfileAssetItemView> _view;
     engine::Weak<ProfilePopupController> _controller;
-    engine::Weak<DataBindContext> _context;
-    Caches* _caches = nullptr;
-    Client* _client = nullptr;
-    Json _data;
-    bool _isPrepared = false;
 };
 
-class ProfileAchievementItemController : public engine::Component {
+class ProfileAchievementItemController : public ProfileItemCell {
 public:
     static constexpr const char* TEMPLATE = "Prefabs/ProfileAchievementItem";
     static constexpr const char* ACHIEVEMENT_ICON_MASK = "a-{0}-0";
 
     void SetData(const Json& data);
-    const Json& Data() const { return _data; }
-
-private:
-    void Prepare();
-
-    engine::Weak<ProfileAchievementItemView> _view;
-    engine::Weak<DataBindContext> _context;
-    Caches* _caches = nullptr;
-    Client* _client = nullptr;
-    Json _data;
-    bool _isPrepared = false;
 };

@@ -1,10 +1,15 @@
 #include "shop/store/BalanceCounter.h"
 
+#include "account/User.h"
 #include "engine/Engine.h"
 #include "engine/Services.h"
+#include "foundation/Config.h"
 #include "foundation/Exec.h"
 #include "foundation/Utils.h"
+#include "shop/store/AssetsCatalog.h"
+#include "ui/ClientSounds.h"
 #include "ui/DataBindContext.h"
+#include "ui/Sounds.h"
 
 BalanceCounter::~BalanceCounter() {
     Stop();
@@ -39,6 +44,17 @@ void BalanceCounter::Stop() {
 engine::Routine BalanceCounter::Count(engine::Weak<DataBindContext> context, std::string tag,
                                       std::int64_t start, std::int64_t target, float duration,
                                       std::shared_ptr<Run> run) {
+    // Returning frees this run's own executor slot; the label may already count again under a
+    // newer id, which stays untouched.
+    return CountLabel(
+        std::move(context), std::move(tag), start, target, duration, [run] { return run->stopped; },
+        [run] { run->stopped = true; });
+}
+
+engine::Routine BalanceCounter::CountLabel(engine::Weak<DataBindContext> context, std::string tag,
+                                           std::int64_t start, std::int64_t target, float duration,
+                                           std::function<bool()> stopped,
+                                           std::function<void()> ended) {
     float timer = 0;
     bool first = true;
     while (true) {
@@ -46,7 +62,7 @@ engine::Routine BalanceCounter::Count(engine::Weak<DataBindContext> context, std
             timer += engine::Engine::Current().time().deltaTime;
         first = false;
         auto label = context.Lock();
-        if (!label || run->stopped)
+        if (!label || (stopped && stopped()))
             co_return;
         if (timer >= duration)
             break;
@@ -59,7 +75,38 @@ engine::Routine BalanceCounter::Count(engine::Weak<DataBindContext> context, std
     }
     if (auto label = context.Lock())
         label->Set(tag, Utils::FormatWithSpaces(target));
-    // Returning frees this run's own executor slot; the label may already count again under a
-    // newer id, which stays untouched.
-    run->stopped = true;
+    if (ended)
+        ended();
+}
+
+void BalanceLabels::SetTags(const Config& config) {
+    _gemsCounter.SetTag(config.GemsTag);
+    _pointsCounter.SetTag(config.PointsTag);
+}
+
+void BalanceLabels::Show(DataBindContext* context, const User& user) {
+    if (!context)
+        return;
+    _previousGems = user.Gems();
+    _previousPoints = user.Points();
+    context->Set(_gemsCounter.Tag(), Utils::FormatWithSpaces(_previousGems));
+    context->Set(_pointsCounter.Tag(), Utils::FormatWithSpaces(_previousPoints));
+}
+
+bool BalanceLabels::CountTo(DataBindContext* context, int asset, std::int64_t value, float duration,
+                            Sounds& sounds) {
+    if (asset != AssetsCatalog::GEMS && asset != AssetsCatalog::POINTS)
+        return false;
+    if (!context)
+        return true;
+    if (asset == AssetsCatalog::GEMS) {
+        _gemsCounter.CountTo(*context, _previousGems, value, duration);
+        _previousGems = value;
+    } else {
+        _pointsCounter.CountTo(*context, _previousPoints, value, duration);
+        if (value > _previousPoints)
+            sounds.PlaySound(ClientSounds::CREDITS);
+        _previousPoints = value;
+    }
+    return true;
 }

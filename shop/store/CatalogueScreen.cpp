@@ -35,6 +35,13 @@ void CatalogueScreen::Prepare() {
     _sounds = engine::Services::Get<Sounds>();
 }
 
+void CatalogueScreen::OpenCatalogue(const char* screen) {
+    _stats->LogScreen(screen);
+    Attach();
+    LoadCatalogue();
+    Signals::Subscribe(this);
+}
+
 void CatalogueScreen::OnHide() {
     Signals::Unsubscribe(this);
     _loader->Hide(nullptr);
@@ -57,29 +64,13 @@ void CatalogueScreen::LoadCatalogue() {
 }
 
 void CatalogueScreen::RequestAssets() {
-    auto weak = WeakThis<CatalogueScreen>();
-    _loader->Request(
-        Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            auto self = weak.Lock();
-            if (!self)
-                return;
-            self->_loader->Hide(nullptr);
-            self->_connector->Use(Connector::USER)->CancelRequest(self->_requestId);
-            self->_requestId = -1;
-        },
-        false);
-    _requestId = _connector->Use(Connector::USER)
-                     ->SendRequest(BaseCommands::GET_ASSETS,
-                                   shopreplies::Again(weak, &CatalogueScreen::OnLoadList), true);
+    _assets.Send(*_loader, *_connector,
+                 shopreplies::Again(WeakThis<CatalogueScreen>(), &CatalogueScreen::OnLoadList));
 }
 
 void CatalogueScreen::OnLoadList(const Json& reply) {
-    _requestId = -1;
-    _loader->Hide(nullptr);
-    if (!shopreplies::Accept(
-            *_connector, reply,
-            shopreplies::Again(WeakThis<CatalogueScreen>(), &CatalogueScreen::OnLoadList)))
+    if (!_assets.Accept(
+            reply, shopreplies::Again(WeakThis<CatalogueScreen>(), &CatalogueScreen::OnLoadList)))
         return;
     _dataCache = reply;
     AssetsCatalog::Store(*_user, reply);

@@ -9,6 +9,7 @@
 #include "foundation/Json.h"
 #include "foundation/SignalInterfaces.h"
 #include "shop/store/AssetsCatalog.h"
+#include "shop/store/AssetsRequest.h"
 #include "ui/ScreenController.h"
 
 class Caches;
@@ -39,6 +40,9 @@ protected:
 
     // Once per screen: the context and the services.
     void Prepare();
+    // The screen is on show: its visit is logged, it attaches before its lists can fill, the
+    // catalogue loads and the signals reach it.
+    void OpenCatalogue(const char* screen);
     // The cached catalogue, or a request for it; either ends in UseCatalogue.
     void LoadCatalogue();
     void RequestAssets();
@@ -46,7 +50,8 @@ protected:
     virtual void UseCatalogue() = 0;
     // The list beside GroupsList.
     virtual Scroller* ItemsList() const = 0;
-    // Stops listening to the lobby and the lists.
+    // Listens to the lobby and the lists; stops listening to them.
+    virtual void Attach() = 0;
     virtual void Detach() = 0;
     // The preview hint, once a screen.
     void InformPreview();
@@ -69,7 +74,7 @@ protected:
     Json _listData = Json::Array();
     Json _dataCache = Json::Array();
     AssetsListMode _listMode = AssetsListMode::GROUPS;
-    int _requestId = -1;
+    AssetsRequest _assets;
     Json _data;
     bool _isInformed = false;
     bool _isPrepared = false;

@@ -7,10 +7,10 @@
 #include "foundation/Config.h"
 #include "foundation/Localization.h"
 #include "foundation/Localizations.h"
-#include "foundation/Tools.h"
 #include "foundation/Utils.h"
 #include "shop/inventory/GiftPopupController.h"
 #include "shop/inventory/InventoryScreen.h"
+#include "shop/store/RowData.h"
 #include "shop/store/ShopScreen.h"
 #include "shop/store/ShopViews.h"
 #include "ui/DataBindContext.h"
@@ -52,10 +52,7 @@ void GroupItemController::Prepare() {
 }
 
 void GroupItemController::Bind(const Json& data) {
-    if (Tools::IsDataMatch(_data, data))
-        return;
-    _data = Tools::Clone(data);
-    auto* context = _context.Get();
+    auto* context = rowdata::Take(_data, data, _context);
     if (!context)
         return;
     const std::string id = _data["id"].AsString();

@@ -20,7 +20,7 @@ std::string AssetName(const std::string& id) {
 
 }  // namespace
 
-void PreviewAssetPopupController::OnInit() {
+void PreviewPopupController::OnInit() {
     _stats = engine::Services::Get<Stats>();
     _caches = engine::Services::Get<Caches>();
     _client = engine::Services::Get<Client>();
@@ -37,13 +37,6 @@ void PreviewAssetPopupController::OnShowed() {
         context->Set("title", AssetName(id));
     }
     SetLazyClose();
-}
-
-void PreviewTablePopupController::OnInit() {
-    _stats = engine::Services::Get<Stats>();
-    _caches = engine::Services::Get<Caches>();
-    _client = engine::Services::Get<Client>();
-    _context = engine::Weak<DataBindContext>(GetComponentInChildren<DataBindContext>(true));
 }
 
 void PreviewTablePopupController::OnShowed() {

@@ -10,29 +10,26 @@ class Client;
 class DataBindContext;
 class Stats;
 
-class PreviewAssetPopupController : public CustomPopupController {
+// What both share: the services and the popup's context.
+class PreviewPopupController : public CustomPopupController {
 protected:
     void OnInit() override;
-    void OnShowed() override;
 
-private:
     Stats* _stats = nullptr;
     Caches* _caches = nullptr;
     Client* _client = nullptr;
     engine::Weak<DataBindContext> _context;
 };
 
-class PreviewTablePopupController : public CustomPopupController {
+class PreviewAssetPopupController : public PreviewPopupController {
+protected:
+    void OnShowed() override;
+};
+
+class PreviewTablePopupController : public PreviewPopupController {
 public:
     static constexpr const char* TABLE_MASK = "Tables/table-{0}";
 
 protected:
-    void OnInit() override;
     void OnShowed() override;
-
-private:
-    Stats* _stats = nullptr;
-    Caches* _caches = nullptr;
-    Client* _client = nullptr;
-    engine::Weak<DataBindContext> _context;
 };

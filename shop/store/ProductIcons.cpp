@@ -30,6 +30,20 @@ void SetProductIcon(DataBindContext& context, ImageLoadController* loader, const
     }
 }
 
+std::shared_ptr<engine::Sprite> DefaultIcon(Caches& caches, const Config& config,
+                                            ImageLoadController* loader) {
+    auto icon = caches.GetSprite(config.NoProductIcon, config.RuntimeAtlas());
+    if (loader)
+        loader->SetDefault(icon);
+    return icon;
+}
+
+void SetPrice(DataBindContext& context, const Json& product, Caches& caches, const Config& config) {
+    const AssetsCatalog::Price price = AssetsCatalog::GetPrice(product);
+    context.Set("spend-value", Utils::FormatWithSpaces(price.amount));
+    context.Set("spend-icon", CurrencyIcon(caches, config, price.currency));
+}
+
 std::shared_ptr<engine::Sprite> CurrencyIcon(Caches& caches, const Config& config, int currency) {
     auto icon = caches.GetSprite(Utils::Format(config.AssetIconMask, {std::to_string(currency)}),
                                  config.AssetsAtlas());

@@ -14,6 +14,7 @@
 #include "foundation/Utils.h"
 #include "shop/store/AssetsCatalog.h"
 #include "shop/store/ProductIcons.h"
+#include "shop/store/RowData.h"
 #include "shop/store/ShopViews.h"
 #include "ui/DataBindContext.h"
 #include "ui/ImageLoadController.h"
@@ -51,10 +52,7 @@ bool ProductItemController::Prepare(IProductItem* owner, const Json& data) {
             });
             list->OnWidth = [](int) { return ITEM_WIDTH; };
         }
-        const Config& config = _client->Config();
-        _defaultIcon = _caches->GetSprite(config.NoProductIcon, config.RuntimeAtlas());
-        if (auto* icon = _icon.Get())
-            icon->SetDefault(_defaultIcon);
+        _defaultIcon = producticons::DefaultIcon(*_caches, _client->Config(), _icon.Get());
     }
     // The first owner stays: a row belongs to one list.
     if (!_product && owner) {
@@ -79,13 +77,7 @@ void ProductItemController::BindCommon() {
     const std::string icon = _data["u"].AsString();
     producticons::SetProductIcon(*context, _icon.Get(), icon, *_caches, config, _defaultIcon);
     context->Set("name", _data["n"].AsString());
-    const AssetsCatalog::Price price = AssetsCatalog::GetPrice(_data);
-    context->Set("spend-value", Utils::FormatWithSpaces(price.amount));
-    context->Set("spend-icon", CurrencyIcon(price.currency));
-}
-
-std::shared_ptr<engine::Sprite> ProductItemController::CurrencyIcon(int currency) const {
-    return producticons::CurrencyIcon(*_caches, _client->Config(), currency);
+    producticons::SetPrice(*context, _data, *_caches, config);
 }
 
 void ProductItemController::SetData(IProductItem* owner, const Json& data) {
@@ -179,10 +171,7 @@ void ProductAssetItemController::SetData(ProductItemController* row, const Json&
         if (auto* context = _context.Get())
             context->Set("icon", _defaultIcon);
     }
-    if (Tools::IsDataMatch(_data, entry))
-        return;
-    _data = Tools::Clone(entry);
-    auto* context = _context.Get();
+    auto* context = rowdata::Take(_data, entry, _context);
     if (!context)
         return;
     const std::int64_t tax = _data["ct"].AsInt64();

@@ -41,7 +41,6 @@ private:
     void BindCommon();
     void OnFillAsset(int index, engine::GameObject* view);
     IProductItem* Owner() const;
-    std::shared_ptr<engine::Sprite> CurrencyIcon(int currency) const;
 
     engine::Weak<ProductItemView> _view;
     engine::Weak<ImageLoadController> _icon;

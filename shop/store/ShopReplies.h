@@ -30,6 +30,12 @@ Connector::Callback Again(engine::Weak<T> weak, void (T::*method)(const Json&, A
     };
 }
 
+// A push of the lobby goes to the method, and only while its owner lives.
+template <class T>
+Connector::Callback Push(engine::Weak<T> weak, void (T::*method)(const Json&)) {
+    return Again(weak, method);
+}
+
 // Whether the reply can be used: false while a captcha repeats the request, and after an
 // error, whose popup it shows.
 bool Accept(Connector& connector, const Json& reply, const Connector::Callback& again);

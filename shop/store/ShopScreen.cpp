@@ -12,14 +12,12 @@
 #include "foundation/Frontend.h"
 #include "foundation/Localization.h"
 #include "foundation/Localizations.h"
-#include "foundation/Signals.h"
 #include "foundation/Stats.h"
 #include "foundation/Utils.h"
 #include "net/BaseCommands.h"
 #include "net/BaseErrors.h"
 #include "net/Connector.h"
-#include "shop/store/GroupItemController.h"
-#include "shop/store/ProductItemController.h"
+#include "shop/store/CatalogueRows.h"
 #include "shop/store/ShopReplies.h"
 #include "ui/ClientSounds.h"
 #include "ui/DataBindContext.h"
@@ -44,23 +42,16 @@ void ShopScreen::OnStartShow(Json data) {
         _isPrepared = true;
         _view = engine::Weak<ShopView>(GetComponent<ShopView>());
         Prepare();
-        _gemsCounter.SetTag(_client->Config().GemsTag);
-        _pointsCounter.SetTag(_client->Config().PointsTag);
+        _balances.SetTags(_client->Config());
     }
     _data = data;
     auto* context = Context();
     context->Set("header", Text(Localizations::Assets::SHOP_HEADER));
-    _previousGems = _user->Gems();
-    _previousPoints = _user->Points();
-    context->Set(_gemsCounter.Tag(), Utils::FormatWithSpaces(_previousGems));
-    context->Set(_pointsCounter.Tag(), Utils::FormatWithSpaces(_previousPoints));
+    _balances.Show(context, *_user);
 }
 
 void ShopScreen::OnShowed() {
-    _stats->LogScreen(ScreensNames::SHOP);
-    Attach();
-    LoadCatalogue();
-    Signals::Subscribe(this);
+    OpenCatalogue(ScreensNames::SHOP);
 }
 
 Scroller* ShopScreen::ItemsList() const {
@@ -71,13 +62,8 @@ void ShopScreen::Attach() {
     Detach();
     auto weak = WeakThis<ShopScreen>();
     _connector->Use(Connector::USER)
-        ->On(
-            BaseCommands::SILENT_ASSET_UPDATE,
-            [weak](Json data) {
-                if (auto self = weak.Lock())
-                    self->OnAssetUpdated(data);
-            },
-            true, this);
+        ->On(BaseCommands::SILENT_ASSET_UPDATE,
+             shopreplies::Push(weak, &ShopScreen::OnAssetUpdated), true, this);
     _pushHandler = 1;
     auto height = [weak](int index) {
         auto self = weak.Lock();
@@ -113,12 +99,7 @@ void ShopScreen::Detach() {
 }
 
 void ShopScreen::AuthComplete() {
-    if (auto* context = Context()) {
-        _previousGems = _user->Gems();
-        _previousPoints = _user->Points();
-        context->Set(_gemsCounter.Tag(), Utils::FormatWithSpaces(_previousGems));
-        context->Set(_pointsCounter.Tag(), Utils::FormatWithSpaces(_previousPoints));
-    }
+    _balances.Show(Context(), *_user);
     RequestAssets();
 }
 
@@ -183,24 +164,10 @@ int ShopScreen::RowHeight(int) const {
 }
 
 void ShopScreen::OnFill(int index, engine::GameObject* view) {
-    if (index < 0 || static_cast<std::size_t>(index) >= _listData.Size() || !view)
-        return;
-    try {
-        Json row = _listData[static_cast<std::size_t>(index)];
-        if (_listMode == AssetsListMode::GROUPS) {
-            if (auto* group = view->GetComponent<GroupItemController>())
-                group->SetData(this, row);
-        } else if (_listMode == AssetsListMode::PRODUCTS) {
-            if (auto* product = view->GetComponent<ProductItemController>()) {
-                if (_isBundlesProducts)
-                    product->SetBundleData(this, row);
-                else
-                    product->SetData(this, row);
-            }
-        }
-    } catch (const std::exception&) {
-        // A record that cannot be shown leaves its row as it was; the others fill normally.
-    }
+    cataloguerows::Fill(this, _listData, _listMode, index, view,
+                        [this](engine::GameObject& row, const Json& record) {
+                            cataloguerows::FillProduct(this, row, record, _isBundlesProducts);
+                        });
 }
 
 // ---- balances ---------------------------------------------------------------------------------
@@ -209,19 +176,9 @@ void ShopScreen::OnAssetUpdated(const Json& data) {
     const int asset = data[0].AsInt();
     const std::int64_t value = data[1].AsInt64();
     LogEvent("Asset update", std::to_string(asset), value);
-    const float duration = _client->Config().CounterDuration;
-    if (asset == AssetsCatalog::GEMS) {
-        _gemsCounter.CountTo(*Context(), _previousGems, value, duration);
-        _previousGems = value;
-    } else if (asset == AssetsCatalog::POINTS) {
-        _pointsCounter.CountTo(*Context(), _previousPoints, value, duration);
-        if (value > _previousPoints)
-            _sounds->PlaySound(ClientSounds::CREDITS);
-        _previousPoints = value;
-    } else {
-        // The catalogue's counts are stale now.
+    // Any other asset: the catalogue's counts are stale now.
+    if (!_balances.CountTo(Context(), asset, value, _client->Config().CounterDuration, *_sounds))
         AssetsCatalog::Clear(*_user);
-    }
 }
 
 // ---- buying -----------------------------------------------------------------------------------

@@ -73,13 +73,10 @@ private:
     void ReturnToInventory();
     int RowHeight(int index) const;
     void OnFill(int index, engine::GameObject* view);
-    void Attach();
+    void Attach() override;
     void Detach() override;
     engine::Weak<ShopView> _view;
-    BalanceCounter _gemsCounter{"gems"};
-    BalanceCounter _pointsCounter{"points"};
-    std::int64_t _previousPoints = 0;
-    std::int64_t _previousGems = 0;
+    BalanceLabels _balances;
     bool _isBundlesProducts = false;
     int _pushHandler = 0;
     int _groupsFill = 0, _productsFill = 0;
