@@ -25,6 +25,8 @@
 #include "foundation/Utils.h"
 #include "lobby/ChatItemController.h"
 #include "lobby/ChatView.h"
+#include "lobby/RequestLoading.h"
+#include "lobby/ScrollerRows.h"
 #include "net/Connector.h"
 #include "platform/Hardware.h"
 #include "platform/Images.h"
@@ -218,14 +220,7 @@ void ChatScreen::OnShowed() {
             if (auto self = weak.Lock())
                 self->OnPull(direction);
         });
-        _fill = list->OnFill.AddListener([weak](int index, engine::GameObject* view) {
-            if (auto self = weak.Lock())
-                self->OnFill(index, view);
-        });
-        list->OnHeight = [weak](int index) {
-            auto self = weak.Lock();
-            return self ? self->OnHeight(index) : MIN_ITEM_HEIGHT;
-        };
+        _fill = lobby::FeedRows(*list, weak, MIN_ITEM_HEIGHT);
     }
     if (auto* hardware = Hardware::TryInstance()) {
         auto weak = WeakThis<ChatScreen>();
@@ -249,12 +244,9 @@ void ChatScreen::OnHide() {
     }
     if (auto field = _inputMessage.Lock())
         field->Hide();
-    if (auto list = _list.Lock()) {
+    if (auto list = _list.Lock())
         list->OnPull.RemoveListener(_pull);
-        list->OnFill.RemoveListener(_fill);
-        list->OnHeight = nullptr;
-        list->RecycleAll();
-    }
+    lobby::StopRows(_list, _fill);
     if (auto* hardware = Hardware::TryInstance())
         hardware->OnKeyboardAction.Remove(_keyboard);
     _keyboard = -1;
@@ -355,14 +347,7 @@ void ChatScreen::CancelPage() {
 }
 
 void ChatScreen::LoadNewest() {
-    auto weak = WeakThis<ChatScreen>();
-    _loader->Request(
-        T(BaseLocalizations::Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->CancelPage();
-        },
-        false);
+    lobby::RequestLoading(*_loader, WeakThis<ChatScreen>(), &ChatScreen::CancelPage);
     if (auto* connection = _connector->Use(Connector::USER))
         _requestId = connection->SendRequest("CC", Json::Array({_chatId, 0}),
                                              Reply(&ChatScreen::OnNewest), true);
@@ -420,14 +405,7 @@ void ChatScreen::OnPull(Direction direction) {
     (void)direction;
     if (_listData.Size() == 0)
         return;
-    auto weak = WeakThis<ChatScreen>();
-    _loader->Request(
-        T(BaseLocalizations::Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->CancelPage();
-        },
-        false);
+    lobby::RequestLoading(*_loader, WeakThis<ChatScreen>(), &ChatScreen::CancelPage);
     if (auto* connection = _connector->Use(Connector::USER))
         _requestId = connection->SendRequest("CC", Json::Array({_chatId, _listData[0]["id"]}),
                                              Reply(&ChatScreen::OnOlder), true);

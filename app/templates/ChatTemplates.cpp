@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/templates/Kit.h"
+#include "app/templates/ListScreenKit.h"
 #include "app/templates/Templates.h"
-#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
@@ -24,7 +24,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextInput.h"
 #include "lobby/ChatItemController.h"
@@ -69,20 +68,7 @@ engine::GameObject* Pinned(const std::string& name, engine::GameObject* parent,
 
 void BuildList(engine::GameObject* list) {
     list->AddComponent<engine::HitArea>();
-    engine::GameObject* viewport = kit::AddStretched("Viewport", list);
-    viewport->AddComponent<engine::RectMask>();
-    engine::GameObject* content = kit::AddObject("Content", viewport, {0, 0});
-    auto& c = kit::Rect(content);
-    c.SetAnchors({0, 1}, {1, 1});
-    c.SetPivot({0.5f, 1});
-    auto* scroll = list->AddComponent<engine::ScrollView>();
-    scroll->horizontal = false;
-    scroll->vertical = true;
-    scroll->SetViewport(viewport);
-    scroll->SetContent(content);
-    auto* scroller = list->AddComponent<Scroller>();
-    scroller->RowTemplate =
-        engine::Engine::Current().resources().LoadTemplate(ChatScreen::ROW_TEMPLATE);
+    Scroller* scroller = kit::AddScrolledRows(list, ChatScreen::ROW_TEMPLATE);
     scroller->IsPullBottom = false;
     scroller->ItemSpacing = static_cast<int>(Theme::SPACE_S);
     scroller->FontColor = Theme::TEXT_MUTED;

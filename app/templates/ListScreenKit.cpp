@@ -1,5 +1,6 @@
 #include "app/templates/ListScreenKit.h"
 
+#include "app/templates/ScreenParts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -27,10 +28,7 @@ constexpr TextStyle BADGE{Theme::TEXT_CAPTION * 0.75f, Theme::TEXT_MUTED};
 
 engine::GameObject* AddScreenBar(engine::GameObject* root, const std::string& titleKey,
                                  std::function<void()> back) {
-    engine::GameObject* bar = AddObject("Bar", root, {0, Theme::TOP_BAR_HEIGHT});
-    Rect(bar).SetAnchors({0, 1}, {1, 1});
-    Rect(bar).SetPivot({0.5f, 1});
-    AddFill(bar, Theme::BACKGROUND_LIGHT);
+    engine::GameObject* bar = screenkit::AddBarBand("Bar", root);
 
     Button button = AddButton("Back", bar,
                               {.size = {Theme::BUTTON_HEIGHT, Theme::BUTTON_HEIGHT},
@@ -47,21 +45,12 @@ engine::GameObject* AddScreenBar(engine::GameObject* root, const std::string& ti
     return bar;
 }
 
-Scroller* AddList(engine::GameObject* parent, engine::Vector2 size, float top,
-                  const std::string& rowTemplate) {
-    engine::GameObject* list = AddObject("List", parent, size);
-    PinTo(list, {0.5f, 1});
-    Rect(list).SetAnchoredPosition({0, -top});
-    AddShape(list, Theme::SPRITE_PANEL, Theme::Hex(0x000000, 0.25f));
-
+Scroller* AddScrolledRows(engine::GameObject* list, const std::string& rowTemplate) {
     engine::GameObject* viewport = AddStretched("Viewport", list);
     viewport->AddComponent<engine::RectMask>();
-    engine::GameObject* content = engine::CreateUIObject("Content", viewport);
+    engine::GameObject* content = AddObject("Content", viewport, {0, 0});
     Rect(content).SetAnchors({0, 1}, {1, 1});
     Rect(content).SetPivot({0.5f, 1});
-    Rect(content).SetSizeDelta({0, 0});
-    Rect(content).SetAnchoredPosition({0, 0});
-
     auto* scroll = list->AddComponent<engine::ScrollView>();
     scroll->horizontal = false;
     scroll->vertical = true;
@@ -70,6 +59,17 @@ Scroller* AddList(engine::GameObject* parent, engine::Vector2 size, float top,
     auto* scroller = list->AddComponent<Scroller>();
     scroller->Type = 0;
     scroller->RowTemplate = engine::Engine::Current().resources().LoadTemplate(rowTemplate);
+    return scroller;
+}
+
+Scroller* AddList(engine::GameObject* parent, engine::Vector2 size, float top,
+                  const std::string& rowTemplate) {
+    engine::GameObject* list = AddObject("List", parent, size);
+    PinTo(list, {0.5f, 1});
+    Rect(list).SetAnchoredPosition({0, -top});
+    AddShape(list, Theme::SPRITE_PANEL, Theme::Hex(0x000000, 0.25f));
+
+    Scroller* scroller = AddScrolledRows(list, rowTemplate);
     scroller->TopPadding = scroller->BottomPadding = static_cast<int>(Theme::SPACE_S);
     scroller->LeftPadding = scroller->RightPadding = static_cast<int>(Theme::SPACE_S);
     scroller->ItemSpacing = static_cast<int>(Theme::SPACE_XS);

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the menu's list screens share, on top of the template kit: the top bar with its back
-// control and title, the virtualised list on a panel, and the avatar widget of a row.
+// control and title, the virtualised list (on a panel, or the bare scrolled rows the lobby's
+// lists also use), and the avatar widget of a row.
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,11 @@ namespace kit {
 // label showing the string table's text of titleKey.
 engine::GameObject* AddScreenBar(engine::GameObject* root, const std::string& titleKey,
                                  std::function<void()> back);
+
+// Under list: the clipped "Viewport" stretched over it, its "Content" growing down from the top
+// edge, the vertical scroll view of the two and the vertical virtualised list that makes its
+// rows from rowTemplate.
+Scroller* AddScrolledRows(engine::GameObject* list, const std::string& rowTemplate);
 
 // "List": a panel of that size whose top edge lies `top` units below the parent's top edge,
 // holding a clipped "Viewport" and its "Content", with the scroll view and the virtualised list

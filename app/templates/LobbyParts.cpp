@@ -1,8 +1,8 @@
 #include "app/templates/LobbyParts.h"
 
-#include "engine/Engine.h"
+#include "app/templates/ListScreenKit.h"
+#include "app/templates/ScreenParts.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -44,10 +44,7 @@ engine::GameObject* AddTextButton(const std::string& name, engine::GameObject* p
 
 engine::GameObject* AddTopBar(engine::GameObject* root, const std::string& titleKey,
                               std::function<void()> back) {
-    engine::GameObject* bar = kit::AddObject("TopBar", root, {0, Theme::TOP_BAR_HEIGHT});
-    kit::Rect(bar).SetAnchors({0, 1}, {1, 1});
-    kit::Rect(bar).SetPivot({0.5f, 1});
-    kit::AddFill(bar, Theme::BACKGROUND_LIGHT);
+    engine::GameObject* bar = screenkit::AddBarBand("TopBar", root);
 
     engine::GameObject* backButton =
         kit::AddObject("Back", bar, {Theme::TOP_BAR_HEIGHT, Theme::TOP_BAR_HEIGHT});
@@ -88,21 +85,7 @@ AvatarController* AddAvatar(engine::GameObject* parent, float size, engine::Vect
 Scroller* AddList(engine::GameObject* parent, const std::string& rowTemplate) {
     engine::GameObject* list = kit::AddStretched("List", parent);
     list->AddComponent<engine::HitArea>();
-    engine::GameObject* viewport = kit::AddStretched("Viewport", list);
-    viewport->AddComponent<engine::RectMask>();
-    engine::GameObject* content = kit::AddObject("Content", viewport, {0, 0});
-    auto& rect = kit::Rect(content);
-    rect.SetAnchors({0, 1}, {1, 1});
-    rect.SetPivot({0.5f, 1});
-    rect.SetSizeDelta({0, 0});
-    auto* scroll = list->AddComponent<engine::ScrollView>();
-    scroll->horizontal = false;
-    scroll->vertical = true;
-    scroll->SetViewport(viewport);
-    scroll->SetContent(content);
-    auto* scroller = list->AddComponent<Scroller>();
-    scroller->Type = 0;
-    scroller->RowTemplate = engine::Engine::Current().resources().LoadTemplate(rowTemplate);
+    Scroller* scroller = kit::AddScrolledRows(list, rowTemplate);
     scroller->IsPullTop = scroller->IsPullBottom = false;
     scroller->ItemSpacing = static_cast<int>(Theme::SPACE_XS);
     return scroller;

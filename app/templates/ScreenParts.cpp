@@ -15,12 +15,17 @@ void ScreenRoot(engine::GameObject& root) {
     kit::Root(root).StretchToParent();
 }
 
-engine::GameObject* AddTopBar(engine::GameObject* root, const std::string& titleKey,
-                              std::function<void()> back) {
-    engine::GameObject* bar = kit::AddObject("TopBar", root, {0, Theme::TOP_BAR_HEIGHT});
+engine::GameObject* AddBarBand(const std::string& name, engine::GameObject* root) {
+    engine::GameObject* bar = kit::AddObject(name, root, {0, Theme::TOP_BAR_HEIGHT});
     kit::Rect(bar).SetAnchors({0, 1}, {1, 1});
     kit::Rect(bar).SetPivot({0.5f, 1});
     kit::AddFill(bar, Theme::BACKGROUND_LIGHT);
+    return bar;
+}
+
+engine::GameObject* AddTopBar(engine::GameObject* root, const std::string& titleKey,
+                              std::function<void()> back) {
+    engine::GameObject* bar = AddBarBand("TopBar", root);
     if (back) {
         engine::GameObject* control =
             kit::AddObject("Back", bar, {Theme::TOP_BAR_HEIGHT, Theme::TOP_BAR_HEIGHT});

@@ -14,6 +14,8 @@ namespace screenkit {
 
 // Stretched over the menu's canvas and inactive until the navigator shows it.
 void ScreenRoot(engine::GameObject& root);
+// The empty band of a top bar: the bar's height and colour along root's top edge.
+engine::GameObject* AddBarBand(const std::string& name, engine::GameObject* root);
 // "TopBar": the band along the top edge. With a back action it holds the control "Back" at its
 // left; the title "Title" shows the text of titleKey in its middle.
 engine::GameObject* AddTopBar(engine::GameObject* root, const std::string& titleKey,

@@ -6,6 +6,7 @@
 #include "engine/Services.h"
 #include "foundation/EmojiHelper.h"
 #include "foundation/Tools.h"
+#include "lobby/PlayerAvatar.h"
 #include "lobby/contacts/ContactsCommon.h"
 #include "ui/AvatarController.h"
 #include "ui/DataBindContext.h"
@@ -33,11 +34,8 @@ bool ContactRowController::TakeData(const Json& data) {
 void ContactRowController::ClearPlayer() {
     if (auto context = _context.Lock())
         (*context)["name"] = UNKNOWN_NAME;
-    if (auto avatar = _avatar.Lock()) {
-        avatar->SetPhoto("");
-        avatar->SetRating(0);
-        avatar->SetFrame(-1);
-    }
+    if (auto avatar = _avatar.Lock())
+        lobby::ClearAvatar(*avatar);
 }
 
 void ContactRowController::LoadPlayer() {
@@ -56,14 +54,8 @@ void ContactRowController::OnUserInfo(std::int64_t id, const Json& info) {
     if (auto context = _context.Lock())
         if (Json name = info.Find("n"); name.IsString())
             (*context)["name"] = EmojiHelper::ParseEmojiSequence(name.AsString());
-    if (auto avatar = _avatar.Lock()) {
-        if (Json photo = info.Find("a"); photo.IsString())
-            avatar->SetPhoto(photo.AsString());
-        if (Json rating = info.Find("r"); rating.IsNumber())
-            avatar->SetRating(rating.AsInt64());
-        if (Json frame = info.Find("f"); frame.IsInt())
-            avatar->SetFrame(frame.AsInt());
-    }
+    if (auto avatar = _avatar.Lock())
+        lobby::ShowAvatar(*avatar, info);
     OnPlayerInfo(id, info);
 }
 

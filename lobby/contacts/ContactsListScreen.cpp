@@ -3,9 +3,9 @@
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/ui/ScrollView.h"
-#include "foundation/BaseLocalizations.h"
-#include "foundation/Frontend.h"
 #include "foundation/Stats.h"
+#include "lobby/RequestLoading.h"
+#include "lobby/ScrollerRows.h"
 #include "lobby/contacts/ContactsCommon.h"
 #include "net/Connector.h"
 #include "ui/Loader.h"
@@ -25,28 +25,12 @@ bool ContactsListScreen::PrepareList() {
 }
 
 void ContactsListScreen::BindList() {
-    auto list = _list.Lock();
-    if (!list)
-        return;
-    auto weak = WeakThis<ContactsListScreen>();
-    list->OnHeight = [weak](int index) {
-        auto self = weak.Lock();
-        return self ? self->OnHeight(index) : ITEM_HEIGHT;
-    };
-    _fillListener = list->OnFill.AddListener([weak](int index, engine::GameObject* view) {
-        if (auto self = weak.Lock())
-            self->OnFill(index, view);
-    });
+    if (auto list = _list.Lock())
+        _fillListener = lobby::FeedRows(*list, WeakThis<ContactsListScreen>(), ITEM_HEIGHT);
 }
 
 void ContactsListScreen::UnbindList() {
-    if (auto list = _list.Lock()) {
-        if (_fillListener)
-            list->OnFill.RemoveListener(_fillListener);
-        list->OnHeight = nullptr;
-        list->RecycleAll();
-    }
-    _fillListener = 0;
+    lobby::StopRows(_list, _fillListener);
 }
 
 void ContactsListScreen::AuthComplete() {
@@ -63,14 +47,8 @@ void ContactsListScreen::AuthComplete() {
 
 void ContactsListScreen::RequestList(const std::string& code, const Json& args,
                                      const Connection::Callback& callback) {
-    auto weak = WeakThis<ContactsListScreen>();
-    _loader->Request(
-        Frontend::Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->OnLoadCancel();
-        },
-        false);
+    lobby::RequestLoading(*_loader, WeakThis<ContactsListScreen>(),
+                          &ContactsListScreen::OnLoadCancel);
     _requestId = args ? _connector->Use(Connector::USER)->SendRequest(code, args, callback, true)
                       : _connector->Use(Connector::USER)->SendRequest(code, callback, true);
 }

@@ -5,9 +5,10 @@
 #include "engine/GameObject.h"
 #include "engine/Services.h"
 #include "engine/ui/ScrollView.h"
-#include "foundation/BaseLocalizations.h"
 #include "foundation/Frontend.h"
 #include "foundation/Stats.h"
+#include "lobby/RequestLoading.h"
+#include "lobby/ScrollerRows.h"
 #include "lobby/menu/HistoryItemController.h"
 #include "lobby/menu/HistoryView.h"
 #include "net/Connector.h"
@@ -58,14 +59,7 @@ void HistoryScreen::OnShowed() {
 }
 
 void HistoryScreen::LoadHistory() {
-    auto weak = WeakThis<HistoryScreen>();
-    _loader->Request(
-        Frontend::Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->OnLoadListCancel();
-        },
-        false);
+    lobby::RequestLoading(*_loader, WeakThis<HistoryScreen>(), &HistoryScreen::OnLoadListCancel);
     _requestId = _connector->Use(Connector::USER)->SendRequest("PL", _onList, true);
 }
 
@@ -115,12 +109,6 @@ void HistoryScreen::OnHide() {
         _connector->Use(Connector::USER)->CancelRequest(_requestId);
     _requestId = -1;
     _loader->Hide(nullptr);
-    if (auto list = _list.Lock()) {
-        if (_fillListener)
-            list->OnFill.RemoveListener(_fillListener);
-        list->OnHeight = nullptr;
-        list->RecycleAll();
-    }
-    _fillListener = 0;
+    lobby::StopRows(_list, _fillListener);
     _listData = Json::Array();
 }

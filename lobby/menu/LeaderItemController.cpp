@@ -7,6 +7,7 @@
 #include "foundation/EmojiHelper.h"
 #include "foundation/Tools.h"
 #include "foundation/Utils.h"
+#include "lobby/PlayerAvatar.h"
 #include "lobby/menu/LeaderItemView.h"
 #include "lobby/menu/LeadersScreen.h"
 #include "ui/AvatarController.h"
@@ -37,11 +38,8 @@ void LeaderItemController::SetData(LeadersScreen* controller, const Json& data, 
         (*context)["name"] = UNKNOWN_NAME;
         (*context)["rating"] = NO_RATING;
     }
-    if (avatar) {
-        avatar->SetPhoto("");
-        avatar->SetRating(0);
-        avatar->SetFrame(-1);
-    }
+    if (avatar)
+        lobby::ClearAvatar(*avatar);
 
     const std::int64_t id = _data["id"].AsInt64();
     const std::int64_t place = _data["p"].AsInt64();
@@ -75,14 +73,8 @@ void LeaderItemController::OnUserInfo(std::int64_t id, const Json& info) {
         if (Json rating = info.Find("r"); _type == LeadersType::RATING && rating.IsNumber())
             (*context)["rating"] = Utils::FormatWithSpaces(rating.AsInt64());
     }
-    if (auto avatar = _avatar.Lock()) {
-        if (Json photo = info.Find("a"); photo.IsString())
-            avatar->SetPhoto(photo.AsString());
-        if (Json rating = info.Find("r"); rating.IsNumber())
-            avatar->SetRating(rating.AsInt64());
-        if (Json frame = info.Find("f"); frame.IsInt())
-            avatar->SetFrame(frame.AsInt());
-    }
+    if (auto avatar = _avatar.Lock())
+        lobby::ShowAvatar(*avatar, info);
 }
 
 void LeaderItemController::GetUserInfo() {

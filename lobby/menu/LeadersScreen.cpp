@@ -11,6 +11,7 @@
 #include "foundation/Settings.h"
 #include "foundation/Signals.h"
 #include "foundation/Stats.h"
+#include "lobby/RequestLoading.h"
 #include "lobby/menu/LeaderItemController.h"
 #include "lobby/menu/LeadersView.h"
 #include "net/Connector.h"
@@ -199,14 +200,7 @@ std::string LeadersScreen::TableName() const {
 }
 
 void LeadersScreen::ShowLoader() {
-    auto weak = WeakThis<LeadersScreen>();
-    _loader->Request(
-        Frontend::Text(Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->OnLoadListCancel();
-        },
-        false);
+    lobby::RequestLoading(*_loader, WeakThis<LeadersScreen>(), &LeadersScreen::OnLoadListCancel);
 }
 
 void LeadersScreen::Send(const std::string& code, Json params,

@@ -13,11 +13,12 @@
 #include "foundation/Stats.h"
 #include "foundation/Tools.h"
 #include "foundation/Utils.h"
+#include "lobby/RequestLoading.h"
+#include "lobby/ScrollerRows.h"
 #include "lobby/tables/BuyCredits.h"
 #include "lobby/tables/FiltersPopupController.h"
 #include "lobby/tables/GameItemController.h"
 #include "lobby/tables/GamesView.h"
-#include "lobby/tables/ScrollerRows.h"
 #include "lobby/tables/TableHandOff.h"
 #include "lobby/tables/TableRecord.h"
 #include "net/Connector.h"
@@ -64,7 +65,7 @@ void GamesScreen::OnShowed() {
     _stats->LogScreen(ScreensNames::GAMES_LIST);
     auto weak = WeakThis<GamesScreen>();
     if (auto list = _list.Lock())
-        _fillHandler = tables::FeedRows(*list, weak, ITEM_HEIGHT);
+        _fillHandler = lobby::FeedRows(*list, weak, ITEM_HEIGHT);
     Signals::Subscribe(this);
     StartLookup();
     UserTools::CheckPointsForAd();
@@ -133,13 +134,7 @@ void GamesScreen::StartLookup() {
             },
             true, this);
     }
-    _loader->Request(
-        Frontend::Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->OnCancelRequest();
-        },
-        false);
+    lobby::RequestLoading(*_loader, weak, &GamesScreen::OnCancelRequest);
     auto request = std::make_shared<int>(-1);
     _isLookupPending = true;
     _requestId = user->SendRequest("L", GetFiltersData(), LookupCallback(true, request), true);
@@ -276,27 +271,26 @@ void GamesScreen::RemoveTable(std::int64_t id) {
 }
 
 void GamesScreen::OnPlayerAdded(const Json& result) {
-    if (!_listData)
-        return;
-    int index = Utils::FindItem(_listData, "id", result[0].AsInt64());
-    if (index < 0)
-        return;
-    _itemData = _listData[index];
-    _itemPlayers = AddPlayer(result[1].AsInt64(), result[2].AsString(), _itemData["players"]);
-    _itemData.Set("players", _itemPlayers);
-    _listData.SetAt(static_cast<std::size_t>(index), _itemData);
-    if (auto list = _list.Lock())
-        list->UpdateVisible();
+    ChangePlayers(result, [&result](Json players) {
+        return AddPlayer(result[1].AsInt64(), result[2].AsString(), std::move(players));
+    });
 }
 
 void GamesScreen::OnPlayerDeleted(const Json& result) {
+    ChangePlayers(result, [&result](Json players) {
+        return DeletePlayer(result[1].AsInt64(), std::move(players));
+    });
+}
+
+void GamesScreen::ChangePlayers(const Json& result,
+                                const std::function<Json(Json players)>& change) {
     if (!_listData)
         return;
     int index = Utils::FindItem(_listData, "id", result[0].AsInt64());
     if (index < 0)
         return;
     _itemData = _listData[index];
-    _itemPlayers = DeletePlayer(result[1].AsInt64(), _itemData["players"]);
+    _itemPlayers = change(_itemData["players"]);
     _itemData.Set("players", _itemPlayers);
     _listData.SetAt(static_cast<std::size_t>(index), _itemData);
     if (auto list = _list.Lock())

@@ -8,6 +8,7 @@
 // Sections: screen cycle, lookup stream, pushes, rows, join and watch.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,8 @@ private:
     void EnterWith(std::int64_t game, bool isJoin, const std::string& password);
     void Send(const char* code, std::int64_t game, const std::string& password);
     void RemoveTable(std::int64_t id);
+    // The players of the listed table a "P" or "PD" push names, as change makes them.
+    void ChangePlayers(const Json& result, const std::function<Json(Json players)>& change);
     Connection* UserConnection() const;
 
     GamesView* _view = nullptr;

@@ -6,6 +6,8 @@
 #include "engine/Services.h"
 #include "foundation/EmojiHelper.h"
 #include "foundation/Tools.h"
+#include "lobby/PlayerAvatar.h"
+#include "lobby/tables/InviteAvatar.h"
 #include "lobby/tables/InvitesListPopupController.h"
 #include "lobby/tables/TableRecord.h"
 #include "ui/AvatarController.h"
@@ -49,22 +51,14 @@ void InviteContactItemController::SetData(InvitesListPopupController* controller
 
 void InviteContactItemController::ClearUserInfo() {
     (*_context)["name"] = UNKNOWN_NAME;
-    if (auto avatar = Avatar.Lock()) {
-        avatar->SetPhoto("");
-        avatar->SetRating(0);
-        avatar->SetFrame(-1);
-    }
+    if (auto avatar = Avatar.Lock())
+        lobby::ClearAvatar(*avatar);
 }
 
 void InviteContactItemController::SetUserInfo(const Json& info) {
     (*_context)["name"] = EmojiHelper::ParseEmojiSequence(TableRecord::Text(info, "n"));
-    if (auto avatar = Avatar.Lock()) {
-        avatar->SetPhoto(TableRecord::Text(info, "a"));
-        if (Json rating = info.Find("r"); rating && rating.IsNumber())
-            avatar->SetRating(rating.AsInt64());
-        if (Json frame = info.Find("f"); frame && frame.IsNumber())
-            avatar->SetFrame(frame.AsInt());
-    }
+    if (auto avatar = Avatar.Lock())
+        tables::ShowInviteAvatar(*avatar, info);
 }
 
 void InviteContactItemController::Invite() {

@@ -2,12 +2,14 @@
 
 #include "account/Caches.h"
 #include "account/Client.h"
-#include "foundation/Frontend.h"
 #include "engine/Services.h"
 #include "foundation/BaseLocalizations.h"
 #include "foundation/EmojiHelper.h"
+#include "foundation/Frontend.h"
 #include "foundation/Stats.h"
 #include "foundation/Utils.h"
+#include "lobby/PlayerAvatar.h"
+#include "lobby/tables/InviteAvatar.h"
 #include "lobby/tables/TableHandOff.h"
 #include "lobby/tables/TableRecord.h"
 #include "net/Connector.h"
@@ -52,21 +54,13 @@ void InviteToGamePopupController::OnShowed() {
 
 void InviteToGamePopupController::ClearUserInfo() {
     (*_context)["name"] = UNKNOWN_NAME;
-    if (auto avatar = Avatar.Lock()) {
-        avatar->SetPhoto("");
-        avatar->SetRating(0);
-        avatar->SetFrame(-1);
-    }
+    if (auto avatar = Avatar.Lock())
+        lobby::ClearAvatar(*avatar);
 }
 
 void InviteToGamePopupController::SetUserInfo(const Json& info) {
-    if (auto avatar = Avatar.Lock()) {
-        avatar->SetPhoto(TableRecord::Text(info, "a"));
-        if (Json rating = info.Find("r"); rating && rating.IsNumber())
-            avatar->SetRating(rating.AsInt64());
-        if (Json frame = info.Find("f"); frame && frame.IsNumber())
-            avatar->SetFrame(frame.AsInt());
-    }
+    if (auto avatar = Avatar.Lock())
+        tables::ShowInviteAvatar(*avatar, info);
     (*_context)["name"] = EmojiHelper::ParseEmojiSequence(TableRecord::Text(info, "n"));
 }
 

@@ -4,13 +4,13 @@
 #include "account/User.h"
 #include "engine/Services.h"
 #include "engine/ui/ScrollView.h"
-#include "foundation/BaseLocalizations.h"
 #include "foundation/Exec.h"
 #include "foundation/Frontend.h"
 #include "foundation/Stats.h"
 #include "foundation/Tools.h"
+#include "lobby/RequestLoading.h"
+#include "lobby/ScrollerRows.h"
 #include "lobby/tables/InviteContactItemController.h"
-#include "lobby/tables/ScrollerRows.h"
 #include "lobby/tables/TableRecord.h"
 #include "net/Connector.h"
 #include "platform/Share.h"
@@ -43,7 +43,7 @@ void InvitesListPopupController::OnShowed() {
     _stats->LogEvent("Popups", "InvitesList");
     auto weak = WeakThis<InvitesListPopupController>();
     if (auto list = List.Lock())
-        _fillHandler = tables::FeedRows(*list, weak, ITEM_HEIGHT);
+        _fillHandler = lobby::FeedRows(*list, weak, ITEM_HEIGHT);
     Json contacts = _user->ContactsList();
     if (!contacts || contacts.Empty()) {
         _delayId = _exec->RunAfterDelay(SHOW_DELAY, [weak] {
@@ -72,14 +72,8 @@ void InvitesListPopupController::OnHided() {
 
 void InvitesListPopupController::RequestList() {
     _delayId = -1;
-    auto weak = WeakThis<InvitesListPopupController>();
-    _loader->Request(
-        Frontend::Text(BaseLocalizations::Common::LOADING),
-        [weak] {
-            if (auto self = weak.Lock())
-                self->OnLoadListCancel();
-        },
-        false);
+    lobby::RequestLoading(*_loader, WeakThis<InvitesListPopupController>(),
+                          &InvitesListPopupController::OnLoadListCancel);
     _requestId = _connector->Use(Connector::USER)->SendRequest("CL", _listCallback, true);
 }
 

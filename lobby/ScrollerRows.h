@@ -6,7 +6,7 @@
 #include "engine/Weak.h"
 #include "ui/Scroller.h"
 
-namespace tables {
+namespace lobby {
 // Sets the scroller's OnHeight (fallbackHeight once the owner is gone) and adds an OnFill
 // listener; the listener's id.
 template <class Owner>
@@ -20,4 +20,8 @@ auto FeedRows(Scroller& list, const engine::Weak<Owner>& weak, int fallbackHeigh
             self->OnFill(index, view);
     });
 }
-}  // namespace tables
+
+// Stops the scroller asking for rows (removes the OnFill listener fillListener and OnHeight)
+// and takes its rows back into the pool; fillListener is 0 afterwards.
+void StopRows(const engine::Weak<Scroller>& list, int& fillListener);
+}  // namespace lobby
