@@ -567,23 +567,18 @@ void TableController::DropTiles(std::function<void()> callback) {
         engine::Weak<TileController> weakTile(tile);
         drop->flying.push_back(weakTile);
         tile->Highlight(false);
-        auto half = [weakTile] {
-            if (auto* t = weakTile.Get())
-                t->HideDots();
-        };
-        auto flipped = [weakSelf, weakTile, a, pile, drop] {
-            auto self = weakSelf.Lock();
-            auto* t = weakTile.Get();
-            if (!self || !t)
-                return;
-            const float d = TileUtils::GetDelay(self->_random);
-            SendToPile(*t, pile, {a, a * d, a * d * 0.5f, true}, self->_random, self->Deck,
-                       [weakSelf, drop](TileController& landed) {
-                           if (auto table = weakSelf.Lock())
-                               table->Landed(*drop, landed);
-                       });
-        };
-        tile->Flip(false, a * GameConsts::TILE_FLIP_TIME, 0, flipped, half);
+        TurnFaceDown(*tile, a * GameConsts::TILE_FLIP_TIME,
+                     [weakSelf, a, pile, drop](TileController& t) {
+                         auto self = weakSelf.Lock();
+                         if (!self)
+                             return;
+                         const float d = TileUtils::GetDelay(self->_random);
+                         SendToPile(t, pile, {a, a * d, a * d * 0.5f, true}, self->_random,
+                                    self->Deck, [weakSelf, drop](TileController& landed) {
+                                        if (auto table = weakSelf.Lock())
+                                            table->Landed(*drop, landed);
+                                    });
+                     });
     }
 }
 
