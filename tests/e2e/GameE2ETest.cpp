@@ -133,6 +133,19 @@ protected:
                Hand() == Sorted(model.Seats[model.UserSlot].Hand);
     }
 
+    // The pushes before the script's await have come through the queue: the seat of slot
+    // shows player. They come over a real socket, so they are waited for, never timed.
+    bool SeatShows(int slot, int player) {
+        return StepUntil([&] {
+            SlotController* seat = Seats() ? Seats()->GetSlot(slot) : nullptr;
+            return seat && seat->GetPlayerID() == player && QueueIdle();
+        });
+    }
+    // The user sits at slot and the queue has run what came before.
+    bool UserSeated(int slot) {
+        return StepUntil([&] { return Seats() && Seats()->UserSlot() == slot && QueueIdle(); });
+    }
+
     static engine::GameObject* VisibleObject(const std::string& name) {
         for (auto* label : engine::FindObjectsOfType<engine::RectTransform>())
             if (label->gameObject()->name() == name && label->gameObject()->activeInHierarchy())
@@ -278,6 +291,7 @@ TEST_F(GameE2ETest, KicksLeaveTheTableAfterTheirPopupOrAtOnce) {
         EnterTable(TableScript()
                        .Push("GI", {GameInfo(2, 0, 0)})
                        .Push("PS", {0, Json::Object({{"m", -2}, {"s", 0}, {"h", Json::Array()}})}));
+        ASSERT_TRUE(UserSeated(0)) << Describe();
         StepSeconds(1);
         if (c.onLobby)
             lobby.Push("K", {std::to_string(c.reason)});
@@ -330,6 +344,7 @@ TEST_F(GameE2ETest, AnObserverTakesAFreeSeatAndAnotherLeavesWithEO) {
                             .Push("PO", {1, nullptr});
     Launch(TableScript(watch).AwaitWith("T", {1}).Push(
         "PS", {1, Json::Object({{"m", -2}, {"s", 0}, {"h", Json::Array()}})}));
+    ASSERT_TRUE(SeatShows(0, 5000)) << Describe();
     StepSeconds(1);
     ASSERT_TRUE(Seats()->IsUserObserver());
     Pointer()->SendClick(Seats()->GetSlot(1)->gameObject());
@@ -342,6 +357,7 @@ TEST_F(GameE2ETest, AnObserverTakesAFreeSeatAndAnotherLeavesWithEO) {
     ASSERT_TRUE(StepUntil([&] { return Scene() == "Menu"; }));
     NewTable();
     EnterTable(TableScript(watch).Await("EO"));
+    ASSERT_TRUE(SeatShows(0, 5000)) << Describe();
     StepSeconds(1);
     ASSERT_TRUE(Seats()->IsUserObserver());
     engine::Services::Get<Game>()->Exit();
