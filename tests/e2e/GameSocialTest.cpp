@@ -369,7 +369,11 @@ TEST_F(GameSocialTest, AnInfoPushRefreshesTheSeatsName) {
                Json::Object({{"id", 5009}, {"n", "Stranger"}, {"a", ""}, {"r", 1}}).ToString(),
                "application/json");
     Table().Line().Push("I", {"5009"});
-    ASSERT_TRUE(StepUntil([&] { return InfoDownloads(5009) == 1; }));
+    // The answer comes over HTTP: its handling, not its request, is what the seats could show.
+    ASSERT_TRUE(StepUntil([&] {
+        Json info = engine::Services::Get<Caches>()->CachedInfo(5009);
+        return InfoDownloads(5009) == 1 && info && info["n"].AsString() == "Stranger";
+    }));
     StepSeconds(1);
     EXPECT_EQ(SeatName(1), "Player 2");
     EXPECT_EQ(SeatName(0), userName);

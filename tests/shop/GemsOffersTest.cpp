@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/RemoteConfig.h"
 #include "foundation/Settings.h"
 #include "foundation/Utils.h"
 #include "shop/gems/PaymentSelectPopupController.h"
@@ -17,11 +18,25 @@ namespace {
 
 class GemsOffersTest : public GemsFixture {
 protected:
+    void SetUp() override {
+        GemsFixture::SetUp();
+        // The lobby switches the offers on after the login; its answer comes in on the lobby's
+        // thread, so a test waits for it rather than setting the flag a late answer would undo.
+        lobby.Respond("CFG", [this](const LineServer::Request& r) {
+            const std::string key = r.Fields.empty() ? "" : r.Fields[0];
+            if (key.find(RemoteConfigActions::URL_SHOP) != std::string::npos)
+                return std::vector<std::string>{
+                    LineServer::ReplyLine(r, {Json(http.Url(LINKS_PATH)).ToString()})};
+            if (key == Json(RemoteConfigActions::SPECIALS_STATE).ToString())
+                return std::vector<std::string>{LineServer::ReplyLine(r, {"true"})};
+            return testsupport::ConfigReply(r);
+        });
+    }
     // Web payment off, the special offer on and listed by the store.
     void LaunchWithOffers(const char* timer = "45", bool givesGems = true) {
         SetCatalogue(false, timer, givesGems);
         LaunchWithStore();
-        ClientConfig().SpecialsState = true;
+        ASSERT_TRUE(StepUntil([&] { return ClientConfig().SpecialsState; }));
         ClientConfig().SpecialsTimeout = 720;
     }
     PaywallPopupController* Paywall() {

@@ -58,7 +58,10 @@ TEST_F(GiftPopupTest, ARowOffersGivingFromTwoPiecesAndBuyingBelow) {
     GiftPopupController* gift = OpenGift(false);
     ASSERT_NE(gift, nullptr);
     // No contact list stored: it is asked for once, and an empty answer asks no more.
-    ASSERT_TRUE(StepUntil([&] { return Sent("CL").size() == 1; }));
+    // The answer comes over a socket: "no more" counts only once it has been handled.
+    ASSERT_TRUE(StepUntil([&] {
+        return Sent("CL").size() == 1 && engine::Services::Get<User>()->ContactsListInited;
+    }));
     StepSeconds(0.3f);
     EXPECT_EQ(Sent("CL").size(), 1u);
     EXPECT_EQ(Bound(gift, "gems-gift"), "false");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "account/Caches.h"
 #include "engine/Device.h"
 #include "engine/image/Texture.h"
 #include "engine/ui/Image.h"
@@ -513,6 +514,11 @@ TEST_F(SettingsScreenTest, TheInfoPushOfThePlayerRenamesTheField) {
     auto* field = Screen()->GetComponentInChildren<MobileInputField>(true);
     ASSERT_TRUE(StepUntil([&] { return field->Text() == "Renamed"; }));
     lobby.Push("I", {"42", R"({"n":"Somebody"})"});
+    // The push comes over a socket: the field is looked at once the push has been handled.
+    ASSERT_TRUE(StepUntil([] {
+        Json info = engine::Services::Get<Caches>()->CachedInfo(42);
+        return info && info["n"].AsString() == "Somebody";
+    }));
     StepSeconds(0.3f);
     EXPECT_EQ(field->Text(), "Renamed") << "another player's info";
 }

@@ -42,6 +42,8 @@ TEST_F(GameTest, TheEndPushEmptiesTheTableAndKeepsTheLinkClosed) {
     ASSERT_EQ(Panel()->GetHand().size(), 2u);
     server.Push("E");
     ASSERT_TRUE(Until([&] { return server.OpenSessions() == 0; }));
+    // The link's thread tells the close after the socket has gone: waited for, not timed.
+    ASSERT_TRUE(Until([&] { return Slots()->UserSlot() == -1; }));
     ui.Step(5);
     EXPECT_EQ(Slots()->UserSlot(), -1) << "the table is emptied";
     EXPECT_TRUE(Panel()->GetHand().empty());
