@@ -24,7 +24,7 @@ class Http;
 class Stats;
 
 namespace engine {
-class Sprite;
+struct Sprite;
 class SpriteAtlas;
 }  // namespace engine
 

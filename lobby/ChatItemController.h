@@ -16,7 +16,7 @@
 
 namespace engine {
 class Label;
-class Sprite;
+struct Sprite;
 }  // namespace engine
 class Caches;
 class ChatScreen;

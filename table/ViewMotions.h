@@ -13,7 +13,7 @@ class GameObject;
 class Image;
 class Label;
 class RectTransform;
-class Sprite;
+struct Sprite;
 }  // namespace engine
 
 // Where part stands in the world, or fallback where the template left part out.
