@@ -6,9 +6,11 @@
 //            6003 "1200 gems" gems_1200 (the store does not sell it), 6004 without a store id
 //   special  8001 special_5000, 5000 gems, "d" as the test sets it
 
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "account/RemoteConfig.h"
 #include "engine/Device.h"
 #include "shop/gems/GemItemController.h"
 #include "shop/gems/GemsScreen.h"
@@ -38,9 +40,12 @@ protected:
     void SetUp() override {
         ShopFixture::SetUp();
         lobby.Respond("CFG", [this](const LineServer::Request& r) {
-            if (!r.Fields.empty() && r.Fields[0].find("url_shop") != std::string::npos)
+            const std::string key = r.Fields.empty() ? "" : r.Fields[0];
+            if (key.find(RemoteConfigActions::URL_SHOP) != std::string::npos)
                 return std::vector<std::string>{
                     LineServer::ReplyLine(r, {Json(http.Url(LINKS_PATH)).ToString()})};
+            if (specialsOn && key == Json(RemoteConfigActions::SPECIALS_STATE).ToString())
+                return std::vector<std::string>{LineServer::ReplyLine(r, {"true"})};
             return testsupport::ConfigReply(r);
         });
         store.products = Json::Array({StoreProduct("gems_100", "99,00 ₽"),
@@ -49,6 +54,9 @@ protected:
         lobby.Reply("PG", {"\"order-1\""});
         SetCatalogue(false);
     }
+
+    // Whether the lobby's configuration switches the special offers on (read on its thread).
+    std::atomic<bool> specialsOn{false};
 
     // The catalogue "Ass" answers; special: its "d" (none: no special offer).
     void SetCatalogue(bool webPayment, const char* specialTimer = nullptr,

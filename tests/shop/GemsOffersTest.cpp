@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "account/RemoteConfig.h"
 #include "foundation/Settings.h"
 #include "foundation/Utils.h"
 #include "shop/gems/PaymentSelectPopupController.h"
@@ -22,15 +21,7 @@ protected:
         GemsFixture::SetUp();
         // The lobby switches the offers on after the login; its answer comes in on the lobby's
         // thread, so a test waits for it rather than setting the flag a late answer would undo.
-        lobby.Respond("CFG", [this](const LineServer::Request& r) {
-            const std::string key = r.Fields.empty() ? "" : r.Fields[0];
-            if (key.find(RemoteConfigActions::URL_SHOP) != std::string::npos)
-                return std::vector<std::string>{
-                    LineServer::ReplyLine(r, {Json(http.Url(LINKS_PATH)).ToString()})};
-            if (key == Json(RemoteConfigActions::SPECIALS_STATE).ToString())
-                return std::vector<std::string>{LineServer::ReplyLine(r, {"true"})};
-            return testsupport::ConfigReply(r);
-        });
+        specialsOn = true;
     }
     // Web payment off, the special offer on and listed by the store.
     void LaunchWithOffers(const char* timer = "45", bool givesGems = true) {
