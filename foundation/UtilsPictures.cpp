@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/image/PngChunks.h"
 #include "foundation/DefaultConfig.h"
 
 // The codecs are compiled here with internal linkage, so another part of the program may carry
@@ -144,31 +145,13 @@ void CheckJpegTables(const UtilsPictures::Bytes& data) {
 }
 
 // The PNG decoder copies an image data chunk of no bytes into a buffer it has not made yet (a
-// copy from a null pointer). Such chunks carry nothing: they are left out of a copy, in one pass
-// over the chunks; a chunk cut short ends the pass and is left to the decoder.
+// copy from a null pointer). Such chunks carry nothing: they are left out of a copy.
 std::optional<UtilsPictures::Bytes> WithoutEmptyPngData(const UtilsPictures::Bytes& data) {
-    static const std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (data.size() < 8 || !std::equal(SIGNATURE, SIGNATURE + 8, data.begin())) {
-        return std::nullopt;
-    }
     std::vector<std::pair<std::size_t, std::size_t>> empty;  // [begin, end) of each such chunk
-    std::size_t at = 8;
-    while (at + 12 <= data.size()) {
-        const std::uint64_t length = (std::uint64_t{data[at]} << 24) | (data[at + 1] << 16) |
-                                     (data[at + 2] << 8) | data[at + 3];
-        const std::uint64_t end = at + 12 + length;
-        if (end > data.size()) {
-            break;
-        }
-        const bool imageData = std::equal(data.begin() + at + 4, data.begin() + at + 8, "IDAT");
-        if (imageData && length == 0) {
-            empty.emplace_back(at, static_cast<std::size_t>(end));
-        }
-        if (std::equal(data.begin() + at + 4, data.begin() + at + 8, "IEND")) {
-            break;
-        }
-        at = static_cast<std::size_t>(end);
-    }
+    engine::ForEachPngChunk(data.data(), data.size(), [&](const engine::PngChunk& chunk) {
+        if (chunk.Is("IDAT") && chunk.length == 0)
+            empty.emplace_back(chunk.begin, chunk.end);
+    });
     if (empty.empty()) {
         return std::nullopt;
     }
@@ -189,6 +172,9 @@ StbPixels Decode(const UtilsPictures::Bytes& original, int channels, int& w, int
         throw PictureError("picture: no data or too much of it");
     }
     CheckJpegTables(original);
+    if (engine::PngImageDataCutShort(original.data(), original.size())) {
+        throw PictureError("picture: PNG image data runs past the end of the file");
+    }
     const std::optional<UtilsPictures::Bytes> cleaned = WithoutEmptyPngData(original);
     const UtilsPictures::Bytes& data = cleaned ? *cleaned : original;
     const auto* bytes = data.data();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/image/PngChunks.h"
+
 // stb is compiled into this file only (static functions), restricted to the two formats we read.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -53,6 +55,8 @@ std::shared_ptr<Texture> Texture::Decode(const std::uint8_t* data, std::size_t s
         throw ImageDecodeError("picture data over the size limit");
     if (size > static_cast<std::size_t>(INT32_MAX))
         throw ImageDecodeError("picture data too large");
+    if (PngImageDataCutShort(data, size))
+        throw ImageDecodeError("PNG image data runs past the end of the file");
     int w = 0, h = 0, channels = 0;
     // Header first: the pixel buffer is allocated only for pictures inside the limits.
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))

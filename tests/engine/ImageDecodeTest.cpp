@@ -69,6 +69,31 @@ TEST(ImageDecode, GarbageAndCutFilesAreErrors) {
     EXPECT_THROW(Texture::Decode(png), ImageDecodeError);
 }
 
+// The decoder sizes its buffer from the declared length of an image data chunk: one that declares
+// more than the file holds is refused before that.
+TEST(ImageDecode, ImageDataDeclaredPastTheEndIsRefusedFirst) {
+    for (std::uint32_t length : {0x40000000u, 0xf0000000u}) {
+        auto png = SamplePng(4, 4);
+        const std::vector<std::uint8_t> chunk = {static_cast<std::uint8_t>(length >> 24),
+                                                 static_cast<std::uint8_t>(length >> 16),
+                                                 0,
+                                                 0,
+                                                 'I',
+                                                 'D',
+                                                 'A',
+                                                 'T',
+                                                 0x78,
+                                                 0x9c};
+        png.insert(png.end() - 12, chunk.begin(), chunk.end());
+        try {
+            Texture::Decode(png);
+            ADD_FAILURE() << length << " was accepted";
+        } catch (const ImageDecodeError& e) {
+            EXPECT_NE(std::string(e.what()).find("past the end"), std::string::npos) << e.what();
+        }
+    }
+}
+
 using AtlasTest = EngineTest;
 
 TEST_F(AtlasTest, LoadsRectanglesAndRejectsOnesOutsideThePicture) {

@@ -432,6 +432,53 @@ TEST(UtilsPictures, EmptyPngImageDataChunksAreLeftOut) {
     EXPECT_THROW(UtilsPictures::LoadPicture(read("png_empty_first_idat")), PictureError);
 }
 
+// The decoder would size its buffer from an image data chunk's declared length before finding the
+// bytes missing: a gigabyte for a few bytes, or, past 2^31, a loop that never ends.
+TEST(UtilsPictures, PngImageDataDeclaringMoreThanTheFileIsRefused) {
+    auto read = [](const std::string& name) {
+        std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/fuzz/corpus/pictures/" + name,
+                         std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const Bytes png = read("rgba.png");
+    ASSERT_GT(png.size(), 12u);
+    auto withChunk = [&](std::uint32_t length) {
+        Bytes cut = png;
+        const Bytes chunk = {static_cast<std::uint8_t>(length >> 24),
+                             static_cast<std::uint8_t>(length >> 16),
+                             static_cast<std::uint8_t>(length >> 8),
+                             static_cast<std::uint8_t>(length),
+                             'I',
+                             'D',
+                             'A',
+                             'T',
+                             0x78,
+                             0x9c};
+        cut.insert(cut.end() - 12, chunk.begin(), chunk.end());  // before the end chunk
+        return cut;
+    };
+    const struct {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        {"a gigabyte", withChunk(0x40000000u)},
+        {"past 2^31", withChunk(0xf0000000u)},
+        {"one byte past the end", withChunk(2 + 12 + 1)},  // its data, the end chunk, one more
+        {"found by the fuzzer", read("png_idat_past_the_end")},
+    };
+    for (const auto& c : cases) {
+        try {
+            UtilsPictures::LoadPicture(c.data);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const PictureError& e) {
+            EXPECT_NE(std::string(e.what()).find("past the end"), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
+    // Data that is all there is read as before.
+    EXPECT_NO_THROW(UtilsPictures::LoadPicture(png));
+}
+
 // ---- turning
 
 TEST(UtilsPictures, RotateTurnsAQuarterClockwise) {
