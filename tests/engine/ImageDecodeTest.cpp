@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/image/SpriteAtlas.h"
 #include "tests/engine/CoreFixture.h"
+#include "tests/support/PngData.h"
 
 namespace enginetest {
 namespace {
@@ -73,18 +74,7 @@ TEST(ImageDecode, GarbageAndCutFilesAreErrors) {
 // more than the file holds is refused before that.
 TEST(ImageDecode, ImageDataDeclaredPastTheEndIsRefusedFirst) {
     for (std::uint32_t length : {0x40000000u, 0xf0000000u}) {
-        auto png = SamplePng(4, 4);
-        const std::vector<std::uint8_t> chunk = {static_cast<std::uint8_t>(length >> 24),
-                                                 static_cast<std::uint8_t>(length >> 16),
-                                                 0,
-                                                 0,
-                                                 'I',
-                                                 'D',
-                                                 'A',
-                                                 'T',
-                                                 0x78,
-                                                 0x9c};
-        png.insert(png.end() - 12, chunk.begin(), chunk.end());
+        auto png = testsupport::WithImageDataDeclaring(SamplePng(4, 4), length);
         try {
             Texture::Decode(png);
             ADD_FAILURE() << length << " was accepted";

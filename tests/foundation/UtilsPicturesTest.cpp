@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/Config.h"
+#include "tests/support/PngData.h"
 
 namespace {
 
@@ -403,16 +404,17 @@ TEST(UtilsPictures, LoadPictureRefusesJpegHuffmanTablesOfMoreThan256Codes) {
     }
 }
 
+Bytes CorpusPicture(const std::string& name) {
+    std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/fuzz/corpus/pictures/" + name,
+                     std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // An image data chunk of no bytes is no fault of the picture: it reads as the same picture. A
 // file whose first image data chunk is empty and the rest broken is refused, and never copied
 // from a buffer the decoder has not made.
 TEST(UtilsPictures, EmptyPngImageDataChunksAreLeftOut) {
-    auto read = [](const std::string& name) {
-        std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/fuzz/corpus/pictures/" + name,
-                         std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    const Bytes png = read("rgba.png");
+    const Bytes png = CorpusPicture("rgba.png");
     ASSERT_GT(png.size(), 33u);
     const std::size_t first = 33;  // after the signature and the header chunk
     ASSERT_TRUE(std::equal(png.begin() + first + 4, png.begin() + first + 8, "IDAT"));
@@ -429,33 +431,16 @@ TEST(UtilsPictures, EmptyPngImageDataChunksAreLeftOut) {
             EXPECT_EQ(read2->GetPixel(x, y), plain->GetPixel(x, y)) << x << "," << y;
         }
     }
-    EXPECT_THROW(UtilsPictures::LoadPicture(read("png_empty_first_idat")), PictureError);
+    EXPECT_THROW(UtilsPictures::LoadPicture(CorpusPicture("png_empty_first_idat")), PictureError);
 }
 
 // The decoder would size its buffer from an image data chunk's declared length before finding the
 // bytes missing: a gigabyte for a few bytes, or, past 2^31, a loop that never ends.
 TEST(UtilsPictures, PngImageDataDeclaringMoreThanTheFileIsRefused) {
-    auto read = [](const std::string& name) {
-        std::ifstream in(std::string(RUVEVE_SOURCE_DIR) + "/fuzz/corpus/pictures/" + name,
-                         std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    const Bytes png = read("rgba.png");
+    const Bytes png = CorpusPicture("rgba.png");
     ASSERT_GT(png.size(), 12u);
     auto withChunk = [&](std::uint32_t length) {
-        Bytes cut = png;
-        const Bytes chunk = {static_cast<std::uint8_t>(length >> 24),
-                             static_cast<std::uint8_t>(length >> 16),
-                             static_cast<std::uint8_t>(length >> 8),
-                             static_cast<std::uint8_t>(length),
-                             'I',
-                             'D',
-                             'A',
-                             'T',
-                             0x78,
-                             0x9c};
-        cut.insert(cut.end() - 12, chunk.begin(), chunk.end());  // before the end chunk
-        return cut;
+        return testsupport::WithImageDataDeclaring(png, length);
     };
     const struct {
         const char* name;
@@ -464,7 +449,7 @@ TEST(UtilsPictures, PngImageDataDeclaringMoreThanTheFileIsRefused) {
         {"a gigabyte", withChunk(0x40000000u)},
         {"past 2^31", withChunk(0xf0000000u)},
         {"one byte past the end", withChunk(2 + 12 + 1)},  // its data, the end chunk, one more
-        {"found by the fuzzer", read("png_idat_past_the_end")},
+        {"found by the fuzzer", CorpusPicture("png_idat_past_the_end")},
     };
     for (const auto& c : cases) {
         try {
