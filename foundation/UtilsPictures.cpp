@@ -144,39 +144,17 @@ void CheckJpegTables(const UtilsPictures::Bytes& data) {
     }
 }
 
-// The PNG decoder copies an image data chunk of no bytes into a buffer it has not made yet (a
-// copy from a null pointer). Such chunks carry nothing: they are left out of a copy.
-std::optional<UtilsPictures::Bytes> WithoutEmptyPngData(const UtilsPictures::Bytes& data) {
-    std::vector<std::pair<std::size_t, std::size_t>> empty;  // [begin, end) of each such chunk
-    engine::ForEachPngChunk(data.data(), data.size(), [&](const engine::PngChunk& chunk) {
-        if (chunk.Is("IDAT") && chunk.length == 0)
-            empty.emplace_back(chunk.begin, chunk.end);
-    });
-    if (empty.empty()) {
-        return std::nullopt;
-    }
-    UtilsPictures::Bytes kept;
-    kept.reserve(data.size());
-    std::size_t from = 0;
-    for (const auto& [begin, end] : empty) {
-        kept.insert(kept.end(), data.begin() + from, data.begin() + begin);
-        from = end;
-    }
-    kept.insert(kept.end(), data.begin() + from, data.end());
-    return kept;
-}
-
 // The header alone first: the pixels of an oversized picture are never allocated.
 StbPixels Decode(const UtilsPictures::Bytes& original, int channels, int& w, int& h) {
     if (original.empty() || original.size() > static_cast<std::size_t>(INT_MAX)) {
         throw PictureError("picture: no data or too much of it");
     }
     CheckJpegTables(original);
-    if (engine::PngImageDataCutShort(original.data(), original.size())) {
+    const engine::PngForDecoder png = engine::PrepareForDecoder(original.data(), original.size());
+    if (png.imageDataCutShort) {
         throw PictureError("picture: PNG image data runs past the end of the file");
     }
-    const std::optional<UtilsPictures::Bytes> cleaned = WithoutEmptyPngData(original);
-    const UtilsPictures::Bytes& data = cleaned ? *cleaned : original;
+    const UtilsPictures::Bytes& data = png.withoutEmptyData ? *png.withoutEmptyData : original;
     const auto* bytes = data.data();
     const int length = static_cast<int>(data.size());
     int found = 0;

@@ -55,8 +55,13 @@ std::shared_ptr<Texture> Texture::Decode(const std::uint8_t* data, std::size_t s
         throw ImageDecodeError("picture data over the size limit");
     if (size > static_cast<std::size_t>(INT32_MAX))
         throw ImageDecodeError("picture data too large");
-    if (PngImageDataCutShort(data, size))
+    const PngForDecoder png = PrepareForDecoder(data, size);
+    if (png.imageDataCutShort)
         throw ImageDecodeError("PNG image data runs past the end of the file");
+    if (png.withoutEmptyData) {
+        data = png.withoutEmptyData->data();
+        size = png.withoutEmptyData->size();
+    }
     int w = 0, h = 0, channels = 0;
     // Header first: the pixel buffer is allocated only for pictures inside the limits.
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))

@@ -84,6 +84,22 @@ TEST(ImageDecode, ImageDataDeclaredPastTheEndIsRefusedFirst) {
     }
 }
 
+// The decoder copies an image data chunk of no bytes from a buffer it has not made yet; such
+// chunks carry nothing, and the picture reads as it would without them.
+TEST(ImageDecode, EmptyImageDataChunksReadAsTheSamePicture) {
+    const auto png = SamplePng(4, 4);
+    const std::size_t first = 33;  // after the signature and the header chunk
+    auto padded = testsupport::WithEmptyImageDataAt(png, first);
+    padded = testsupport::WithEmptyImageDataAt(padded, padded.size() - 12);
+    auto plain = Texture::Decode(png);
+    auto read = Texture::Decode(padded);
+    ASSERT_EQ(read->width(), plain->width());
+    ASSERT_EQ(read->height(), plain->height());
+    for (int y = 0; y < plain->height(); ++y)
+        for (int x = 0; x < plain->width(); ++x)
+            EXPECT_NEAR(read->GetPixel(x, y).r, plain->GetPixel(x, y).r, 1e-6f) << x << "," << y;
+}
+
 using AtlasTest = EngineTest;
 
 TEST_F(AtlasTest, LoadsRectanglesAndRejectsOnesOutsideThePicture) {

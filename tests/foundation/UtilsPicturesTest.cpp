@@ -418,10 +418,8 @@ TEST(UtilsPictures, EmptyPngImageDataChunksAreLeftOut) {
     ASSERT_GT(png.size(), 33u);
     const std::size_t first = 33;  // after the signature and the header chunk
     ASSERT_TRUE(std::equal(png.begin() + first + 4, png.begin() + first + 8, "IDAT"));
-    const Bytes empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
-    Bytes padded = png;
-    padded.insert(padded.begin() + first, empty.begin(), empty.end());
-    padded.insert(padded.end() - 12, empty.begin(), empty.end());
+    Bytes padded = testsupport::WithEmptyImageDataAt(png, first);
+    padded = testsupport::WithEmptyImageDataAt(padded, padded.size() - 12);
     TexturePtr plain = UtilsPictures::LoadPicture(png);
     TexturePtr read2 = UtilsPictures::LoadPicture(padded);
     ASSERT_EQ(read2->Width(), plain->Width());
@@ -439,16 +437,14 @@ TEST(UtilsPictures, EmptyPngImageDataChunksAreLeftOut) {
 TEST(UtilsPictures, PngImageDataDeclaringMoreThanTheFileIsRefused) {
     const Bytes png = CorpusPicture("rgba.png");
     ASSERT_GT(png.size(), 12u);
-    auto withChunk = [&](std::uint32_t length) {
-        return testsupport::WithImageDataDeclaring(png, length);
-    };
     const struct {
         const char* name;
         Bytes data;
     } cases[] = {
-        {"a gigabyte", withChunk(0x40000000u)},
-        {"past 2^31", withChunk(0xf0000000u)},
-        {"one byte past the end", withChunk(2 + 12 + 1)},  // its data, the end chunk, one more
+        {"a gigabyte", testsupport::WithImageDataDeclaring(png, 0x40000000u)},
+        {"past 2^31", testsupport::WithImageDataDeclaring(png, 0xf0000000u)},
+        {"one byte past the end", testsupport::WithImageDataDeclaring(
+                                      png, 2 + 12 + 1)},  // its data, the end chunk, one more
         {"found by the fuzzer", CorpusPicture("png_idat_past_the_end")},
     };
     for (const auto& c : cases) {

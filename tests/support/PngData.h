@@ -1,6 +1,7 @@
 #pragma once
 // PNG bytes made wrong on purpose, for the decoders' tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -22,6 +23,14 @@ inline std::vector<std::uint8_t> WithImageDataDeclaring(std::vector<std::uint8_t
                                   0x78,
                                   0x9c};
     png.insert(png.end() - 12, std::begin(chunk), std::end(chunk));
+    return png;
+}
+
+// The PNG with an image data chunk of no bytes put at `at` (a chunk's start): it carries nothing.
+inline std::vector<std::uint8_t> WithEmptyImageDataAt(std::vector<std::uint8_t> png,
+                                                      std::size_t at) {
+    const std::uint8_t chunk[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), std::begin(chunk), std::end(chunk));
     return png;
 }
 
